@@ -1,0 +1,72 @@
+#include "cli/run.h"
+
+#include <cstdio>
+#include <string_view>
+#include <unistd.h>
+
+#include "cli/order.h"
+#include "config/config.h"
+#include "config/scan_rules.h"
+#include "select/scan_root.h"
+
+namespace tessaron {
+namespace {
+
+// Exit statuses. 2 is kept for a malformed command line; a report that could
+// not be written must not look like success, so it gets a status of its own.
+constexpr int kStatusOk = 0;
+constexpr int kStatusReportNotWritten = 1;
+constexpr int kStatusUsage = 2;
+
+void write_stderr(std::string_view text) {
+  // Nothing sensible remains to be done when standard error is gone.
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+Report error_report(std::string message) {
+  Report report;
+  report.errors.push_back(std::move(message));
+  return report;
+}
+
+}  // namespace
+
+Report run_scan(const RunRequest& request) {
+  auto config = load_config(request.config_path);
+  if (!config) return error_report(std::move(config).take_error());
+  auto rules = build_scan_rules(*config);
+  if (!rules) return error_report(std::move(rules).take_error());
+
+  Report report;
+  for (const std::string& root : request.roots) {
+    scan_root(root, *rules, report.violations, report.errors, report.scanned);
+  }
+  order_violations(report.violations);
+  return report;
+}
+
+int run_main(const std::vector<std::string>& args) {
+  Command command = parse_args(args);
+  if (std::holds_alternative<ShowHelp>(command)) {
+    write_stderr(kUsageLine);
+    return kStatusOk;
+  }
+  if (std::holds_alternative<MissingConfigPath>(command)) {
+    write_stderr(kMissingConfigPath);
+    return kStatusUsage;
+  }
+  Report report = run_scan(std::get<RunRequest>(command));
+  Status written = print_report(report);
+  if (!written) {
+    write_stderr("tessaron: cannot write the report to standard output: " + written.error() +
+                 "\n");
+    return kStatusReportNotWritten;
+  }
+  return kStatusOk;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tessaron {
+
+// One finding inside one file, as the rule pass records it.
+struct Finding {
+  uint32_t line = 0;  // 1-based; lines end at LF only
+  uint32_t col = 0;   // 1-based, in bytes
+  std::string rule;
+  std::string severity;
+  std::string message;
+  std::string snippet;
+};
+
+// One finding of the run: a Finding with the file it was found in. The field
+// order is the key order of the report.
+struct Violation {
+  std::string file;
+  uint32_t line = 0;
+  uint32_t col = 0;
+  std::string rule;
+  std::string severity;
+  std::string message;
+  std::string snippet;
+};
+
+}  // namespace tessaron

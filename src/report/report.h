@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "detect/violation.h"
+
+namespace tessaron {
+
+struct Report {
+  std::vector<Violation> violations;
+  uint64_t scanned = 0;
+  std::vector<std::string> errors;
+};
+
+// The report document in its exact bytes, followed by one line feed.
+// Keys: "violations", "scanned", "errors"; within a violation "file",
+// "line", "col", "rule", "severity", "message", "snippet". No whitespace.
+std::string render_report(const Report& report);
+
+// Writes render_report(report) to standard output in one go. The error is a
+// description of the failed write (e.g. "No space left on device (os error
+// 28)"); the caller decides how to tell the user.
+Status print_report(const Report& report);
+
+// Appends `text` as a JSON string: quotes and backslashes escaped, \b \t \n
+// \f \r, other bytes below 0x20 as \u00xx; everything else unchanged.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace tessaron

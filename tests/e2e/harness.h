@@ -1,0 +1,45 @@
+#pragma once
+// End-to-end helpers: build a fixture tree in a fresh temporary directory,
+// run a built binary on it and capture everything it says.
+
+#include <string>
+#include <vector>
+
+namespace tessaron::testing {
+
+// A temporary directory removed (with everything below it) on destruction.
+class FixtureTree {
+ public:
+  FixtureTree();
+  ~FixtureTree();
+  FixtureTree(const FixtureTree&) = delete;  // owns the directory
+  FixtureTree& operator=(const FixtureTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  // Absolute path of `relative` inside the tree.
+  std::string path(const std::string& relative) const;
+  // Writes `content` at `relative`, creating parent directories.
+  void write(const std::string& relative, const std::string& content) const;
+  void mkdir(const std::string& relative) const;
+  // Creates a symbolic link at `relative` whose target text is `target`.
+  void symlink(const std::string& target, const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+struct RunOutput {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// Runs `binary` with `args` in the working directory `cwd`, with standard
+// input closed, and waits for it.
+RunOutput run_binary(const std::string& binary, const std::vector<std::string>& args,
+                     const std::string& cwd);
+
+// run_binary on the built tessaron.
+RunOutput run_tessaron(const std::vector<std::string>& args, const std::string& cwd);
+
+}  // namespace tessaron::testing
