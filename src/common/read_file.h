@@ -13,4 +13,10 @@ namespace tessaron {
 // stage and subject ("read {}: {}", "config read {}: {}").
 Result<std::string_view> read_text_file(const char* path, std::string& buffer);
 
+// The same for a file a directory walk has listed as a regular file, opened
+// at `path` relative to the directory `dir_fd` (or AT_FDCWD). A final
+// component that has become a symbolic link is not followed, and the open
+// cannot block (should the file have become a pipe).
+Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::string& buffer);
+
 }  // namespace tessaron

@@ -1,9 +1,40 @@
 #include "select/scan_root.h"
 
-namespace tessaron {
+#include "common/read_file.h"
+#include "detect/scan_file.h"
+#include "select/path_text.h"
+#include "select/walker.h"
 
-// The walker is not built yet: a root selects nothing.
-void scan_root(std::string_view, const ScanRules&, std::vector<Violation>&,
-               std::vector<std::string>&, uint64_t&) {}
+namespace tessaron {
+namespace {
+
+// The read buffer is reused from file to file; one that a very large file
+// has grown is given back rather than kept for the rest of the walk.
+constexpr size_t kKeptBufferBytes = size_t{8} << 20;
+
+}  // namespace
+
+void scan_root(std::string_view root, const ScanRules& scan_rules,
+               std::vector<Violation>& violations, std::vector<std::string>& errors,
+               uint64_t& scanned) {
+  Walker walker(root);
+  WalkEntry entry;
+  std::string buffer;
+  while (walker.next(entry)) {
+    // Cheapest tests first: nothing that fails them is ever opened.
+    if (entry.type != EntryType::kRegular || !has_source_extension(entry.name)) continue;
+    std::string text_path = path_text(entry.path);
+    if (!matches_any(scan_rules.presentation_set, text_path)) continue;
+    if (matches_any(scan_rules.exempt_set, text_path)) continue;
+    EntryLocation at = walker.locate();
+    auto text = read_listed_file(at.dir_fd, at.path, buffer);
+    if (!text) {
+      errors.push_back("read " + text_path + ": " + text.error());
+    } else {
+      scan_file(text_path, *text, scan_rules, violations, scanned);
+    }
+    if (buffer.size() > kKeptBufferBytes) std::string().swap(buffer);
+  }
+}
 
 }  // namespace tessaron

@@ -1,0 +1,351 @@
+#include "select/walker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "common/read_file.h"
+#include "e2e/harness.h"
+#include "select/path_text.h"
+
+namespace tessaron {
+namespace {
+
+using tessaron::testing::FixtureTree;
+using Walked = std::vector<std::pair<std::string, EntryType>>;
+
+Walked walk_all(const std::string& root) {
+  Walked out;
+  Walker walker(root);
+  WalkEntry entry;
+  while (walker.next(entry)) out.emplace_back(std::string(entry.path), entry.type);
+  return out;
+}
+
+EntryType lstat_type(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) ADD_FAILURE() << "lstat " << path;
+  if (S_ISREG(st.st_mode)) return EntryType::kRegular;
+  if (S_ISDIR(st.st_mode)) return EntryType::kDirectory;
+  if (S_ISLNK(st.st_mode)) return EntryType::kSymlink;
+  return EntryType::kOther;
+}
+
+// The plain recursive walk the walker must agree with: every directory kept
+// open while its subdirectories are walked, entries in the system's order.
+// Only used on the test's own trees, whose depth is known.
+void reference_walk(const std::string& dir_path, Walked& out) {
+  DIR* dir = ::opendir(dir_path.c_str());
+  ASSERT_NE(dir, nullptr) << dir_path;
+  while (const dirent* d = ::readdir(dir)) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = dir_path + (dir_path.back() == '/' ? "" : "/") + name;
+    EntryType type = lstat_type(path);
+    out.emplace_back(path, type);
+    if (type == EntryType::kDirectory) reference_walk(path, out);
+  }
+  ::closedir(dir);
+}
+
+size_t open_fd_count() {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return 0;
+  size_t n = 0;
+  while (const dirent* d = ::readdir(dir)) {
+    if (d->d_name[0] != '.') ++n;
+  }
+  ::closedir(dir);
+  return n - 1;  // the listing's own descriptor
+}
+
+std::string file_content(const std::string& relative) { return "// " + relative + "\n"; }
+
+// A chain of directories deeper than the handle limit; every level holds
+// files, a few small directories and the next level, in whatever order the
+// file system lists them. Names differ from level to level so that the next
+// level does not sort to the same place in every listing (hashed listings
+// would otherwise put it last everywhere, and no read-ahead would have
+// anything left to read).
+void build_deep_tree(const FixtureTree& tree, int depth) {
+  std::string level = "top";
+  for (int d = 0; d < depth; ++d) {
+    const std::string tag = std::to_string(d);
+    for (int f = 0; f < 12; ++f) {
+      std::string rel = level + "/f" + tag + "_" + std::to_string(f) + ".ts";
+      tree.write(rel, file_content(rel));
+    }
+    for (int s = 0; s < 5; ++s) {
+      for (int f = 0; f < 2; ++f) {
+        std::string rel =
+            level + "/s" + tag + "_" + std::to_string(s) + "/g" + std::to_string(f) + ".js";
+        tree.write(rel, file_content(rel));
+      }
+    }
+    level += "/d" + tag;
+  }
+  tree.write(level + "/last.ts", file_content(level + "/last.ts"));
+}
+
+TEST(Walker, DeepTreeKeepsOrderWithAtMostTenOpenDirectories) {
+  if (open_fd_count() == 0) GTEST_SKIP() << "no /proc/self/fd to count descriptors";
+  FixtureTree tree;
+  constexpr int kDepth = 16;
+  build_deep_tree(tree, kDepth);
+  const std::string root = tree.path("top");
+
+  Walked expected{{root, EntryType::kDirectory}};
+  reference_walk(root, expected);
+
+  const size_t baseline = open_fd_count();
+  size_t most_open = 0;
+  size_t files_read = 0;
+  Walked got;
+  std::string buffer;
+  {
+    Walker walker(root);
+    WalkEntry entry;
+    while (walker.next(entry)) {
+      got.emplace_back(std::string(entry.path), entry.type);
+      size_t open_now = open_fd_count() - baseline;
+      EXPECT_EQ(open_now, walker.open_dirs());
+      most_open = std::max(most_open, open_now);
+      if (entry.type == EntryType::kRegular) {
+        // Every file opens where the walker says, whether its directory is
+        // still open or was read ahead and closed.
+        EntryLocation at = walker.locate();
+        auto text = read_listed_file(at.dir_fd, at.path, buffer);
+        ASSERT_TRUE(text.ok()) << entry.path << ": " << text.error();
+        EXPECT_EQ(*text, file_content(std::string(entry.path).substr(tree.root().size() + 1)));
+        ++files_read;
+      }
+    }
+    EXPECT_GT(walker.read_ahead_entries(), 0u);
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(files_read, size_t{kDepth} * 22 + 1);
+  EXPECT_EQ(most_open, Walker::kMaxOpenDirs);
+  EXPECT_EQ(open_fd_count(), baseline);  // nothing left open after the walk
+}
+
+TEST(Walker, RootFormsAndPathJoins) {
+  FixtureTree tree;
+  tree.write("src/a.ts", "");
+  tree.mkdir("src/sub");
+  const std::string src = tree.path("src");
+  char saved_cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+  ASSERT_EQ(::chdir(tree.root().c_str()), 0);
+  struct Case {
+    std::string root;
+    std::string child_prefix;
+  };
+  // Relative, "./"-prefixed, trailing "/" (no second one added), doubled "/"
+  // kept as written, absolute.
+  const Case cases[] = {{"src", "src/"},        {"./src", "./src/"}, {"src/", "src/"},
+                        {"src//", "src//"},     {src, src + "/"},   {src + "/", src + "/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    Walked got = walk_all(c.root);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], std::make_pair(c.root, EntryType::kDirectory));
+    Walked rest(got.begin() + 1, got.end());
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest, (Walked{{c.child_prefix + "a.ts", EntryType::kRegular},
+                            {c.child_prefix + "sub", EntryType::kDirectory}}));
+  }
+  // "." walks the current directory.
+  Walked dot = walk_all(".");
+  ASSERT_FALSE(dot.empty());
+  EXPECT_EQ(dot[0].first, ".");
+  EXPECT_NE(std::find(dot.begin(), dot.end(), std::make_pair(std::string("./src/a.ts"),
+                                                             EntryType::kRegular)),
+            dot.end());
+  ASSERT_EQ(::chdir(saved_cwd), 0);
+}
+
+TEST(Walker, RootThatIsAFileOrNothing) {
+  FixtureTree tree;
+  tree.write("dir/Button.tsx", "x");
+  Walker walker(tree.path("dir/Button.tsx"));
+  WalkEntry entry;
+  ASSERT_TRUE(walker.next(entry));
+  EXPECT_EQ(entry.path, tree.path("dir/Button.tsx"));
+  EXPECT_EQ(entry.name, "Button.tsx");
+  EXPECT_EQ(entry.type, EntryType::kRegular);
+  EXPECT_EQ(entry.depth, 0u);
+  EXPECT_FALSE(walker.next(entry));
+  EXPECT_FALSE(walker.next(entry));  // stays over
+
+  for (const std::string& root :
+       {std::string(), tree.path("missing"), tree.path("dir/Button.tsx/x"),
+        std::string("dir\0x", 5)}) {
+    SCOPED_TRACE(root);
+    EXPECT_TRUE(walk_all(root).empty());
+  }
+}
+
+TEST(Walker, LinksAreYieldedButOnlyARootLinkIsEntered) {
+  FixtureTree tree;
+  tree.write("real/inner/a.ts", "");
+  tree.symlink("inner", "real/to_dir");
+  tree.symlink("inner/a.ts", "real/to_file");
+  tree.symlink("nowhere", "real/dangling");
+  tree.symlink("real", "root_link");
+  tree.symlink("real/inner/a.ts", "file_link");
+
+  Walked got = walk_all(tree.path("root_link"));
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], std::make_pair(tree.path("root_link"), EntryType::kSymlink));
+  Walked rest(got.begin() + 1, got.end());
+  std::sort(rest.begin(), rest.end());
+  const std::string p = tree.path("root_link/");
+  EXPECT_EQ(rest, (Walked{{p + "dangling", EntryType::kSymlink},
+                          {p + "inner", EntryType::kDirectory},
+                          {p + "inner/a.ts", EntryType::kRegular},
+                          {p + "to_dir", EntryType::kSymlink},
+                          {p + "to_file", EntryType::kSymlink}}));
+
+  EXPECT_EQ(walk_all(tree.path("file_link")),
+            (Walked{{tree.path("file_link"), EntryType::kSymlink}}));
+  EXPECT_EQ(walk_all(tree.path("real/dangling")),
+            (Walked{{tree.path("real/dangling"), EntryType::kSymlink}}));
+}
+
+TEST(Walker, DirectoryThatCannotBeOpenedIsPassedOver) {
+  // A directory removed between being listed and being entered is lost
+  // without a trace; the walk goes on with its siblings.
+  FixtureTree tree;
+  tree.write("t/gone/a.ts", "");
+  tree.write("t/kept/b.ts", "");
+  tree.write("t/c.ts", "");
+  Walked got;
+  Walker walker(tree.path("t"));
+  WalkEntry entry;
+  while (walker.next(entry)) {
+    got.emplace_back(std::string(entry.path), entry.type);
+    if (entry.name == "gone") {
+      ::unlink(tree.path("t/gone/a.ts").c_str());
+      ::rmdir(tree.path("t/gone").c_str());
+    }
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (Walked{{tree.path("t"), EntryType::kDirectory},
+                         {tree.path("t/c.ts"), EntryType::kRegular},
+                         {tree.path("t/gone"), EntryType::kDirectory},
+                         {tree.path("t/kept"), EntryType::kDirectory},
+                         {tree.path("t/kept/b.ts"), EntryType::kRegular}}));
+}
+
+TEST(Walker, UnlistableDirectoryIsPassedOver) {
+  FixtureTree tree;
+  tree.write("t/locked/a.ts", "");
+  tree.write("t/b.ts", "");
+  ::chmod(tree.path("t/locked").c_str(), 0);
+  if (::access(tree.path("t/locked").c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "running with permission to read any directory (root?): cannot lock one";
+  }
+  Walked got = walk_all(tree.path("t"));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (Walked{{tree.path("t"), EntryType::kDirectory},
+                         {tree.path("t/b.ts"), EntryType::kRegular},
+                         {tree.path("t/locked"), EntryType::kDirectory}}));
+}
+
+TEST(Walker, OtherFileTypes) {
+  FixtureTree tree;
+  tree.mkdir("t");
+  ASSERT_EQ(::mkfifo(tree.path("t/pipe.ts").c_str(), 0600), 0);
+  EXPECT_EQ(walk_all(tree.path("t")),
+            (Walked{{tree.path("t"), EntryType::kDirectory},
+                    {tree.path("t/pipe.ts"), EntryType::kOther}}));
+  EXPECT_EQ(walk_all(tree.path("t/pipe.ts")),
+            (Walked{{tree.path("t/pipe.ts"), EntryType::kOther}}));
+}
+
+TEST(PathText, DecodesLossilyThenTurnsBackslashes) {
+  const std::string R = "\xef\xbf\xbd";
+  const std::pair<std::string, std::string> cases[] = {
+      {"./src/components/Button.tsx", "./src/components/Button.tsx"},
+      {"components/a\\b.tsx", "components/a/b.tsx"},
+      {"\\\\x\\", "//x/"},
+      {"src/caf\xc3\xa9.tsx", "src/caf\xc3\xa9.tsx"},
+      {"src/\xff\xfe.tsx", "src/" + R + R + ".tsx"},
+      {"src/\xe2\x80\\x.tsx", "src/" + R + "/x.tsx"},  // the backslash ends the subpart
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(path_text(in), out);
+  }
+}
+
+TEST(PathText, SourceExtensions) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Button.tsx", true},   {"a.ts", true},          {"a.mts", true},
+      {"a.cts", true},        {"a.js", true},          {"a.jsx", true},
+      {"a.mjs", true},        {"a.cjs", true},         {"index.d.ts", true},
+      {"..tsx", true},        {".a.ts", true},         {"Button.TSX", false},
+      {"Button.tsx.bak", false}, {"Button.json", false}, {".tsx", false},
+      {"Button.", false},     {"tsx", false},          {"", false},
+      {"a.tsxx", false},      {"a.t", false},          {"a.d.mts.map", false},
+  };
+  for (const auto& [name, accepted] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(has_source_extension(name), accepted);
+  }
+}
+
+TEST(ReadListedFile, WholeFileIntoReusedBuffer) {
+  FixtureTree tree;
+  const std::string big(200000, 'x');
+  tree.write("big.ts", big);
+  tree.write("small.ts", "abc");
+  tree.write("empty.ts", "");
+  tree.write("bad.ts", "ok\xff");
+  tree.symlink("small.ts", "link.ts");
+  std::string buffer;
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string text_or_error;
+  };
+  const Case cases[] = {
+      {"big.ts", true, big},
+      {"small.ts", true, "abc"},  // nothing of the bigger file before it shows
+      {"empty.ts", true, ""},
+      {"bad.ts", false, "stream did not contain valid UTF-8"},
+      {"missing.ts", false, "No such file or directory (os error 2)"},
+      {"link.ts", false, "Too many levels of symbolic links (os error 40)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto text = read_listed_file(AT_FDCWD, tree.path(c.name).c_str(), buffer);
+    ASSERT_EQ(text.ok(), c.ok);
+    EXPECT_EQ(c.ok ? std::string(*text) : text.error(), c.text_or_error);
+  }
+  // A file whose size the system does not tell is read to its end.
+  auto status = read_text_file("/proc/self/status", buffer);
+  ASSERT_TRUE(status.ok());
+  EXPECT_NE(status->find("\nPid:"), std::string_view::npos);
+}
+
+TEST(ReadListedFile, PipeDoesNotBlock) {
+  FixtureTree tree;
+  ASSERT_EQ(::mkfifo(tree.path("p.ts").c_str(), 0600), 0);
+  std::string buffer;
+  auto text = read_listed_file(AT_FDCWD, tree.path("p.ts").c_str(), buffer);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "");
+}
+
+}  // namespace
+}  // namespace tessaron
