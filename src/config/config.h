@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "config/raw_config.h"
 
 namespace tessaron {
 
@@ -20,10 +21,15 @@ struct Config {
 // The built-in lists.
 Config builtin_config();
 
+// Merges a file's lists into `config`, key by key: a non-empty list replaces
+// the list whole; an empty (or absent) one leaves it as it is.
+void merge_raw_config(Config& config, RawConfig raw);
+
 // The effective configuration: the built-in lists, each replaced whole by the
 // file's list for the same key when that list is non-empty. `config_path` is
 // the path exactly as given on the command line; absent means no file.
-// Errors: "config read {}: {}" or "config parse {}: {}".
+// Errors: "config read {}: {}" or "config parse {}: {}", the path shown as
+// written (made valid UTF-8 if it is not).
 Result<Config> load_config(const std::optional<std::string>& config_path);
 
 }  // namespace tessaron

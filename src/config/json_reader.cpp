@@ -1,0 +1,280 @@
+#include "config/json_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+namespace tessaron {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decimal order of magnitude of a well-formed, non-zero JSON number (the
+// exponent of its leading digit), saturated far beyond any double's range.
+// Tells an overflow from an underflow when the conversion reports either.
+int64_t decimal_order(std::string_view number) {
+  constexpr int64_t kCap = int64_t{1} << 40;
+  size_t i = number[0] == '-' ? 1 : 0;
+  size_t int_begin = i;
+  while (i < number.size() && is_digit(number[i])) ++i;
+  int64_t order;
+  if (number.substr(int_begin, i - int_begin) != "0") {
+    order = std::min<int64_t>(static_cast<int64_t>(i - int_begin), kCap) - 1;
+  } else {
+    order = -1;
+    if (i < number.size() && number[i] == '.') {
+      ++i;
+      while (i < number.size() && number[i] == '0') {
+        ++i;
+        if (order > -kCap) --order;
+      }
+    }
+  }
+  while (i < number.size() && number[i] != 'e' && number[i] != 'E') ++i;
+  if (i < number.size()) {
+    ++i;
+    bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    int64_t exponent = 0;
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), kCap);
+    order += negative ? -exponent : exponent;
+  }
+  return order;
+}
+
+}  // namespace
+
+int JsonReader::peek() {
+  while (pos_ < text_.size()) {
+    char c = text_[pos_];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return static_cast<unsigned char>(c);
+    ++pos_;
+  }
+  return kEnd;
+}
+
+bool JsonReader::fail(std::string description, size_t offset) {
+  if (!failed_) {
+    failed_ = true;
+    failure_ = std::move(description);
+    failure_offset_ = offset;
+  }
+  return false;
+}
+
+std::string JsonReader::failure_message() const {
+  std::string_view before = text_.substr(0, std::min(failure_offset_, text_.size()));
+  size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  size_t last_newline = before.rfind('\n');
+  size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
+  return failure_ + " at line " + std::to_string(line) + " column " +
+         std::to_string(failure_offset_ - line_start + 1);
+}
+
+bool JsonReader::read_hex_unit(size_t& pos, size_t escape_start, unsigned& unit) {
+  unit = 0;
+  for (int k = 0; k < 4; ++k, ++pos) {
+    if (pos == text_.size()) return fail("EOF while parsing a string", pos);
+    int v = hex_value(text_[pos]);
+    if (v < 0) return fail("unexpected end of hex escape", escape_start);
+    unit = unit * 16 + static_cast<unsigned>(v);
+  }
+  return true;
+}
+
+bool JsonReader::read_string(std::string& out) {
+  out.clear();
+  const size_t n = text_.size();
+  size_t pos = pos_ + 1;  // past the opening quote
+  for (;;) {
+    size_t run = pos;
+    while (run < n) {
+      unsigned char c = static_cast<unsigned char>(text_[run]);
+      if (c == '"' || c == '\\' || c < 0x20) break;
+      ++run;
+    }
+    out.append(text_.data() + pos, run - pos);
+    pos = run;
+    if (pos == n) return fail("EOF while parsing a string", n);
+    char c = text_[pos];
+    if (c == '"') {
+      pos_ = pos + 1;
+      return true;
+    }
+    if (c != '\\') return fail("control character (\\u0000-\\u001F) found while parsing a string", pos);
+
+    const size_t escape = pos;
+    if (pos + 1 == n) return fail("EOF while parsing a string", n);
+    char letter = text_[pos + 1];
+    pos += 2;
+    switch (letter) {
+      case '"': out += '"'; continue;
+      case '\\': out += '\\'; continue;
+      case '/': out += '/'; continue;
+      case 'b': out += '\b'; continue;
+      case 'f': out += '\f'; continue;
+      case 'n': out += '\n'; continue;
+      case 'r': out += '\r'; continue;
+      case 't': out += '\t'; continue;
+      case 'u': break;
+      default: return fail("invalid escape", escape);
+    }
+    unsigned unit;
+    if (!read_hex_unit(pos, escape, unit)) return false;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("invalid unicode code point", escape);
+    uint32_t cp = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      // A leading surrogate stands for a character only together with the
+      // trailing-surrogate escape right after it.
+      if (pos == n || (text_[pos] == '\\' && pos + 1 == n)) {
+        return fail("EOF while parsing a string", n);
+      }
+      if (text_[pos] != '\\' || text_[pos + 1] != 'u') {
+        return fail("lone leading surrogate in hex escape", escape);
+      }
+      size_t second = pos;
+      pos += 2;
+      unsigned low;
+      if (!read_hex_unit(pos, second, low)) return false;
+      if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape", escape);
+      cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_utf8(out, cp);
+  }
+}
+
+bool JsonReader::read_literal(std::string_view word) {
+  size_t start = pos_;
+  for (char expected : word) {
+    if (pos_ == text_.size()) return fail_here("EOF while parsing a value");
+    if (text_[pos_] != expected) return fail("expected ident", start);
+    ++pos_;
+  }
+  return true;
+}
+
+bool JsonReader::read_number(std::string& found) {
+  const size_t start = pos_;
+  const size_t n = text_.size();
+  size_t p = pos_;
+  bool integer = true;
+  auto digits = [&] {
+    while (p < n && is_digit(text_[p])) ++p;
+  };
+  if (text_[p] == '-') ++p;
+  if (p == n || !is_digit(text_[p])) return fail("invalid number", start);
+  if (text_[p] == '0') {
+    ++p;
+    if (p < n && is_digit(text_[p])) return fail("invalid number", start);  // leading zero
+  } else {
+    digits();
+  }
+  if (p < n && text_[p] == '.') {
+    integer = false;
+    ++p;
+    if (p == n || !is_digit(text_[p])) return fail("invalid number", start);
+    digits();
+  }
+  if (p < n && (text_[p] == 'e' || text_[p] == 'E')) {
+    integer = false;
+    ++p;
+    if (p < n && (text_[p] == '+' || text_[p] == '-')) ++p;
+    if (p == n || !is_digit(text_[p])) return fail("invalid number", start);
+    digits();
+  }
+  std::string_view token = text_.substr(start, p - start);
+  double value;
+  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  // The conversion reports underflow and overflow alike; only a number too
+  // large for a double is out of range (a tiny one is simply close to 0).
+  if (ec == std::errc::result_out_of_range && decimal_order(token) >= 0) {
+    return fail("number out of range", start);
+  }
+  pos_ = p;
+  found = (integer ? "integer `" : "floating point `") + std::string(token) + "`";
+  return true;
+}
+
+bool JsonReader::describe_value(std::string& found) {
+  int c = peek();
+  switch (c) {
+    case kEnd: return fail_here("EOF while parsing a value");
+    case '[': found = "sequence"; return true;
+    case '{': found = "map"; return true;
+    case '"': {
+      std::string text;
+      if (!read_string(text)) return false;
+      found = "string " + json_quote(text);
+      return true;
+    }
+    case 't':
+      found = "boolean `true`";
+      return read_literal("true");
+    case 'f':
+      found = "boolean `false`";
+      return read_literal("false");
+    case 'n':
+      found = "null";
+      return read_literal("null");
+    default:
+      if (c == '-' || (c >= '0' && c <= '9')) return read_number(found);
+      return fail_here("expected value");
+  }
+}
+
+std::string json_quote(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace tessaron
