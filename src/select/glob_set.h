@@ -4,8 +4,20 @@
 #include <vector>
 
 #include "common/result.h"
+#include "select/glob_fast_path.h"
+#include "select/glob_nfa.h"
 
 namespace tessaron {
+
+// The fixed start of the message for a set whose compiled form is refused.
+inline constexpr char kGlobSetBuildFailed[] = "glob set build failed: ";
+
+struct GlobSetOptions {
+  // Off, every pattern goes through the general engine; the tests compare
+  // the two ways.
+  bool fast_paths = true;
+  std::size_t size_limit = kGlobSetSizeLimit;
+};
 
 // The compiled, immutable form of one list of glob patterns.
 class GlobSet {
@@ -13,13 +25,22 @@ class GlobSet {
   GlobSet() = default;
 
  private:
-  friend Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns);
+  friend Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
+                                          const GlobSetOptions& options);
   friend bool matches_any(const GlobSet& set, std::string_view path_text);
+
+  // Patterns of a shape with a direct test, in list order.
+  std::vector<GlobFastPath> fast_paths_;
+  // Every other pattern, as one automaton.
+  GlobNfa nfa_;
 };
 
-// Compiles `patterns` in order. Error: "bad glob {}: error parsing glob
-// '{}': {}" for the first faulty pattern.
+// Compiles `patterns` in order. Errors: "bad glob {}: error parsing glob
+// '{}': {}" for the first faulty pattern; once every pattern has parsed,
+// kGlobSetBuildFailed and the reason when the compiled form is too large.
 Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns);
+Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
+                                 const GlobSetOptions& options);
 
 // True when at least one pattern of `set` matches the whole of `path_text`.
 bool matches_any(const GlobSet& set, std::string_view path_text);

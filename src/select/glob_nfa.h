@@ -1,0 +1,60 @@
+#pragma once
+// The general glob engine: every pattern of a set becomes one branch of a
+// single byte-level automaton (Thompson construction), simulated as a set of
+// states. Matching costs O(states x text length) whatever the pattern, so
+// "*a*a*a*a*b" against a long run of "a" stays linear; braces are branches
+// of the automaton, never expanded, so "{a,b}{a,b}..." stays small.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tessaron {
+
+// The largest compiled form a glob set may take, in bytes.
+inline constexpr std::size_t kGlobSetSizeLimit = 10 * 1024 * 1024;
+
+// One byte class: bit b set when byte b is a member.
+using GlobByteSet = std::array<uint64_t, 4>;
+
+enum class GlobOp : uint8_t {
+  kByte,        // one literal byte, then `out`
+  kClass,       // one byte of classes_[arg], then `out`
+  kAny,         // any one byte, then `out`
+  kStar,        // any run of bytes, then `out`
+  kDoubleStar,  // `**`: like kStar, and may also stand for "**/" matching nothing
+  kSplit,       // no input: continue at `out` and at `arg`
+  kJoin,        // no input: continue at `out` (end of a brace group)
+  kMatch,       // the whole text has been matched
+  kFail,        // matches nothing (a brace group whose alternatives were all empty)
+};
+
+struct GlobState {
+  GlobOp op = GlobOp::kFail;
+  uint8_t byte = 0;
+  uint32_t arg = 0;
+  uint32_t out = 0;
+};
+
+class GlobNfa {
+ public:
+  GlobNfa() = default;
+
+  // True when the automaton holds no pattern (and so matches nothing).
+  bool empty() const { return states_.empty(); }
+  // True when some pattern of the automaton matches the whole of `text`.
+  bool matches(std::string_view text) const;
+  // Bytes taken by the compiled form; what the size limit is checked against.
+  std::size_t compiled_size() const;
+
+ private:
+  friend class GlobNfaBuilder;
+
+  std::vector<GlobState> states_;
+  std::vector<GlobByteSet> classes_;
+  uint32_t start_ = 0;
+};
+
+}  // namespace tessaron

@@ -1,0 +1,67 @@
+#pragma once
+// Parses glob patterns and adds each one to a GlobNfa as a further branch.
+//
+// The pattern language, on bytes and case-sensitive:
+// - `?` is any one byte, `*` any run of bytes; "/" is not special to either.
+// - `**` standing right after the start or after a "/" and right before a
+//   "/" may also match nothing together with that following "/"; so
+//   "**/x" matches "x" and "a/b/x", and "a/**/b" matches "a/b". Any other
+//   `**` (and any run of three or more stars) is `*`.
+// - `[...]` is one byte of the class; `!` or `^` first negates it; `]` first
+//   is a member; `a-z` is a range; `-` first or last is a member; a
+//   character outside ASCII stands for its separate bytes (a range of such
+//   characters for all the bytes of the characters in it); a backslash
+//   inside a class escapes the next character too, so "[\]]" holds "]".
+// - `{a,b}` is one of its alternatives, which may hold any of these forms,
+//   braces included. An empty alternative is dropped, never the empty text:
+//   "x{,y}" matches only "xy", and a group with no non-empty alternative
+//   ("{}", "{,}") matches nothing at all. A `,` outside braces is ordinary.
+//   Braces behave as if the pattern were written out once per alternative,
+//   which is what decides whether a `**` next to a brace is the `**/` form.
+// - `\` makes the next character ordinary.
+//
+// Everything is iterative: nesting depth costs heap, never stack.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "select/glob_nfa.h"
+
+namespace tessaron {
+
+class GlobNfaBuilder {
+ public:
+  explicit GlobNfaBuilder(std::size_t size_limit = kGlobSetSizeLimit);
+
+  // Parses `pattern` and adds it to the automaton. On a faulty pattern the
+  // error is the reason alone (e.g. "dangling '\'") and the builder must not
+  // be used further. Once the size limit is passed, patterns are still
+  // parsed (so a faulty one is still reported) but no longer built.
+  Status add_pattern(std::string_view pattern);
+
+  // The automaton of every pattern added. Error: the reason the compiled
+  // form was refused (it passed the size limit).
+  Result<GlobNfa> finish() &&;
+
+ private:
+  struct Seq {
+    int64_t start = -1;  // first state, -1 while the sequence is empty
+    int64_t tail = -1;   // state whose `out` is still open, -1 for none
+  };
+
+  uint32_t add_state(GlobState state);
+  uint32_t add_class(const GlobByteSet& set);
+  void append(Seq& seq, Seq frag);
+  void check_size();
+  Error size_error() const;
+
+  std::size_t size_limit_;
+  bool building_ = true;  // false once the size limit has been passed
+  GlobNfa nfa_;
+  std::vector<uint32_t> pattern_starts_;
+};
+
+}  // namespace tessaron
