@@ -1,0 +1,289 @@
+#!/usr/bin/env node
+'use strict';
+// Conformance runner for tessaron's JS/JSX parser (dev only).
+//
+//   node run.js [--parser PATH] [--suite all|test262|corpus] [--out DIR] [--jobs N]
+//
+// test262: every case of the npm package `test262-parser-tests` through
+//   `tessaron-parse --check` (kind from the name: *.module.js are modules,
+//   the rest scripts; JSX off). pass/ and pass-explicit/ must give `ok`,
+//   fail/ and early/ must be rejected (`gave-up` or `diagnostics`).
+// corpus: every .js/.mjs/.cjs/.jsx file of the installed npm packages (the
+//   pinned list in package.json, versions fixed by package-lock.json) that
+//   the reference parser (acorn + acorn-jsx) accepts must be accepted by
+//   `tessaron-parse --facts` with the kind its path calls for, and give the
+//   same multiset of facts as the reference's tree.
+// Writes snapshots/test262.snap.md and snapshots/corpus.snap.md: counts and
+// sorted failure lists, nothing that changes from run to run.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { referenceParse, tryParse } = require('./lib/reference');
+const { extractFacts } = require('./lib/facts');
+const { runTessaron, describe } = require('./lib/tessaron');
+
+const kHere = __dirname;
+const kModules = path.join(kHere, 'node_modules');
+const kTest262 = 'test262-parser-tests';
+const kExtensions = new Set(['.js', '.mjs', '.cjs', '.jsx']);
+// How many files one tessaron-parse process gets.
+const kBatch = 500;
+
+function usage(message) {
+  if (message) process.stderr.write('run.js: ' + message + '\n');
+  process.stderr.write('usage: node run.js [--parser PATH] [--suite all|test262|corpus] [--out DIR] [--jobs N]\n');
+  process.exit(2);
+}
+
+function parseArgs(argv) {
+  const opts = {
+    parser: path.resolve(kHere, '../../build/tessaron-parse'),
+    suite: 'all',
+    out: path.join(kHere, 'snapshots'),
+    jobs: Math.max(1, Math.min(2, os.cpus().length)),
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => { if (i + 1 >= argv.length) usage(arg + ' needs a value'); return argv[++i]; };
+    if (arg === '--parser') opts.parser = path.resolve(value());
+    else if (arg === '--suite') opts.suite = value();
+    else if (arg === '--out') opts.out = path.resolve(value());
+    else if (arg === '--jobs') opts.jobs = Math.max(1, Number(value()) || 1);
+    else usage('unknown argument ' + arg);
+  }
+  if (!['all', 'test262', 'corpus'].includes(opts.suite)) usage('unknown suite ' + opts.suite);
+  return opts;
+}
+
+function versionOf(pkg) {
+  return require(path.join(kModules, pkg, 'package.json')).version;
+}
+
+const byCodeUnits = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+const yieldToLoop = () => new Promise((resolve) => setImmediate(resolve));
+
+// ---------------------------------------------------------------- test262
+
+async function runTest262(opts) {
+  const root = path.join(kModules, kTest262);
+  const groups = [
+    { dir: 'pass', wantOk: true, label: 'pass' },
+    { dir: 'pass-explicit', wantOk: true, label: 'pass-explicit' },
+    { dir: 'fail', wantOk: false, label: 'fail rejected' },
+    { dir: 'early', wantOk: false, label: 'early rejected' },
+  ];
+  const byKind = { module: [], script: [] };
+  for (const g of groups) {
+    g.files = fs.readdirSync(path.join(root, g.dir)).filter((f) => f.endsWith('.js')).sort(byCodeUnits);
+    for (const f of g.files) {
+      byKind[f.endsWith('.module.js') ? 'module' : 'script'].push(path.join('node_modules', kTest262, g.dir, f));
+    }
+  }
+  const results = new Map();
+  for (const kind of ['script', 'module']) {
+    const r = await runTessaron(opts.parser, ['--check', '--kind=' + kind, '--jsx=off'], byKind[kind],
+                                { cwd: kHere, jobs: opts.jobs, batchSize: kBatch });
+    for (const [k, v] of r) results.set(k, v);
+  }
+
+  const lines = [];
+  const sections = [];
+  const reference = [];
+  for (const g of groups) {
+    let good = 0;
+    let refGood = 0;
+    const failures = [];
+    for (const f of g.files) {
+      const rel = path.join('node_modules', kTest262, g.dir, f);
+      const result = results.get(rel);
+      const text = fs.readFileSync(path.join(kHere, rel), 'utf8');
+      const refOk = tryParse(text, {
+        sourceType: f.endsWith('.module.js') ? 'module' : 'script', jsxOn: false, allowReturn: false,
+      }) !== null;
+      if (refOk === g.wantOk) refGood++;
+      const ok = g.wantOk ? result.status === 'ok'
+                          : result.status === 'gave-up' || result.status === 'diagnostics';
+      if (ok) { good++; continue; }
+      if (g.wantOk) failures.push(`- ${g.dir}/${f}: ${describe(result)}`);
+      else failures.push(`- ${g.dir}/${f}: ${describe(result)}${refOk ? ' (the reference accepts it too)' : ''}`);
+    }
+    lines.push(`${g.label}: ${good}/${g.files.length}`);
+    reference.push(`${g.label} ${refGood}/${g.files.length}`);
+    sections.push(`## ${g.dir}: ${g.wantOk ? 'not parsed cleanly' : 'not rejected'} (${failures.length})`, '');
+    if (failures.length) sections.push(...failures, '');
+  }
+  const doc = [
+    `# test262-parser-tests ${versionOf(kTest262)}`,
+    '',
+    'Each case through `tessaron-parse --check --kind=module|script --jsx=off`',
+    '(`*.module.js` are modules). pass/ and pass-explicit/ must give `ok`;',
+    'fail/ and early/ must give `gave-up` or `diagnostics`.',
+    '',
+    ...lines,
+    '',
+    `For comparison, acorn ${versionOf('acorn')}: ${reference.join(', ')}.`,
+    '',
+    ...sections,
+  ];
+  return doc.join('\n').replace(/\n+$/, '\n');
+}
+
+// ---------------------------------------------------------------- corpus
+
+// Every corpus file below node_modules (the test262 cases excepted; links
+// are not followed), as sorted paths relative to this directory.
+function corpusFiles() {
+  const found = [];
+  const stack = [kModules];
+  while (stack.length) {
+    const dir = stack.pop();
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) {
+        if (dir === kModules && (entry.name === kTest262 || entry.name === '.bin')) continue;
+        stack.push(full);
+      } else if (entry.isFile() && kExtensions.has(path.extname(entry.name))) {
+        found.push(path.relative(kHere, full));
+      }
+    }
+  }
+  return found.sort(byCodeUnits);
+}
+
+// Compares two fact lists as multisets. Returns null when they agree, else a
+// short text: counts and the first missing/extra fact in byte order.
+function compareFacts(want, got) {
+  const counts = new Map();
+  for (const f of want) counts.set(f, (counts.get(f) || 0) + 1);
+  for (const f of got) counts.set(f, (counts.get(f) || 0) - 1);
+  const missing = [];
+  const extra = [];
+  for (const [f, n] of counts) {
+    for (let i = 0; i < n; i++) missing.push(f);
+    for (let i = 0; i < -n; i++) extra.push(f);
+  }
+  if (!missing.length && !extra.length) return null;
+  const offset = (f) => Number(f.split(' ')[1]);
+  const first = (list) => list.sort((a, b) => offset(a) - offset(b) || byCodeUnits(a, b))[0];
+  let text = `${missing.length} missing, ${extra.length} extra`;
+  if (missing.length) text += `; missing \`${first(missing)}\``;
+  if (extra.length) text += `; extra \`${first(extra)}\``;
+  return text;
+}
+
+function displayName(rel) {
+  return rel.split(path.sep).join('/').replace(/^node_modules\//, '');
+}
+
+async function runCorpus(opts) {
+  const files = corpusFiles();
+  const stats = { files: files.length, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0 };
+  const goals = new Map();
+  const notAccepted = [];
+  const withDiagnostics = [];
+  const factsDiffer = [];
+  const refRejects = [];
+
+  for (let start = 0; start < files.length; start += kBatch) {
+    const batch = files.slice(start, start + kBatch);
+    // The tool works on this batch while the reference side runs here.
+    const pending = runTessaron(opts.parser, ['--facts'], batch, { cwd: kHere, jobs: 1, batchSize: kBatch });
+    const reference = new Map();
+    for (const rel of batch) {
+      await yieldToLoop();
+      const bytes = fs.readFileSync(path.join(kHere, rel));
+      stats.bytes += bytes.length;
+      const text = bytes.toString('utf8');
+      if (Buffer.byteLength(text) !== bytes.length) {
+        refRejects.push(`- ${displayName(rel)}: not valid UTF-8`);
+        continue;
+      }
+      const parsed = referenceParse(text, path.extname(rel));
+      if (!parsed) {
+        const why = referenceError(text, path.extname(rel));
+        refRejects.push(`- ${displayName(rel)}: ${why}`);
+        continue;
+      }
+      goals.set(parsed.goal, (goals.get(parsed.goal) || 0) + 1);
+      reference.set(rel, extractFacts(parsed.ast, text));
+    }
+    const results = await pending;
+    for (const rel of batch) {
+      const want = reference.get(rel);
+      if (!want) continue;
+      stats.refOk++;
+      stats.facts += want.length;
+      const result = results.get(rel);
+      const name = displayName(rel);
+      if (result.status !== 'ok' && result.status !== 'diagnostics') {
+        notAccepted.push(`- ${name}: ${describe(result)}`);
+        continue;
+      }
+      stats.accepted++;
+      if (result.status === 'diagnostics') withDiagnostics.push(`- ${name}: ${describe(result)}`);
+      const diff = compareFacts(want, result.body);
+      if (diff === null) stats.agree++;
+      else factsDiffer.push(`- ${name}: ${diff}`);
+    }
+  }
+
+  const goalText = [...goals].sort((a, b) => byCodeUnits(a[0], b[0])).map(([g, n]) => `${g} ${n}`).join(', ');
+  const section = (title, list) => [`## ${title} (${list.length})`, '', ...(list.length ? [...list, ''] : [])];
+  const doc = [
+    '# Corpus: real JavaScript and JSX from the pinned npm packages',
+    '',
+    'Every .js/.mjs/.cjs/.jsx file below node_modules (test262 cases excepted;',
+    'versions fixed by package-lock.json), through `tessaron-parse --facts` with',
+    'the kind its path calls for, against acorn ' + versionOf('acorn') + ' + acorn-jsx ' + versionOf('acorn-jsx') + '.',
+    '',
+    `files: ${stats.files} (${stats.bytes} bytes)`,
+    `reference accepts: ${stats.refOk}/${stats.files} (${goalText})`,
+    `accepted: ${stats.accepted}/${stats.refOk}`,
+    `facts agree: ${stats.agree}/${stats.refOk} (${stats.facts} reference facts)`,
+    '',
+    ...section('Rejected (the reference accepts)', notAccepted),
+    ...section('Facts differ', factsDiffer),
+    ...section('Accepted with diagnostics (the reference reports none)', withDiagnostics),
+    ...section('Not compared: the reference rejects', refRejects),
+  ];
+  return doc.join('\n').replace(/\n+$/, '\n');
+}
+
+// The reference's message for a text it rejects, from the goal that the
+// extension makes the most likely one.
+function referenceError(text, ext) {
+  const { Parser } = require('acorn');
+  const jsx = require('acorn-jsx');
+  const parser = ext === '.jsx' ? Parser.extend(jsx()) : Parser;
+  try {
+    parser.parse(text, {
+      ecmaVersion: 'latest', sourceType: ext === '.cjs' ? 'script' : 'module',
+      allowHashBang: true, allowReturnOutsideFunction: ext === '.cjs', preserveParens: true,
+    });
+  } catch (e) {
+    return e.message;
+  }
+  return 'rejected';
+}
+
+// ---------------------------------------------------------------- main
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  if (!fs.existsSync(path.join(kModules, kTest262))) {
+    usage('node_modules is missing: run `npm ci` in ' + kHere);
+  }
+  if (!fs.existsSync(opts.parser)) usage('no parser at ' + opts.parser + ' (build tessaron-parse first)');
+  fs.mkdirSync(opts.out, { recursive: true });
+  if (opts.suite === 'all' || opts.suite === 'test262') {
+    fs.writeFileSync(path.join(opts.out, 'test262.snap.md'), await runTest262(opts));
+  }
+  if (opts.suite === 'all' || opts.suite === 'corpus') {
+    fs.writeFileSync(path.join(opts.out, 'corpus.snap.md'), await runCorpus(opts));
+  }
+}
+
+main().catch((e) => {
+  process.stderr.write('run.js: ' + (e && e.stack ? e.stack : e) + '\n');
+  process.exit(1);
+});
