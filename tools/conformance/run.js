@@ -62,6 +62,26 @@ function versionOf(pkg) {
 const byCodeUnits = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 const yieldToLoop = () => new Promise((resolve) => setImmediate(resolve));
 
+// ---------------------------------------------------------------- reasons
+
+// Counts failure reasons so the most common ones stand first: a list of
+// "- N× reason" lines, by count and then by text.
+class ReasonCounter {
+  constructor() { this.counts = new Map(); }
+  add(reason) { this.counts.set(reason, (this.counts.get(reason) || 0) + 1); }
+  lines() {
+    return [...this.counts]
+      .sort((a, b) => b[1] - a[1] || byCodeUnits(a[0], b[0]))
+      .map(([reason, n]) => `- ${n}× ${reason}`);
+  }
+}
+
+// The reason of a result without its position, so equal causes group.
+function reasonOf(result) {
+  if (result.status === 'crash') return 'crash: ' + result.message;
+  return result.status + ': ' + result.message;
+}
+
 // ---------------------------------------------------------------- test262
 
 async function runTest262(opts) {
@@ -89,6 +109,7 @@ async function runTest262(opts) {
   const lines = [];
   const sections = [];
   const reference = [];
+  const reasons = new ReasonCounter();
   for (const g of groups) {
     let good = 0;
     let refGood = 0;
@@ -104,7 +125,10 @@ async function runTest262(opts) {
       const ok = g.wantOk ? result.status === 'ok'
                           : result.status === 'gave-up' || result.status === 'diagnostics';
       if (ok) { good++; continue; }
-      if (g.wantOk) failures.push(`- ${g.dir}/${f}: ${describe(result)}`);
+      if (g.wantOk) {
+        failures.push(`- ${g.dir}/${f}: ${describe(result)}`);
+        reasons.add(reasonOf(result));
+      }
       else failures.push(`- ${g.dir}/${f}: ${describe(result)}${refOk ? ' (the reference accepts it too)' : ''}`);
     }
     lines.push(`${g.label}: ${good}/${g.files.length}`);
@@ -122,6 +146,10 @@ async function runTest262(opts) {
     ...lines,
     '',
     `For comparison, acorn ${versionOf('acorn')}: ${reference.join(', ')}.`,
+    '',
+    `## Why valid cases fail, most common first`,
+    '',
+    ...reasons.lines(),
     '',
     ...sections,
   ];
@@ -150,8 +178,9 @@ function corpusFiles() {
   return found.sort(byCodeUnits);
 }
 
-// Compares two fact lists as multisets. Returns null when they agree, else a
-// short text: counts and the first missing/extra fact in byte order.
+// Compares two fact lists as multisets. Returns null when they agree, else
+// { text, kinds }: counts and the first missing/extra fact in byte order, and
+// the sorted kinds of difference ("facts: missing call member", ...).
 function compareFacts(want, got) {
   const counts = new Map();
   for (const f of want) counts.set(f, (counts.get(f) || 0) + 1);
@@ -165,10 +194,14 @@ function compareFacts(want, got) {
   if (!missing.length && !extra.length) return null;
   const offset = (f) => Number(f.split(' ')[1]);
   const first = (list) => list.sort((a, b) => offset(a) - offset(b) || byCodeUnits(a, b))[0];
+  const kindOf = (f) => /^(\w+) \d+(?: (id|member|other)\b)?/.exec(f).slice(1).filter(Boolean).join(' ');
+  const kinds = new Set();
+  for (const f of missing) kinds.add('facts: missing ' + kindOf(f));
+  for (const f of extra) kinds.add('facts: extra ' + kindOf(f));
   let text = `${missing.length} missing, ${extra.length} extra`;
   if (missing.length) text += `; missing \`${first(missing)}\``;
   if (extra.length) text += `; extra \`${first(extra)}\``;
-  return text;
+  return { text, kinds: [...kinds].sort(byCodeUnits) };
 }
 
 function displayName(rel) {
@@ -183,6 +216,7 @@ async function runCorpus(opts) {
   const withDiagnostics = [];
   const factsDiffer = [];
   const refRejects = [];
+  const reasons = new ReasonCounter();
 
   for (let start = 0; start < files.length; start += kBatch) {
     const batch = files.slice(start, start + kBatch);
@@ -217,13 +251,18 @@ async function runCorpus(opts) {
       const name = displayName(rel);
       if (result.status !== 'ok' && result.status !== 'diagnostics') {
         notAccepted.push(`- ${name}: ${describe(result)}`);
+        reasons.add(reasonOf(result));
         continue;
       }
       stats.accepted++;
       if (result.status === 'diagnostics') withDiagnostics.push(`- ${name}: ${describe(result)}`);
       const diff = compareFacts(want, result.body);
-      if (diff === null) stats.agree++;
-      else factsDiffer.push(`- ${name}: ${diff}`);
+      if (diff === null) {
+        stats.agree++;
+      } else {
+        factsDiffer.push(`- ${name}: ${diff.text}`);
+        for (const kind of diff.kinds) reasons.add(kind);
+      }
     }
   }
 
@@ -241,6 +280,7 @@ async function runCorpus(opts) {
     `accepted: ${stats.accepted}/${stats.refOk}`,
     `facts agree: ${stats.agree}/${stats.refOk} (${stats.facts} reference facts)`,
     '',
+    ...section('Reasons, most common first (files per reason)', reasons.lines()),
     ...section('Rejected (the reference accepts)', notAccepted),
     ...section('Facts differ', factsDiffer),
     ...section('Accepted with diagnostics (the reference reports none)', withDiagnostics),

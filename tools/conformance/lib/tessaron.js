@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 
 const kBatchSize = 500;
-const kBatchTimeoutMs = 180000;
+const kBatchTimeoutMs = 60000;
 
 // Splits a status line into { status, where, message, count }.
 function parseStatus(line) {
