@@ -438,6 +438,31 @@ TEST(GlobSet, FastPathsAgreeWithTheGeneralEngine) {
   }
 }
 
+TEST(GlobSet, GroupedFastPathsAgreeWithTheGeneralEngine) {
+  // The set groups its fast paths (components by length, infixes by first
+  // byte); whole lists must answer as the general engine does.
+  const Config builtin = builtin_config();
+  const std::string long_name(80, 'c');
+  const std::vector<std::vector<std::string>> lists = {
+      builtin.presentation_globs,
+      builtin.exempt_globs,
+      {"**/a/**", "**/b/**", "**/ui/**", "**/lib/api/**", "**/" + long_name + "/**"},
+      {"**/*.test.*", "**/*.tsx*", "**/*test*", "**/*/c*", "**/*a*"},
+      {"components", "**/a", "a/**", "**/*.jsx", "**/data/**", "**/*.spec.*", "src/*.{ts,js}"},
+  };
+  std::vector<std::string> paths = generated_paths(3000);
+  paths.push_back("./" + long_name + "/x");
+  paths.push_back("./" + long_name);
+  for (const auto& list : lists) {
+    SCOPED_TRACE(::testing::PrintToString(list));
+    const GlobSet fast = compile_ok(list, true);
+    const GlobSet general = compile_ok(list, false);
+    for (const std::string& path : paths) {
+      ASSERT_EQ(matches_any(fast, path), matches_any(general, path)) << "path \"" << path << "\"";
+    }
+  }
+}
+
 // An independent reading of the pattern language for small patterns: write
 // the pattern out once per brace alternative, then turn each result into a
 // regular expression. Recursion is bounded by the short pattern lengths.

@@ -18,6 +18,13 @@ GlobFastPath::GlobFastPath(GlobShape shape, std::string_view literal) : shape_(s
   if (slash_after) needle_.push_back('/');
 }
 
+std::string_view GlobFastPath::name() const {
+  std::string_view name = needle_;
+  if (shape_ == GlobShape::kBaseName || shape_ == GlobShape::kComponent) name.remove_prefix(1);
+  if (shape_ == GlobShape::kDirPrefix || shape_ == GlobShape::kComponent) name.remove_suffix(1);
+  return name;
+}
+
 bool GlobFastPath::matches(std::string_view text) const {
   const std::string_view needle = needle_;
   switch (shape_) {

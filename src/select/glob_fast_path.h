@@ -35,6 +35,8 @@ class GlobFastPath {
 
   bool matches(std::string_view text) const;
   GlobShape shape() const { return shape_; }
+  // The "name" of the shape (empty for kEverything).
+  std::string_view name() const;
 
  private:
   GlobShape shape_;

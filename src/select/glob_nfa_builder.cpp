@@ -282,18 +282,18 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
   return Ok{};
 }
 
-Error GlobNfaBuilder::size_error() const {
-  return Error{"compiled size exceeds the limit of " + std::to_string(size_limit_) + " bytes"};
+std::string GlobNfaBuilder::size_limit_reason(std::size_t size_limit) {
+  return "compiled size exceeds the limit of " + std::to_string(size_limit) + " bytes";
 }
 
 Result<GlobNfa> GlobNfaBuilder::finish() && {
-  if (!building_) return size_error();
+  if (!building_) return Error{size_limit_reason(size_limit_)};
   if (pattern_starts_.empty()) return GlobNfa{};
   uint32_t head = pattern_starts_.back();
   for (std::size_t k = pattern_starts_.size() - 1; k-- > 0;) {
     head = add_state({GlobOp::kSplit, 0, head, pattern_starts_[k]});
   }
-  if (!building_) return size_error();
+  if (!building_) return Error{size_limit_reason(size_limit_)};
   nfa_.start_ = head;
   return std::move(nfa_);
 }

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,9 @@ class GlobNfaBuilder {
   // form was refused (it passed the size limit).
   Result<GlobNfa> finish() &&;
 
+  // The reason given when a compiled form passes `size_limit`.
+  static std::string size_limit_reason(std::size_t size_limit);
+
  private:
   struct Seq {
     int64_t start = -1;  // first state, -1 while the sequence is empty
@@ -56,7 +60,6 @@ class GlobNfaBuilder {
   uint32_t add_class(const GlobByteSet& set);
   void append(Seq& seq, Seq frag);
   void check_size();
-  Error size_error() const;
 
   std::size_t size_limit_;
   bool building_ = true;  // false once the size limit has been passed

@@ -14,12 +14,10 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
                                  const GlobSetOptions& options) {
   GlobSet set;
   GlobNfaBuilder builder(options.size_limit);
-  std::size_t fast_size = 0;
   for (const std::string& pattern : patterns) {
     if (options.fast_paths) {
       if (auto fast = classify_glob_fast_path(pattern)) {
-        set.fast_paths_.push_back(std::move(*fast));
-        fast_size += sizeof(GlobFastPath) + pattern.size();
+        set.fast_.add(*fast);
         continue;
       }
     }
@@ -31,19 +29,15 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
   }
   auto nfa = std::move(builder).finish();
   if (!nfa) return Error{kGlobSetBuildFailed + nfa.error()};
-  if (fast_size + nfa->compiled_size() > options.size_limit) {
-    return Error{std::string(kGlobSetBuildFailed) + "compiled size exceeds the limit of " +
-                 std::to_string(options.size_limit) + " bytes"};
+  if (set.fast_.compiled_size() + nfa->compiled_size() > options.size_limit) {
+    return Error{kGlobSetBuildFailed + GlobNfaBuilder::size_limit_reason(options.size_limit)};
   }
   set.nfa_ = std::move(*nfa);
   return set;
 }
 
 bool matches_any(const GlobSet& set, std::string_view path_text) {
-  for (const GlobFastPath& fast : set.fast_paths_) {
-    if (fast.matches(path_text)) return true;
-  }
-  return set.nfa_.matches(path_text);
+  return set.fast_.matches(path_text) || set.nfa_.matches(path_text);
 }
 
 }  // namespace tessaron

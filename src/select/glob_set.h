@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "select/glob_fast_path.h"
+#include "select/glob_fast_set.h"
 #include "select/glob_nfa.h"
 
 namespace tessaron {
@@ -29,8 +29,8 @@ class GlobSet {
                                           const GlobSetOptions& options);
   friend bool matches_any(const GlobSet& set, std::string_view path_text);
 
-  // Patterns of a shape with a direct test, in list order.
-  std::vector<GlobFastPath> fast_paths_;
+  // Patterns of a shape with a direct test.
+  GlobFastSet fast_;
   // Every other pattern, as one automaton.
   GlobNfa nfa_;
 };

@@ -1,0 +1,161 @@
+// matches_any on the built-in glob sets over monorepo-like path texts, with a
+// plain memchr/ends_with scan over the same texts as the baseline. At the
+// end the run prints each set's paths per second and its cost relative to
+// the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "select/glob_set.h"
+
+namespace {
+
+using tessaron::GlobSet;
+
+// A few thousand path texts as the walk forms them below "." in a monorepo:
+// apps and packages with components, pages, services and tests, plus a
+// share of node_modules.
+std::vector<std::string> make_paths() {
+  const std::vector<std::string> roots = {"./apps/web", "./apps/admin", "./apps/api",
+                                          "./packages/ui", "./packages/data-access",
+                                          "./packages/utils", "."};
+  const std::vector<std::string> dirs = {
+      "src/components/Button",  "src/components/forms/inputs", "src/pages/settings",
+      "src/app/dashboard",      "src/views/reports",           "src/services",
+      "src/lib/api",            "src/hooks",                   "src/utils/format",
+      "src/store/slices",       "src/repositories",            "src/features/billing/ui",
+      "test/e2e",               "src",                         "scripts"};
+  const std::vector<std::string> names = {"index", "Button", "UserList", "useAuth", "client",
+                                          "format", "schema", "routes",  "Modal",   "theme"};
+  const std::vector<std::string> kinds = {".tsx", ".ts", ".jsx", ".js", ".test.tsx", ".spec.ts",
+                                          ".stories.tsx", ".mjs", ".d.ts"};
+  const std::vector<std::string> packages = {"react", "react-dom", "@babel/core", "lodash",
+                                             "typescript", "next", "@types/node"};
+  const std::vector<std::string> package_dirs = {"cjs", "dist", "lib", "dist/esm/components",
+                                                 "src/utils", "build/types"};
+  std::mt19937 rng(42);
+  const auto pick = [&rng](const std::vector<std::string>& list) -> const std::string& {
+    return list[rng() % list.size()];
+  };
+  std::vector<std::string> paths;
+  while (paths.size() < 4000) {
+    if (rng() % 4 == 0) {
+      paths.push_back(pick(roots) + "/node_modules/" + pick(packages) + "/" + pick(package_dirs) +
+                      "/" + pick(names) + (rng() % 2 ? ".js" : ".d.ts"));
+    } else {
+      paths.push_back(pick(roots) + "/" + pick(dirs) + "/" + pick(names) + pick(kinds));
+    }
+  }
+  return paths;
+}
+
+const std::vector<std::string>& paths() {
+  static const std::vector<std::string> kPaths = make_paths();
+  return kPaths;
+}
+
+GlobSet compile(bool presentation, bool fast_paths) {
+  const tessaron::Config builtin = tessaron::builtin_config();
+  tessaron::GlobSetOptions options;
+  options.fast_paths = fast_paths;
+  auto set = tessaron::compile_glob_set(
+      presentation ? builtin.presentation_globs : builtin.exempt_globs, options);
+  if (!set) {
+    std::fprintf(stderr, "%s\n", set.error().c_str());
+    std::abort();
+  }
+  return std::move(set).value();
+}
+
+void run_set(benchmark::State& state, bool presentation, bool fast_paths) {
+  const GlobSet set = compile(presentation, fast_paths);
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& path : paths()) hits += tessaron::matches_any(set, path);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * paths().size()));
+  state.counters["hit_share"] = static_cast<double>(hits) /
+                                static_cast<double>(state.iterations() * paths().size());
+}
+
+void BM_PresentationSet(benchmark::State& state) { run_set(state, true, true); }
+void BM_ExemptSet(benchmark::State& state) { run_set(state, false, true); }
+void BM_PresentationSetGeneralEngine(benchmark::State& state) { run_set(state, true, false); }
+void BM_ExemptSetGeneralEngine(benchmark::State& state) { run_set(state, false, false); }
+
+// The least any matcher has to do: look at the text once for a "/" and
+// compare its end.
+void BM_BaselineMemchrEndsWith(benchmark::State& state) {
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& path : paths()) {
+      hits += std::memchr(path.data(), '/', path.size()) != nullptr;
+      hits += path.ends_with(".tsx");
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * paths().size()));
+}
+
+// A pattern that makes backtracking matchers exponential, on a 4 KiB text.
+void BM_ManyStarsNoMatch(benchmark::State& state) {
+  auto set = tessaron::compile_glob_set({"*a*a*a*a*a*a*a*a*a*a*b"});
+  const std::string text(4096, 'a');
+  for (auto _ : state) benchmark::DoNotOptimize(tessaron::matches_any(*set, text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_BaselineMemchrEndsWith);
+BENCHMARK(BM_PresentationSet);
+BENCHMARK(BM_ExemptSet);
+BENCHMARK(BM_PresentationSetGeneralEngine);
+BENCHMARK(BM_ExemptSetGeneralEngine);
+BENCHMARK(BM_ManyStarsNoMatch);
+
+// Prints as usual and keeps the nanoseconds per path of every benchmark
+// over the path list, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      ns_per_path_[run.benchmark_name()] = seconds * 1e9 / static_cast<double>(paths().size());
+    }
+  }
+
+  void print_ratios() const {
+    const auto baseline = ns_per_path_.find("BM_BaselineMemchrEndsWith");
+    if (baseline == ns_per_path_.end()) return;
+    std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(),
+                baseline->second, 1e3 / baseline->second);
+    for (const auto& [name, ns] : ns_per_path_) {
+      if (name == baseline->first || name == "BM_ManyStarsNoMatch") continue;
+      std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns,
+                  1e3 / ns, ns / baseline->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> ns_per_path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
