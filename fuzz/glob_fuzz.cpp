@@ -1,0 +1,41 @@
+// libFuzzer target for glob sets. The input is a list of patterns, one per
+// line, then a NUL byte, then the path text. Compiling must return a set or
+// an error, never crash; matching must end; and the set with its fast paths
+// must answer (or fail) exactly as the general engine alone.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "select/glob_set.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t nul = input.find('\0');
+  const std::string_view list = input.substr(0, nul);
+  const std::string_view path = nul == std::string_view::npos ? list : input.substr(nul + 1);
+
+  std::vector<std::string> patterns;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string_view::npos) end = list.size();
+    patterns.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+
+  tessaron::GlobSetOptions general;
+  general.fast_paths = false;
+  auto fast_set = tessaron::compile_glob_set(patterns);
+  auto general_set = tessaron::compile_glob_set(patterns, general);
+  if (fast_set.ok() != general_set.ok()) __builtin_trap();
+  if (!fast_set.ok()) {
+    if (fast_set.error() != general_set.error()) __builtin_trap();
+    return 0;
+  }
+  if (tessaron::matches_any(*fast_set, path) != tessaron::matches_any(*general_set, path)) {
+    __builtin_trap();
+  }
+  return 0;
+}
