@@ -70,16 +70,17 @@ size_t open_fd_count() {
 std::string file_content(const std::string& relative) { return "// " + relative + "\n"; }
 
 // A chain of directories deeper than the handle limit; every level holds
-// files, a few small directories and the next level, in whatever order the
-// file system lists them. Names differ from level to level so that the next
-// level does not sort to the same place in every listing (hashed listings
-// would otherwise put it last everywhere, and no read-ahead would have
-// anything left to read).
+// files, a few small directories and the next level. The next level is made
+// in the middle of its siblings, and names differ from level to level, so
+// that whether the system lists by creation, by its reverse or by a hash of
+// the name, some siblings are left over when a directory is read ahead.
 void build_deep_tree(const FixtureTree& tree, int depth) {
   std::string level = "top";
+  tree.mkdir(level);
   for (int d = 0; d < depth; ++d) {
     const std::string tag = std::to_string(d);
     for (int f = 0; f < 12; ++f) {
+      if (f == 6) tree.mkdir(level + "/d" + tag);
       std::string rel = level + "/f" + tag + "_" + std::to_string(f) + ".ts";
       tree.write(rel, file_content(rel));
     }
