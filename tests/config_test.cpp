@@ -1,8 +1,9 @@
 // The effective configuration: built-in lists, the merge rule and the
 // messages of load_config.
+#include "config/config.h"
+
 #include <gtest/gtest.h>
 
-#include "config/config.h"
 #include "e2e/harness.h"
 
 namespace tessaron {
@@ -53,8 +54,9 @@ TEST(Config, LoadConfigReadsMergesAndNamesThePath) {
 
   auto bad = load_config(tree.path("bad.json"));
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error(), "config parse " + tree.path("bad.json") +
-                             ": invalid type: integer `5`, expected a sequence at line 1 column 16");
+  EXPECT_EQ(bad.error(),
+            "config parse " + tree.path("bad.json") +
+                ": invalid type: integer `5`, expected a sequence at line 1 column 16");
 
   // The report must stay UTF-8 even when the path is not.
   auto missing = load_config(tree.path("caf\xe9.json"));

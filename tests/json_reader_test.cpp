@@ -1,12 +1,13 @@
 // The configuration file reader: every description with its position, and
 // the lists it reads from well-formed texts.
+#include "config/json_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/utf8.h"
-#include "config/json_reader.h"
 #include "config/raw_config.h"
 
 namespace tessaron {
@@ -65,7 +66,8 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
   };
   const Case cases[] = {
       // The file's shape.
-      {R"({"Banned_Modules": []})", "unknown field `Banned_Modules" + kUnknownTail + " at line 1 column 2"},
+      {R"({"Banned_Modules": []})",
+       "unknown field `Banned_Modules" + kUnknownTail + " at line 1 column 2"},
       {"{\"x\\ny\": 5}", "unknown field `x\ny" + kUnknownTail + " at line 1 column 2"},
       // Unknown and duplicate keys are reported before their value is read.
       {R"({"nope": nul)", "unknown field `nope" + kUnknownTail + " at line 1 column 2"},
@@ -73,23 +75,32 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
        "duplicate field `db_methods` at line 2 column 2"},
       {R"({"db_methods": [], "db_methods": {)", "duplicate field `db_methods` at line 1 column 20"},
       {"\"x\"", "invalid type: string \"x\", expected struct RawConfig at line 1 column 1"},
-      {" \"a\\\"\\n\\u0001\" ", "invalid type: string \"a\\\"\\n\\u0001\", expected struct RawConfig at line 1 column 2"},
+      {" \"a\\\"\\n\\u0001\" ",
+       "invalid type: string \"a\\\"\\n\\u0001\", expected struct RawConfig at line 1 column 2"},
       {"5", "invalid type: integer `5`, expected struct RawConfig at line 1 column 1"},
       {"null", "invalid type: null, expected struct RawConfig at line 1 column 1"},
       {"false", "invalid type: boolean `false`, expected struct RawConfig at line 1 column 1"},
       {R"({"db_methods": null})", "invalid type: null, expected a sequence at line 1 column 16"},
-      {R"({"db_methods": true})", "invalid type: boolean `true`, expected a sequence at line 1 column 16"},
-      {R"({"db_methods": "query"})", "invalid type: string \"query\", expected a sequence at line 1 column 16"},
-      {R"({"db_methods": -1.5e3})", "invalid type: floating point `-1.5e3`, expected a sequence at line 1 column 16"},
+      {R"({"db_methods": true})",
+       "invalid type: boolean `true`, expected a sequence at line 1 column 16"},
+      {R"({"db_methods": "query"})",
+       "invalid type: string \"query\", expected a sequence at line 1 column 16"},
+      {R"({"db_methods": -1.5e3})",
+       "invalid type: floating point `-1.5e3`, expected a sequence at line 1 column 16"},
       {R"({"db_methods": {"a": 1}})", "invalid type: map, expected a sequence at line 1 column 16"},
       {R"([["a"], "b"])", "invalid type: string \"b\", expected a sequence at line 1 column 9"},
-      {R"({"db_methods": ["a", 5, "b"]})", "invalid type: integer `5`, expected a string at line 1 column 22"},
-      {R"({"db_methods": [1.5]})", "invalid type: floating point `1.5`, expected a string at line 1 column 17"},
-      {R"({"db_methods": [-0]})", "invalid type: integer `-0`, expected a string at line 1 column 17"},
+      {R"({"db_methods": ["a", 5, "b"]})",
+       "invalid type: integer `5`, expected a string at line 1 column 22"},
+      {R"({"db_methods": [1.5]})",
+       "invalid type: floating point `1.5`, expected a string at line 1 column 17"},
+      {R"({"db_methods": [-0]})",
+       "invalid type: integer `-0`, expected a string at line 1 column 17"},
       {R"({"db_methods": [null]})", "invalid type: null, expected a string at line 1 column 17"},
-      {R"({"db_methods": [false]})", "invalid type: boolean `false`, expected a string at line 1 column 17"},
+      {R"({"db_methods": [false]})",
+       "invalid type: boolean `false`, expected a string at line 1 column 17"},
       // Nested values are refused where they start, however deep they go.
-      {R"({"db_methods": [[[[[[[[[[)", "invalid type: sequence, expected a string at line 1 column 17"},
+      {R"({"db_methods": [[[[[[[[[[)",
+       "invalid type: sequence, expected a string at line 1 column 17"},
       {R"({"db_methods": [{"a":)", "invalid type: map, expected a string at line 1 column 17"},
       {"[[],[],[],[],[],[],[]]", "trailing characters at line 1 column 20"},
       {"[[],[],[],[],[],[], {{{{", "trailing characters at line 1 column 21"},
@@ -139,16 +150,26 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
       {"{\"db_methods\":[1e309]}", "number out of range at line 1 column 16"},
       {"-1.8e308", "number out of range at line 1 column 1"},
       {"1" + std::string(400, '0'), "number out of range at line 1 column 1"},
-      {"1.7976931348623157e308", "invalid type: floating point `1.7976931348623157e308`, expected struct RawConfig at line 1 column 1"},
+      {"1.7976931348623157e308",
+       "invalid type: floating point `1.7976931348623157e308`, expected struct RawConfig at line 1 "
+       "column 1"},
       // Tiny numbers are close to zero, not out of range.
-      {"1e-400", "invalid type: floating point `1e-400`, expected struct RawConfig at line 1 column 1"},
-      {"0.000001e-99999999999999999999", "invalid type: floating point `0.000001e-99999999999999999999`, expected struct RawConfig at line 1 column 1"},
-      {"123456789012345678901234567890", "invalid type: integer `123456789012345678901234567890`, expected struct RawConfig at line 1 column 1"},
+      {"1e-400",
+       "invalid type: floating point `1e-400`, expected struct RawConfig at line 1 column 1"},
+      {"0.000001e-99999999999999999999",
+       "invalid type: floating point `0.000001e-99999999999999999999`, expected struct RawConfig "
+       "at line 1 column 1"},
+      {"123456789012345678901234567890",
+       "invalid type: integer `123456789012345678901234567890`, expected struct RawConfig at line "
+       "1 column 1"},
       {"{\"db_methods\":[\"a\\x\"]}", "invalid escape at line 1 column 18"},
       {"{\"db_methods\":[\"a\\'\"]}", "invalid escape at line 1 column 18"},
-      {"{\"db_methods\":[\"a\tb\"]}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
-      {"{\"db_methods\":[\"a\nb\"]}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
-      {std::string("[[\"\0\"]]", 7), "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+      {"{\"db_methods\":[\"a\tb\"]}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {"{\"db_methods\":[\"a\nb\"]}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {std::string("[[\"\0\"]]", 7),
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
       {"[[\"\\udc00\"]]", "invalid unicode code point at line 1 column 4"},
       {"[[\"\\ud800\"]]", "lone leading surrogate in hex escape at line 1 column 4"},
       {"[[\"\\ud800x\"]]", "lone leading surrogate in hex escape at line 1 column 4"},

@@ -127,7 +127,9 @@ bool JsonReader::read_string(std::string& out) {
       pos_ = pos + 1;
       return true;
     }
-    if (c != '\\') return fail("control character (\\u0000-\\u001F) found while parsing a string", pos);
+    if (c != '\\') {
+      return fail("control character (\\u0000-\\u001F) found while parsing a string", pos);
+    }
 
     const size_t escape = pos;
     if (pos + 1 == n) return fail("EOF while parsing a string", n);

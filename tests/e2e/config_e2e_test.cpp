@@ -103,5 +103,54 @@ TEST(ConfigE2E, LastConfigPathWinsAndTakesAnyText) {
   expect_report(run_tessaron({"--config", "-h", "src"}, tree.root()), kEmpty);
 }
 
+// The lists a file gives steer which files are scanned; the others keep
+// their built-in entries.
+TEST(ConfigE2E, GlobListsSteerTheSelection) {
+  FixtureTree tree;
+  for (const char* path : {"src/components/A.tsx", "src/ui/B.ts", "src/ui/services/C.ts",
+                           "src/ui/services/E.ts", "src/lib/D.ts"}) {
+    tree.write(path, "export const x = 1;\n");
+  }
+  struct Case {
+    std::string config;  // empty: no --config
+    int scanned;
+  };
+  const Case cases[] = {
+      {"", 2},  // A, B
+      {"{}", 2},
+      {"{\"presentation_globs\": [], \"exempt_globs\": []}", 2},
+      {"[[\"**/ui/**\"]]", 1},                            // B; services still exempt
+      {"{\"exempt_globs\": [\"**/components/**\"]}", 3},  // B, C, E
+      {"[[\"**/*.ts\"], [\"**/lib/**\"]]", 3},            // B, C, E
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    std::vector<std::string> args{"src"};
+    if (!c.config.empty()) {
+      tree.write("c.json", c.config);
+      args = {"--config", "c.json", "src"};
+    }
+    expect_report(
+        run_tessaron(args, tree.root()),
+        "{\"violations\":[],\"scanned\":" + std::to_string(c.scanned) + ",\"errors\":[]}\n");
+  }
+}
+
+// Presentation globs compile first; when they fail the exempt list is never
+// compiled, so its own fault does not show.
+TEST(ConfigE2E, FaultyPresentationGlobReportedBeforeFaultyExemptGlob) {
+  FixtureTree tree;
+  tree.write("src/components/A.tsx", "export const x = 1;\n");
+  tree.write("both.json",
+             "{\"exempt_globs\": [\"{a\"], \"presentation_globs\": [\"ok/**\", \"[z-a]\"]}");
+  tree.write("exempt.json", "[[], [\"a/**\", \"[b\"]]");
+  expect_report(run_tessaron({"--config", "both.json", "src"}, tree.root()),
+                error_report("bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > "
+                             "'a'"));
+  expect_report(run_tessaron({"--config", "exempt.json", "src"}, tree.root()),
+                error_report("bad glob [b: error parsing glob '[b': unclosed character class; "
+                             "missing ']'"));
+}
+
 }  // namespace
 }  // namespace tessaron::testing
