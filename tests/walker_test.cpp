@@ -137,6 +137,104 @@ TEST(Walker, DeepTreeKeepsOrderWithAtMostTenOpenDirectories) {
   EXPECT_EQ(open_fd_count(), baseline);  // nothing left open after the walk
 }
 
+// Paths of this test outgrow what the system takes in one piece, so the tree
+// is made, listed and removed a directory at a time.
+// Level names differ so that a hashed listing does not put the next level
+// last everywhere (then nothing would be left to read ahead).
+constexpr int kLongDepth = 40;
+std::string long_name(int depth) { return std::string(200, static_cast<char>('a' + depth % 26)); }
+const char* const kLongFiles[] = {"a.ts", "m.ts", "y.ts", "z.ts"};
+
+void build_long_tree(int dir_fd, int depth) {
+  for (const char* name : kLongFiles) {
+    if (name[0] == 'y' && depth < kLongDepth) {
+      std::string next = long_name(depth);
+      ASSERT_EQ(::mkdirat(dir_fd, next.c_str(), 0755), 0);
+      int sub = ::openat(dir_fd, next.c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(sub, 0);
+      build_long_tree(sub, depth + 1);
+      ::close(sub);
+    }
+    int fd = ::openat(dir_fd, name, O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::string text = std::to_string(depth) + name;
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  }
+}
+
+void reference_walk_at(int dir_fd, const std::string& dir_path, int depth_left, Walked& out) {
+  ASSERT_GT(depth_left, 0);
+  DIR* dir = ::fdopendir(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY));
+  ASSERT_NE(dir, nullptr);
+  while (const dirent* d = ::readdir(dir)) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    bool is_dir = name.size() == 200;
+    out.emplace_back(dir_path + "/" + name, is_dir ? EntryType::kDirectory : EntryType::kRegular);
+    if (is_dir) {
+      int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY);
+      reference_walk_at(sub, dir_path + "/" + name, depth_left - 1, out);
+      ::close(sub);
+    }
+  }
+  ::closedir(dir);
+}
+
+void remove_long_tree(int dir_fd, int depth) {
+  if (depth > kLongDepth) return;
+  std::string next = long_name(depth);
+  int sub = ::openat(dir_fd, next.c_str(), O_RDONLY | O_DIRECTORY);
+  if (sub >= 0) {
+    remove_long_tree(sub, depth + 1);
+    ::close(sub);
+    ::unlinkat(dir_fd, next.c_str(), AT_REMOVEDIR);
+  }
+  for (const char* name : kLongFiles) ::unlinkat(dir_fd, name, 0);
+}
+
+TEST(Walker, PathsLongerThanTheSystemTakesAtOnce) {
+  FixtureTree tree;
+  tree.mkdir("long");
+  const std::string root = tree.path("long");
+  int root_fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(root_fd, 0);
+  build_long_tree(root_fd, 0);
+  Walked expected{{root, EntryType::kDirectory}};
+  reference_walk_at(root_fd, root, kLongDepth + 1, expected);
+  size_t longest = 0;
+  for (const auto& walked : expected) longest = std::max(longest, walked.first.size());
+  ASSERT_GT(longest, size_t{PATH_MAX});
+
+  Walked got;
+  size_t files_read = 0;
+  std::string buffer;
+  {
+    Walker walker(root);
+    WalkEntry entry;
+    while (walker.next(entry)) {
+      got.emplace_back(std::string(entry.path), entry.type);
+      EXPECT_LE(walker.open_dirs(), Walker::kMaxOpenDirs);
+      if (entry.type != EntryType::kRegular) continue;
+      // Files deep down are read whether their directory still has its
+      // handle or was read ahead.
+      EntryLocation at = walker.locate();
+      auto text = read_listed_file(at.dir_fd, at.path, buffer);
+      if (!text) {  // no ASSERT: the tree must still be removed by hand
+        ADD_FAILURE() << "depth " << entry.depth << ": " << text.error();
+        continue;
+      }
+      EXPECT_EQ(*text, std::to_string(entry.depth - 1) + std::string(entry.name));
+      ++files_read;
+    }
+    EXPECT_GT(walker.read_ahead_entries(), 0u);
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(files_read, size_t{4} * (kLongDepth + 1));
+  remove_long_tree(root_fd, 0);
+  ::close(root_fd);
+}
+
 TEST(Walker, RootFormsAndPathJoins) {
   FixtureTree tree;
   tree.write("src/a.ts", "");

@@ -1,6 +1,7 @@
 #include "select/walker.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +58,9 @@ struct Walker::Frame {
   };
 
   DIR* dir = nullptr;
+  // Once read ahead: a handle opened again only to open entries by name,
+  // when one of them is a file to read or a directory to enter; -1 if none.
+  int lookup_fd = -1;
   std::vector<Stored> rest;
   size_t next_rest = 0;
   size_t child_prefix = 0;  // length of the path up to its children's names
@@ -68,6 +72,7 @@ Walker::Walker(std::string_view root) : root_(root) {}
 Walker::~Walker() {
   for (Frame& frame : frames_) {
     if (frame.dir) ::closedir(frame.dir);
+    if (frame.lookup_fd >= 0) ::close(frame.lookup_fd);
   }
 }
 
@@ -96,6 +101,10 @@ bool Walker::next(WalkEntry& entry) {
       path_.append(d->d_name);
     } else {
       if (top.next_rest == top.rest.size()) {
+        if (top.lookup_fd >= 0) {
+          ::close(top.lookup_fd);
+          --open_dirs_;
+        }
         frames_.pop_back();
         continue;
       }
@@ -163,9 +172,15 @@ void Walker::enter_directory(bool is_root) {
 }
 
 void Walker::read_ahead_oldest() {
-  // Handles are closed oldest first, so the open frames are always the
-  // newest ones: the oldest open frame sits just below them.
+  // Handles are closed oldest first, so the frames holding one are always
+  // the newest: the oldest of them sits just below the rest.
   Frame& frame = frames_[frames_.size() - open_dirs_];
+  --open_dirs_;
+  if (!frame.dir) {  // already read ahead: only its lookup handle goes
+    ::close(frame.lookup_fd);
+    frame.lookup_fd = -1;
+    return;
+  }
   while (const dirent* d = ::readdir(frame.dir)) {
     EntryType type;
     if (is_dot_or_dot_dot(d->d_name) || !listed_type(frame.dir, *d, type)) continue;
@@ -173,19 +188,43 @@ void Walker::read_ahead_oldest() {
   }
   ::closedir(frame.dir);
   frame.dir = nullptr;
-  --open_dirs_;
   read_ahead_entries_ += frame.rest.size();
 }
 
-EntryLocation Walker::locate() const {
-  // The entry's parent is the newest frame (the root entry has none). When
-  // its handle is still open the name alone is looked up in it; otherwise
-  // every frame is closed and the whole path serves.
-  if (!frames_.empty() && frames_.back().dir) {
-    const Frame& top = frames_.back();
-    return {::dirfd(top.dir), path_.c_str() + top.child_prefix};
+EntryLocation Walker::locate() {
+  // The entry's parent is the newest frame (the root entry has none), and
+  // the entry is looked up by its name in it.
+  if (frames_.empty()) return {AT_FDCWD, path_.c_str()};
+  Frame& top = frames_.back();
+  const char* name = path_.c_str() + top.child_prefix;
+  if (top.dir) return {::dirfd(top.dir), name};
+  // Its handle was closed, and so were those of all the frames below it.
+  // One lookup handle serves every entry of the rest of this directory.
+  if (top.lookup_fd < 0) {
+    top.lookup_fd = reopen_top();
+    if (top.lookup_fd < 0) return {AT_FDCWD, path_.c_str()};  // fails as the path does
+    ++open_dirs_;
   }
-  return {AT_FDCWD, path_.c_str()};
+  return {top.lookup_fd, name};
+}
+
+int Walker::reopen_top() const {
+  // Every frame is closed here. By the whole path when the system takes it
+  // in one piece; a longer one is followed a directory at a time, never
+  // holding more than two handles.
+  const Frame& top = frames_.back();
+  std::string dir_path = path_.substr(0, top.child_prefix);
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (dir_path.size() < PATH_MAX) return ::open(dir_path.c_str(), kFlags);
+  int fd = ::open(root_.c_str(), kFlags);
+  for (size_t k = 1; fd >= 0 && k < frames_.size(); ++k) {
+    size_t start = frames_[k - 1].child_prefix;
+    std::string name = path_.substr(start, frames_[k].child_prefix - 1 - start);
+    int next = ::openat(fd, name.c_str(), kFlags | O_NOFOLLOW);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
 }
 
 void Walker::fill(WalkEntry& entry, size_t name_start, EntryType type, size_t depth) {

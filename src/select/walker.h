@@ -42,6 +42,8 @@ struct EntryLocation {
 // At most kMaxOpenDirs directory handles are open at once: before a further
 // directory is opened, the remaining entries of the oldest open directory are
 // read into memory and its handle is closed. The order does not change.
+// Entries are opened by name relative to their directory's handle, so paths
+// longer than the system takes in one piece are walked and read too.
 class Walker {
  public:
   static constexpr size_t kMaxOpenDirs = 10;
@@ -54,9 +56,10 @@ class Walker {
   // Fills `entry` with the next entry; false once the walk is over.
   bool next(WalkEntry& entry);
 
-  // How to open the entry last returned by next(): by its name in its open
-  // parent directory when there is one, otherwise by its whole path.
-  EntryLocation locate() const;
+  // How to open the entry last returned by next(): by its name in its
+  // parent directory (the root by its text). A parent whose handle was
+  // closed early is opened again for this, counted among the open handles.
+  EntryLocation locate();
 
   // Directory handles open right now (never more than kMaxOpenDirs).
   size_t open_dirs() const { return open_dirs_; }
@@ -70,6 +73,7 @@ class Walker {
   bool start(WalkEntry& entry);
   void enter_directory(bool is_root);
   void read_ahead_oldest();
+  int reopen_top() const;
   void fill(WalkEntry& entry, size_t name_start, EntryType type, size_t depth);
 
   std::string root_;
