@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace tessaron {
+
+// A bump allocator for one file's syntax tree. Allocation is a pointer bump;
+// nothing is freed one by one: reset() releases everything at once and keeps
+// the blocks for the next file. Only trivially destructible objects may live
+// here, since no destructor ever runs.
+class Arena {
+ public:
+  Arena() = default;
+  // Copying would duplicate every block of a tree that nobody owns twice.
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  void* allocate(size_t size, size_t align) {
+    uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + (align - 1)) & ~(uintptr_t{align} - 1);
+    if (p + size > reinterpret_cast<uintptr_t>(end_) || cur_ == nullptr) return allocate_slow(size, align);
+    cur_ = reinterpret_cast<std::byte*>(p + size);
+    return reinterpret_cast<void*>(p);
+  }
+
+  template <class T>
+  T* make() {
+    static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
+    return new (allocate(sizeof(T), alignof(T))) T{};
+  }
+
+  template <class T>
+  T* make_array(size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
+    if (count == 0) return nullptr;
+    return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+  }
+
+  // A copy of `text` that lives as long as the arena's current contents.
+  std::string_view copy(std::string_view text);
+
+  // Releases everything allocated so far; the blocks are kept for reuse, up
+  // to a bound so that one huge file does not pin its memory for the run.
+  void reset();
+
+  size_t bytes_reserved() const;
+
+ private:
+  void* allocate_slow(size_t size, size_t align);
+
+  struct Block {
+    std::unique_ptr<std::byte[]> data;
+    size_t size;
+  };
+  std::vector<Block> blocks_;
+  size_t current_ = 0;  // index of the block cur_ points into
+  std::byte* cur_ = nullptr;
+  std::byte* end_ = nullptr;
+};
+
+}  // namespace tessaron

@@ -1,0 +1,354 @@
+#include "detect/lexer.h"
+
+namespace tessaron {
+
+Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments)
+    : src_(source.data()),
+      size_(static_cast<uint32_t>(source.size())),
+      arena_(arena),
+      log_(log),
+      html_comments_(html_comments) {
+  // A hashbang line at the very start is a comment.
+  if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') s_.pos = skip_line(2);
+}
+
+void Lexer::fail(uint32_t offset, std::string_view message) {
+  if (!log_.gave_up) {
+    log_.gave_up = true;
+    log_.diagnostics.push_back(Diagnostic{offset, message});
+  }
+  s_.pos = size_;
+  s_.token.kind = TokenKind::kEndOfFile;
+  s_.token.start = s_.token.end = size_;
+  s_.token.value = {};
+}
+
+void Lexer::set_token(TokenKind kind, uint32_t end) {
+  s_.token.kind = kind;
+  s_.token.end = end;
+  s_.pos = end;
+}
+
+uint32_t Lexer::skip_line(uint32_t pos) const {
+  while (pos < size_) {
+    unsigned char c = static_cast<unsigned char>(src_[pos]);
+    if (c == '\n' || c == '\r') break;
+    if (c == 0xE2 && pos + 2 < size_ && static_cast<unsigned char>(src_[pos + 1]) == 0x80 &&
+        (static_cast<unsigned char>(src_[pos + 2]) & 0xFE) == 0xA8) {
+      break;
+    }
+    ++pos;
+  }
+  return pos;
+}
+
+void Lexer::skip_trivia(uint8_t& flags) {
+  uint32_t pos = s_.pos;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
+  bool at_start = s_.token.end == 0 && s_.token.kind == TokenKind::kEndOfFile;
+  while (pos < size_) {
+    unsigned char c = s[pos];
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '\v':
+      case '\f':
+        ++pos;
+        continue;
+      case '\n':
+      case '\r':
+        flags |= token_flags::kNewlineBefore;
+        ++pos;
+        continue;
+      case '/':
+        if (pos + 1 < size_ && s[pos + 1] == '/') {
+          pos = skip_line(pos + 2);
+          continue;
+        }
+        if (pos + 1 < size_ && s[pos + 1] == '*') {
+          uint32_t p = pos + 2;
+          for (;;) {
+            if (p + 1 >= size_) {
+              s_.pos = pos;
+              fail(pos, msg::kUnterminatedComment);
+              return;
+            }
+            unsigned char d = s[p];
+            if (d == '*' && s[p + 1] == '/') break;
+            if (d == '\n' || d == '\r') {
+              flags |= token_flags::kNewlineBefore;
+            } else if (d == 0xE2 && p + 2 < size_ && s[p + 1] == 0x80 && (s[p + 2] & 0xFE) == 0xA8) {
+              flags |= token_flags::kNewlineBefore;
+            }
+            ++p;
+          }
+          pos = p + 2;
+          continue;
+        }
+        break;
+      case '<':
+        if (html_comments_ && pos + 3 < size_ && s[pos + 1] == '!' && s[pos + 2] == '-' &&
+            s[pos + 3] == '-') {
+          pos = skip_line(pos + 4);
+          continue;
+        }
+        break;
+      case '-':
+        if (html_comments_ && ((flags & token_flags::kNewlineBefore) || at_start) &&
+            pos + 2 < size_ && s[pos + 1] == '-' && s[pos + 2] == '>') {
+          pos = skip_line(pos + 3);
+          continue;
+        }
+        break;
+      case 0xC2:
+        if (pos + 1 < size_ && s[pos + 1] == 0xA0) {
+          pos += 2;
+          continue;
+        }
+        break;
+      case 0xE1:
+      case 0xE2:
+      case 0xE3:
+      case 0xEF: {
+        uint32_t len = 0;
+        int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+        if (chars::is_line_terminator(cp)) {
+          flags |= token_flags::kNewlineBefore;
+          pos += len;
+          continue;
+        }
+        if (chars::is_unicode_whitespace(cp)) {
+          pos += len;
+          continue;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    break;
+  }
+  s_.pos = pos;
+}
+
+void Lexer::next() {
+  s_.prev_end = s_.token.end;
+  uint8_t flags = 0;
+  skip_trivia(flags);
+  if (log_.gave_up) return;
+  s_.token.flags = flags;
+  s_.token.start = s_.pos;
+  s_.token.value = {};
+  scan_token();
+}
+
+void Lexer::scan_token() {
+  uint32_t pos = s_.pos;
+  if (pos >= size_) {
+    set_token(TokenKind::kEndOfFile, size_);
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(src_[pos]);
+  if (chars::is_id_start_ascii(c) || c == '\\') {
+    scan_identifier();
+    return;
+  }
+  if (c >= '0' && c <= '9') {
+    scan_number();
+    return;
+  }
+  switch (c) {
+    case '"':
+    case '\'':
+      scan_string(static_cast<char>(c));
+      return;
+    case '`':
+      scan_template(pos + 1, false);
+      return;
+    case '#':
+      scan_private_name();
+      return;
+    case '.':
+      if (pos + 1 < size_ && src_[pos + 1] >= '0' && src_[pos + 1] <= '9') {
+        scan_number();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (c >= 0x80) {
+    uint32_t len = 0;
+    int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+    if (cp >= 0 && chars::is_unicode_id_char(cp)) {
+      scan_identifier_slow(pos, pos);
+      return;
+    }
+    fail(pos, msg::kUnexpectedCharacter);
+    return;
+  }
+  scan_punctuator(c);
+}
+
+void Lexer::scan_punctuator(unsigned char c) {
+  uint32_t p = s_.pos;
+  auto at = [&](uint32_t i) -> char { return p + i < size_ ? src_[p + i] : '\0'; };
+  switch (c) {
+    case '{': return set_token(TokenKind::kLBrace, p + 1);
+    case '}': return set_token(TokenKind::kRBrace, p + 1);
+    case '(': return set_token(TokenKind::kLParen, p + 1);
+    case ')': return set_token(TokenKind::kRParen, p + 1);
+    case '[': return set_token(TokenKind::kLBracket, p + 1);
+    case ']': return set_token(TokenKind::kRBracket, p + 1);
+    case ';': return set_token(TokenKind::kSemicolon, p + 1);
+    case ',': return set_token(TokenKind::kComma, p + 1);
+    case ':': return set_token(TokenKind::kColon, p + 1);
+    case '~': return set_token(TokenKind::kTilde, p + 1);
+    case '@': return set_token(TokenKind::kAt, p + 1);
+    case '.':
+      if (at(1) == '.' && at(2) == '.') return set_token(TokenKind::kEllipsis, p + 3);
+      return set_token(TokenKind::kDot, p + 1);
+    case '?':
+      if (at(1) == '?') {
+        if (at(2) == '=') return set_token(TokenKind::kQuestionQuestionEq, p + 3);
+        return set_token(TokenKind::kQuestionQuestion, p + 2);
+      }
+      if (at(1) == '.' && !(at(2) >= '0' && at(2) <= '9')) return set_token(TokenKind::kQuestionDot, p + 2);
+      return set_token(TokenKind::kQuestion, p + 1);
+    case '=':
+      if (at(1) == '>') return set_token(TokenKind::kArrow, p + 2);
+      if (at(1) == '=') {
+        if (at(2) == '=') return set_token(TokenKind::kEqEqEq, p + 3);
+        return set_token(TokenKind::kEqEq, p + 2);
+      }
+      return set_token(TokenKind::kEq, p + 1);
+    case '!':
+      if (at(1) == '=') {
+        if (at(2) == '=') return set_token(TokenKind::kNotEqEq, p + 3);
+        return set_token(TokenKind::kNotEq, p + 2);
+      }
+      return set_token(TokenKind::kBang, p + 1);
+    case '+':
+      if (at(1) == '+') return set_token(TokenKind::kPlusPlus, p + 2);
+      if (at(1) == '=') return set_token(TokenKind::kPlusEq, p + 2);
+      return set_token(TokenKind::kPlus, p + 1);
+    case '-':
+      if (at(1) == '-') return set_token(TokenKind::kMinusMinus, p + 2);
+      if (at(1) == '=') return set_token(TokenKind::kMinusEq, p + 2);
+      return set_token(TokenKind::kMinus, p + 1);
+    case '*':
+      if (at(1) == '*') {
+        if (at(2) == '=') return set_token(TokenKind::kStarStarEq, p + 3);
+        return set_token(TokenKind::kStarStar, p + 2);
+      }
+      if (at(1) == '=') return set_token(TokenKind::kStarEq, p + 2);
+      return set_token(TokenKind::kStar, p + 1);
+    case '/':
+      if (at(1) == '=') return set_token(TokenKind::kSlashEq, p + 2);
+      return set_token(TokenKind::kSlash, p + 1);
+    case '%':
+      if (at(1) == '=') return set_token(TokenKind::kPercentEq, p + 2);
+      return set_token(TokenKind::kPercent, p + 1);
+    case '<':
+      if (at(1) == '<') {
+        if (at(2) == '=') return set_token(TokenKind::kShlEq, p + 3);
+        return set_token(TokenKind::kShl, p + 2);
+      }
+      if (at(1) == '=') return set_token(TokenKind::kLtEq, p + 2);
+      return set_token(TokenKind::kLt, p + 1);
+    case '>':
+      if (at(1) == '>') {
+        if (at(2) == '>') {
+          if (at(3) == '=') return set_token(TokenKind::kUShrEq, p + 4);
+          return set_token(TokenKind::kUShr, p + 3);
+        }
+        if (at(2) == '=') return set_token(TokenKind::kShrEq, p + 3);
+        return set_token(TokenKind::kShr, p + 2);
+      }
+      if (at(1) == '=') return set_token(TokenKind::kGtEq, p + 2);
+      return set_token(TokenKind::kGt, p + 1);
+    case '&':
+      if (at(1) == '&') {
+        if (at(2) == '=') return set_token(TokenKind::kAmpAmpEq, p + 3);
+        return set_token(TokenKind::kAmpAmp, p + 2);
+      }
+      if (at(1) == '=') return set_token(TokenKind::kAmpEq, p + 2);
+      return set_token(TokenKind::kAmp, p + 1);
+    case '|':
+      if (at(1) == '|') {
+        if (at(2) == '=') return set_token(TokenKind::kPipePipeEq, p + 3);
+        return set_token(TokenKind::kPipePipe, p + 2);
+      }
+      if (at(1) == '=') return set_token(TokenKind::kPipeEq, p + 2);
+      return set_token(TokenKind::kPipe, p + 1);
+    case '^':
+      if (at(1) == '=') return set_token(TokenKind::kCaretEq, p + 2);
+      return set_token(TokenKind::kCaret, p + 1);
+    default:
+      fail(p, msg::kUnexpectedCharacter);
+      return;
+  }
+}
+
+void Lexer::rescan_as_regex() {
+  uint32_t start = s_.token.start;
+  uint32_t p = start + 1;
+  bool in_class = false;
+  for (;;) {
+    if (p >= size_) return fail(start, msg::kUnterminatedRegex);
+    unsigned char c = static_cast<unsigned char>(src_[p]);
+    if (c == '\n' || c == '\r') return fail(start, msg::kUnterminatedRegex);
+    if (c == 0xE2 && p + 2 < size_ && static_cast<unsigned char>(src_[p + 1]) == 0x80 &&
+        (static_cast<unsigned char>(src_[p + 2]) & 0xFE) == 0xA8) {
+      return fail(start, msg::kUnterminatedRegex);
+    }
+    if (c == '\\') {
+      p += 2;
+      if (p > size_) return fail(start, msg::kUnterminatedRegex);
+      unsigned char d = static_cast<unsigned char>(src_[p - 1]);
+      if (d == '\n' || d == '\r') return fail(start, msg::kUnterminatedRegex);
+      continue;
+    }
+    if (c == '[') in_class = true;
+    else if (c == ']') in_class = false;
+    else if (c == '/' && !in_class) break;
+    ++p;
+  }
+  ++p;  // closing '/'
+  uint32_t flags_start = p;
+  while (p < size_ && chars::is_id_part_ascii(static_cast<unsigned char>(src_[p]))) ++p;
+  if (p < size_ && (static_cast<unsigned char>(src_[p]) >= 0x80 || src_[p] == '\\')) {
+    return fail(p, msg::kBadRegexFlags);
+  }
+  // Flags: each of d g i m s u v y at most once, not u and v together.
+  uint32_t seen = 0;
+  for (uint32_t i = flags_start; i < p; ++i) {
+    char f = src_[i];
+    uint32_t bit = 0;
+    switch (f) {
+      case 'd': bit = 1; break;
+      case 'g': bit = 2; break;
+      case 'i': bit = 4; break;
+      case 'm': bit = 8; break;
+      case 's': bit = 16; break;
+      case 'u': bit = 32; break;
+      case 'v': bit = 64; break;
+      case 'y': bit = 128; break;
+      default: break;
+    }
+    if (bit == 0 || (seen & bit) || ((seen | bit) & 96) == 96) {
+      log_.diagnostics.push_back(Diagnostic{flags_start, msg::kBadRegexFlags});
+      break;
+    }
+    seen |= bit;
+  }
+  s_.token.value = std::string_view(src_ + start, p - start);
+  set_token(TokenKind::kRegex, p);
+}
+
+void Lexer::rescan_template_continuation() {
+  // The current token is the `}` that closes a substitution.
+  scan_template(s_.token.start + 1, true);
+}
+
+}  // namespace tessaron

@@ -1,0 +1,310 @@
+// Identifiers, keywords, private names and the character classes they use.
+#include <array>
+#include <cstring>
+
+#include "detect/lexer.h"
+
+namespace tessaron {
+
+namespace chars {
+namespace {
+constexpr uint8_t kIdStart = 1;
+constexpr uint8_t kIdPart = 2;
+
+constexpr std::array<uint8_t, 256> make_table() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kIdStart | kIdPart;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kIdStart | kIdPart;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kIdPart;
+  t['$'] = kIdStart | kIdPart;
+  t['_'] = kIdStart | kIdPart;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kTable = make_table();
+}  // namespace
+
+bool is_id_start_ascii(unsigned char c) { return kTable[c] & kIdStart; }
+bool is_id_part_ascii(unsigned char c) { return kTable[c] & kIdPart; }
+
+int32_t decode_utf8(const char* p, const char* end, uint32_t& length) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(p);
+  size_t avail = static_cast<size_t>(end - p);
+  length = 1;
+  if (avail == 0) return -1;
+  unsigned char c = s[0];
+  if (c < 0x80) return c;
+  int need;
+  int32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+  } else {
+    return -1;
+  }
+  if (avail < static_cast<size_t>(need) + 1) return -1;
+  for (int i = 1; i <= need; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return -1;
+  }
+  length = static_cast<uint32_t>(need + 1);
+  return cp;
+}
+
+bool is_unicode_whitespace(int32_t cp) {
+  return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+}
+
+bool is_line_terminator(int32_t cp) { return cp == 0x2028 || cp == 0x2029; }
+
+bool is_unicode_id_char(int32_t cp) {
+  return cp >= 0x80 && !is_unicode_whitespace(cp) && !is_line_terminator(cp) && cp != 0x85;
+}
+
+void append_utf8(int32_t cp, char* out, uint32_t& length) {
+  auto u = static_cast<uint32_t>(cp);
+  if (u < 0x80) {
+    out[length++] = static_cast<char>(u);
+  } else if (u < 0x800) {
+    out[length++] = static_cast<char>(0xC0 | (u >> 6));
+    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out[length++] = static_cast<char>(0xE0 | (u >> 12));
+    out[length++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out[length++] = static_cast<char>(0xF0 | (u >> 18));
+    out[length++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out[length++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+}  // namespace chars
+
+std::string_view token_text(TokenKind kind) {
+  static constexpr std::string_view kTexts[] = {
+#define TESSARON_TOKEN_TEXT(name, text) text,
+      TESSARON_TOKENS(TESSARON_TOKEN_TEXT)
+#undef TESSARON_TOKEN_TEXT
+  };
+  return kTexts[static_cast<size_t>(kind)];
+}
+
+TokenKind keyword_kind(std::string_view w) {
+  auto is = [&](const char* k) { return std::memcmp(w.data(), k, w.size()) == 0; };
+  switch (w.size()) {
+    case 2:
+      if (w[0] == 'i') {
+        if (w[1] == 'f') return TokenKind::kIf;
+        if (w[1] == 'n') return TokenKind::kIn;
+      } else if (w[0] == 'd' && w[1] == 'o') {
+        return TokenKind::kDo;
+      }
+      break;
+    case 3:
+      switch (w[0]) {
+        case 'f': if (is("for")) return TokenKind::kFor; break;
+        case 'n': if (is("new")) return TokenKind::kNew; break;
+        case 't': if (is("try")) return TokenKind::kTry; break;
+        case 'v': if (is("var")) return TokenKind::kVar; break;
+        default: break;
+      }
+      break;
+    case 4:
+      switch (w[0]) {
+        case 'c': if (is("case")) return TokenKind::kCase; break;
+        case 'e':
+          if (is("else")) return TokenKind::kElse;
+          if (is("enum")) return TokenKind::kEnum;
+          break;
+        case 'n': if (is("null")) return TokenKind::kNull; break;
+        case 't':
+          if (is("this")) return TokenKind::kThis;
+          if (is("true")) return TokenKind::kTrue;
+          break;
+        case 'v': if (is("void")) return TokenKind::kVoid; break;
+        case 'w': if (is("with")) return TokenKind::kWith; break;
+        default: break;
+      }
+      break;
+    case 5:
+      switch (w[0]) {
+        case 'b': if (is("break")) return TokenKind::kBreak; break;
+        case 'c':
+          if (is("catch")) return TokenKind::kCatch;
+          if (is("class")) return TokenKind::kClass;
+          if (is("const")) return TokenKind::kConst;
+          break;
+        case 'f': if (is("false")) return TokenKind::kFalse; break;
+        case 's': if (is("super")) return TokenKind::kSuper; break;
+        case 't': if (is("throw")) return TokenKind::kThrow; break;
+        case 'w': if (is("while")) return TokenKind::kWhile; break;
+        default: break;
+      }
+      break;
+    case 6:
+      switch (w[0]) {
+        case 'd': if (is("delete")) return TokenKind::kDelete; break;
+        case 'e': if (is("export")) return TokenKind::kExport; break;
+        case 'i': if (is("import")) return TokenKind::kImport; break;
+        case 'r': if (is("return")) return TokenKind::kReturn; break;
+        case 's': if (is("switch")) return TokenKind::kSwitch; break;
+        case 't': if (is("typeof")) return TokenKind::kTypeof; break;
+        default: break;
+      }
+      break;
+    case 7:
+      if (is("default")) return TokenKind::kDefault;
+      if (is("extends")) return TokenKind::kExtends;
+      if (is("finally")) return TokenKind::kFinally;
+      break;
+    case 8:
+      if (is("continue")) return TokenKind::kContinue;
+      if (is("debugger")) return TokenKind::kDebugger;
+      if (is("function")) return TokenKind::kFunction;
+      break;
+    case 10:
+      if (is("instanceof")) return TokenKind::kInstanceof;
+      break;
+    default:
+      break;
+  }
+  return TokenKind::kIdentifier;
+}
+
+void Lexer::scan_identifier() {
+  uint32_t start = s_.pos;
+  uint32_t pos = start;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
+  while (pos < size_ && chars::is_id_part_ascii(s[pos])) ++pos;
+  if (pos < size_ && (s[pos] == '\\' || s[pos] >= 0x80)) {
+    scan_identifier_slow(start, pos);
+    return;
+  }
+  std::string_view word(src_ + start, pos - start);
+  s_.token.value = word;
+  TokenKind kind = TokenKind::kIdentifier;
+  if (word.size() >= 2 && word.size() <= 10 && s[start] >= 'b' && s[start] <= 'w') {
+    kind = keyword_kind(word);
+  }
+  set_token(kind, pos);
+}
+
+int32_t Lexer::read_unicode_escape(uint32_t& pos) const {
+  // At "\u": either four hex digits or {hex digits}.
+  if (pos + 1 >= size_ || src_[pos + 1] != 'u') return -1;
+  uint32_t p = pos + 2;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  int32_t cp = 0;
+  if (p < size_ && src_[p] == '{') {
+    ++p;
+    int digits = 0;
+    while (p < size_ && src_[p] != '}') {
+      int h = hex(src_[p]);
+      if (h < 0) return -1;
+      cp = cp * 16 + h;
+      if (cp > 0x10FFFF) return -1;
+      ++digits;
+      ++p;
+    }
+    if (p >= size_ || digits == 0) return -1;
+    pos = p + 1;
+    return cp;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (p >= size_) return -1;
+    int h = hex(src_[p]);
+    if (h < 0) return -1;
+    cp = cp * 16 + h;
+    ++p;
+  }
+  pos = p;
+  return cp;
+}
+
+// An identifier with non-ASCII characters or \u escapes, from `start`;
+// `pos` is where the ASCII fast path stopped.
+void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
+  bool escaped = false;
+  bool first = pos == start;
+  while (pos < size_) {
+    unsigned char c = static_cast<unsigned char>(src_[pos]);
+    if (c < 0x80) {
+      if (c == '\\') {
+        uint32_t p = pos;
+        int32_t cp = read_unicode_escape(p);
+        bool ok = cp >= 0 && (cp >= 0x80 ? chars::is_unicode_id_char(cp)
+                                         : (first ? chars::is_id_start_ascii(static_cast<unsigned char>(cp))
+                                                  : chars::is_id_part_ascii(static_cast<unsigned char>(cp))));
+        if (!ok) return fail(pos, msg::kBadEscape);
+        escaped = true;
+        pos = p;
+      } else if (chars::is_id_part_ascii(c) && !(first && c >= '0' && c <= '9')) {
+        ++pos;
+      } else {
+        break;
+      }
+    } else {
+      uint32_t len = 0;
+      int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+      if (cp < 0) return fail(pos, msg::kUnexpectedCharacter);
+      if (!chars::is_unicode_id_char(cp)) break;
+      pos += len;
+    }
+    first = false;
+  }
+  std::string_view raw(src_ + start, pos - start);
+  if (!escaped) {
+    s_.token.value = raw;
+    set_token(TokenKind::kIdentifier, pos);
+    return;
+  }
+  // Decode into the arena: a decoded name is never longer than its spelling.
+  char* out = arena_.make_array<char>(raw.size());
+  uint32_t len = 0;
+  uint32_t p = start;
+  while (p < pos) {
+    if (src_[p] == '\\') {
+      int32_t cp = read_unicode_escape(p);
+      chars::append_utf8(cp, out, len);
+    } else {
+      out[len++] = src_[p++];
+    }
+  }
+  s_.token.value = std::string_view(out, len);
+  s_.token.flags |= token_flags::kEscaped;
+  // An escaped keyword stays an identifier; the parser reports it where it
+  // matters.
+  set_token(TokenKind::kIdentifier, pos);
+}
+
+void Lexer::scan_private_name() {
+  uint32_t start = s_.pos;
+  uint32_t after = start + 1;
+  if (after >= size_) return fail(start, msg::kUnexpectedCharacter);
+  unsigned char c = static_cast<unsigned char>(src_[after]);
+  if (!(chars::is_id_start_ascii(c) || c == '\\' || c >= 0x80)) return fail(start, msg::kUnexpectedCharacter);
+  s_.pos = after;
+  s_.token.start = after;
+  scan_identifier();
+  if (log_.gave_up) return;
+  s_.token.start = start;
+  s_.token.kind = TokenKind::kPrivateName;
+}
+
+}  // namespace tessaron

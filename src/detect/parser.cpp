@@ -1,0 +1,155 @@
+#include "detect/parser.h"
+
+#include <cstring>
+
+#include "detect/parser_impl.h"
+
+namespace tessaron {
+
+namespace {
+bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
+}  // namespace
+
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log)
+    : arena_(arena),
+      source_(source),
+      kind_(kind),
+      log_(log),
+      lexer_(source, arena, log, html_comments_for(kind)) {
+  scratch_.reserve(256);
+}
+
+Token Parser::peek() {
+  LexerState saved = lexer_.save();
+  size_t diagnostics = log_.diagnostics.size();
+  bool gave_up = log_.gave_up;
+  lexer_.next();
+  Token t = lexer_.token();
+  lexer_.restore(saved);
+  // A lookahead that hit a lexical error must not count: the error is met
+  // again, and reported, when the token is really scanned.
+  log_.diagnostics.resize(diagnostics);
+  log_.gave_up = gave_up;
+  return t;
+}
+
+bool Parser::can_insert_semicolon() const {
+  return at(TokenKind::kSemicolon) || at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) ||
+         newline_before();
+}
+
+void Parser::semicolon() {
+  if (eat(TokenKind::kSemicolon)) return;
+  if (at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) || newline_before()) return;
+  fail(lexer_.prev_end(), msg::kMissingSemicolon);
+}
+
+void Parser::report(uint32_t offset, std::string_view message) {
+  if (log_.gave_up) return;
+  log_.diagnostics.push_back(Diagnostic{offset, message});
+}
+
+NodeList Parser::list_from(size_t mark) {
+  NodeList list;
+  size_t count = scratch_.size() - mark;
+  if (count > 0) {
+    list.data = arena_.make_array<Node*>(count);
+    std::memcpy(list.data, scratch_.data() + mark, count * sizeof(Node*));
+    list.size = static_cast<uint32_t>(count);
+  }
+  scratch_.resize(mark);
+  return list;
+}
+
+Node* Parser::error_node() {
+  Identifier* n = make<Identifier>(NodeKind::kIdentifier, pos());
+  return n;
+}
+
+Identifier* Parser::identifier_from_token(NodeKind k) {
+  Identifier* n = make<Identifier>(k, tok().start);
+  n->name = tok().value;
+  n->span.end = tok().end;
+  return n;
+}
+
+Program* Parser::parse_program() {
+  Program* program = make<Program>(NodeKind::kProgram, 0);
+  switch (kind_.module_kind) {
+    case ModuleKind::kModule:
+      module_ = true;
+      ctx_ = ctx::kIn | ctx::kStrict | ctx::kAwait | ctx::kTopLevel;
+      break;
+    case ModuleKind::kCommonJs:
+      ctx_ = ctx::kIn | ctx::kReturn | ctx::kTopLevel;
+      break;
+    case ModuleKind::kUnambiguous:
+      ctx_ = ctx::kIn | ctx::kTopLevel | ctx::kMaybeTopAwait;
+      break;
+    case ModuleKind::kScript:
+      ctx_ = ctx::kIn | ctx::kTopLevel;
+      break;
+  }
+  if (source_.size() >= (uint64_t{1} << 32)) {
+    fail(0, msg::kTooLarge);
+    return program;
+  }
+  next();
+  bool strict = module_;
+  parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
+  program->span.end = static_cast<uint32_t>(source_.size());
+  if (module_) program->flags |= node_flags::kModule;
+  if (strict) program->flags |= node_flags::kStrict;
+  return program;
+}
+
+ParseResult parse(Arena& arena, std::string_view source, SourceKind kind) {
+  ParseLog log;
+  ParseResult result;
+  Parser parser(arena, source, kind, log);
+  Program* program = parser.parse_program();
+  if (log.gave_up) {
+    // Only the error that stopped the parser matters: the tree is empty.
+    if (log.diagnostics.size() > 1) log.diagnostics.erase(log.diagnostics.begin(), log.diagnostics.end() - 1);
+    program->directives = {};
+    program->body = {};
+    program->flags = 0;
+  }
+  result.program = program;
+  result.diagnostics = std::move(log.diagnostics);
+  result.gave_up = log.gave_up;
+  return result;
+}
+
+ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind) {
+  ParseResult result = parse(arena, source, kind);
+  if (result.gave_up && !kind.jsx) {
+    kind.jsx = true;
+    ParseResult retry = parse(arena, source, kind);
+    if (!retry.gave_up) return retry;
+  }
+  return result;
+}
+
+bool retries_with_jsx(std::string_view path_text) {
+  size_t slash = path_text.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path_text : path_text.substr(slash + 1);
+  auto ends_with = [&](std::string_view s) {
+    return name.size() > s.size() && name.substr(name.size() - s.size()) == s;
+  };
+  return ends_with(".js") || ends_with(".mjs") || ends_with(".cjs");
+}
+
+ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source) {
+  SourceKind kind = source_kind_for_path(path_text);
+  if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
+    return parse_with_jsx_retry(arena, source, kind);
+  }
+  return parse(arena, source, kind);
+}
+
+const Program* parse_source(Arena& arena, std::string_view path_text, std::string_view source_text) {
+  return parse_path(arena, path_text, source_text).program;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,212 @@
+#pragma once
+// The recursive-descent parser shared by the parse_*.cpp files, one per
+// grammar area. Not part of the detect interface: use parser.h.
+#include <string_view>
+#include <vector>
+
+#include "detect/arena.h"
+#include "detect/ast.h"
+#include "detect/lexer.h"
+#include "detect/parser.h"
+
+namespace tessaron {
+
+// Context flags, saved and restored by ContextScope.
+namespace ctx {
+constexpr uint32_t kIn = 1 << 0;          // `in` is an operator here (off in for-heads)
+constexpr uint32_t kYield = 1 << 1;       // inside a generator: yield is an expression
+constexpr uint32_t kAwait = 1 << 2;       // inside async code or a module top level
+constexpr uint32_t kReturn = 1 << 3;      // return is allowed
+constexpr uint32_t kStrict = 1 << 4;
+constexpr uint32_t kFunction = 1 << 5;    // inside a non-arrow function (new.target)
+constexpr uint32_t kBreak = 1 << 6;       // inside a loop or switch
+constexpr uint32_t kContinue = 1 << 7;    // inside a loop
+constexpr uint32_t kTopLevel = 1 << 8;    // a statement of the program itself
+constexpr uint32_t kMaybeTopAwait = 1 << 9;  // unambiguous top level: `await x` may be module code
+constexpr uint32_t kSuper = 1 << 10;      // inside a method: super.x allowed
+constexpr uint32_t kParams = 1 << 11;     // inside a parameter list
+}  // namespace ctx
+
+class Parser {
+ public:
+  Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log);
+  Program* parse_program();
+
+ private:
+  friend struct ContextScope;
+  friend struct DepthGuard;
+
+  // ---- tokens (parser.cpp)
+  const Token& tok() const { return lexer_.token(); }
+  TokenKind kind() const { return lexer_.token().kind; }
+  bool at(TokenKind k) const { return lexer_.token().kind == k; }
+  bool newline_before() const { return lexer_.token().flags & token_flags::kNewlineBefore; }
+  uint32_t pos() const { return lexer_.token().start; }
+  void next() { lexer_.next(); }
+  bool eat(TokenKind k) {
+    if (!at(k)) return false;
+    next();
+    return true;
+  }
+  void expect(TokenKind k) {
+    if (!eat(k)) fail_unexpected();
+  }
+  // The current token is the identifier `word`, written without escapes.
+  bool at_word(std::string_view word) const {
+    return at(TokenKind::kIdentifier) && tok().value == word && !(tok().flags & token_flags::kEscaped);
+  }
+  bool eat_word(std::string_view word) {
+    if (!at_word(word)) return false;
+    next();
+    return true;
+  }
+  void expect_word(std::string_view word) {
+    if (!eat_word(word)) fail_unexpected();
+  }
+  Token peek();  // the token after the current one, scanned as ordinary code
+  bool can_insert_semicolon() const;
+  void semicolon();
+  bool failed() const { return log_.gave_up; }
+  void fail(uint32_t offset, std::string_view message) { lexer_.fail(offset, message); }
+  void fail_unexpected() { fail(pos(), msg::kUnexpectedToken); }
+  void report(uint32_t offset, std::string_view message);
+
+  // ---- nodes and lists (parser.cpp)
+  template <class T>
+  T* make(NodeKind k, uint32_t start) {
+    T* n = arena_.make<T>();
+    n->kind = k;
+    n->span.start = start;
+    n->span.end = start;
+    return n;
+  }
+  template <class T>
+  T* finish(T* n) {
+    n->span.end = lexer_.prev_end();
+    return n;
+  }
+  size_t mark() const { return scratch_.size(); }
+  void push(Node* n) { scratch_.push_back(n); }
+  NodeList list_from(size_t mark);
+  Node* error_node();
+  Identifier* identifier_from_token(NodeKind k);  // the current token; does not advance
+
+  // ---- statements (parse_stmt.cpp)
+  void parse_body(NodeList& directives, NodeList& body, TokenKind end, bool& strict);
+  Node* parse_statement(bool single = false);
+  Node* parse_block();
+  Node* parse_variable_declaration(uint32_t start, DeclarationKind k, bool in_for);
+  Node* parse_for(uint32_t start);
+  Node* parse_expression_statement(uint32_t start);
+  Node* parse_switch(uint32_t start);
+  Node* parse_try(uint32_t start);
+  bool at_lexical_declaration();
+  bool at_using_declaration();
+  bool at_await_using_declaration();
+  void check_cover_init();
+
+  // ---- expressions (parse_expr.cpp)
+  Node* parse_expression();
+  Node* parse_assignment();
+  Node* parse_yield();
+  Node* parse_conditional();
+  Node* parse_binary(Node* left, int min_precedence);
+  Node* parse_unary();
+  Node* parse_postfix();
+  Node* parse_call_tail(Node* expr, uint32_t start, bool no_call);
+  Node* parse_primary();
+  Node* parse_identifier_reference();
+  Node* parse_async_primary();
+  Node* parse_paren_or_arrow();
+  Node* parse_new();
+  Node* parse_super();
+  Node* parse_import_expression();
+  NodeList parse_arguments();
+  Node* parse_template(bool tagged);
+  Node* parse_array_literal();
+  Node* parse_regex();
+  Node* parse_string_literal();
+  Node* parse_identifier_name();  // any identifier or keyword, as an Identifier
+  bool at_await_expression();
+  bool starts_expression(TokenKind k) const;
+
+  // ---- objects, patterns and the cover grammar (parse_pattern.cpp)
+  Node* parse_object_literal();
+  Node* parse_property_key(uint16_t& flags, bool allow_private);
+  bool at_property_key_start() const;
+  Node* parse_binding_identifier();
+  Node* parse_binding_target();
+  Node* parse_binding_element();
+  Node* parse_array_binding();
+  Node* parse_object_binding();
+  bool to_binding(Node* n);
+  bool to_assignment_target(Node* n);
+  bool is_simple_target(const Node* n) const;
+  void check_identifier_name(std::string_view name, uint32_t offset, bool escaped, bool binding);
+
+  // ---- functions and classes (parse_function.cpp)
+  Node* parse_function(uint32_t start, NodeKind k, bool is_async, bool name_optional);
+  NodeList parse_params();
+  Node* parse_function_body(uint32_t function_ctx);
+  Node* parse_arrow_body(uint32_t start, NodeList params, bool is_async);
+  Node* parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor);
+  Node* parse_class(uint32_t start, NodeKind k, NodeList decorators, bool name_optional);
+  Node* parse_class_member();
+  NodeList parse_decorators();
+
+  // ---- modules (parse_module.cpp)
+  Node* parse_import_declaration(uint32_t start, bool top_level);
+  Node* parse_export_declaration(uint32_t start, bool top_level, NodeList decorators);
+  Node* parse_module_source();
+  NodeList parse_import_attributes();
+  Node* parse_module_export_name();
+  void note_module_syntax(uint32_t offset, bool top_level);
+
+  // ---- JSX (parse_jsx.cpp)
+  enum class JsxAfter { kCode, kChild, kTag };
+  Node* parse_jsx_element(uint32_t start, JsxAfter after);
+  Node* parse_jsx_element_name();
+  Node* parse_jsx_attribute_value();
+  void parse_jsx_children();  // pushes the children on the scratch stack
+  void jsx_advance(JsxAfter after);
+
+  Arena& arena_;
+  std::string_view source_;
+  SourceKind kind_;
+  ParseLog& log_;
+  Lexer lexer_;
+  std::vector<Node*> scratch_;
+  std::vector<std::string_view> labels_;
+  size_t label_base_ = 0;
+  uint32_t ctx_ = 0;
+  int depth_ = 0;
+  bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
+  uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
+};
+
+// Restores the context flags when it goes out of scope.
+struct ContextScope {
+  explicit ContextScope(Parser& p) : parser(p), saved(p.ctx_) {}
+  ~ContextScope() { parser.ctx_ = saved; }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+  Parser& parser;
+  uint32_t saved;
+};
+
+// Counts one level of nesting; past kMaxParseDepth the parser gives up.
+struct DepthGuard {
+  explicit DepthGuard(Parser& p) : parser(p) {
+    if (++p.depth_ > kMaxParseDepth) {
+      ok = false;
+      p.fail(p.pos(), msg::kTooDeep);
+    }
+  }
+  ~DepthGuard() { --parser.depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  Parser& parser;
+  bool ok = true;
+};
+
+}  // namespace tessaron
