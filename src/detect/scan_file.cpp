@@ -1,11 +1,21 @@
 #include "detect/scan_file.h"
 
+#include "detect/arena.h"
+#include "detect/line_index.h"
+#include "detect/parser.h"
+
 namespace tessaron {
 
-// The parser and the rules are not wired in yet: the file is read and
-// counted, and yields no findings.
-void scan_file(std::string_view, std::string_view, const ScanRules&, std::vector<Violation>&,
-               uint64_t& scanned) {
+// Parses the file and builds its line index; the rules are not wired in
+// yet, so the file yields no findings. Everything of the file (arena, tree,
+// line index) is released when the call returns.
+void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules&,
+               std::vector<Violation>&, uint64_t& scanned) {
+  Arena arena;
+  const Program* program = parse_source(arena, path_text, source_text);
+  LineIndex line_index = build_line_index(source_text);
+  (void)program;
+  (void)line_index;
   ++scanned;
 }
 

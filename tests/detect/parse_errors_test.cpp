@@ -1,0 +1,118 @@
+// What the parser gives up on, and what it only reports while building the
+// whole tree.
+#include <gtest/gtest.h>
+
+#include "parse_test_util.h"
+
+namespace tessaron {
+namespace {
+
+using testing::outcome;
+
+struct OutcomeCase {
+  std::string_view source;
+  std::string_view outcome;
+};
+
+TEST(ParseErrorsTest, UnrecoverableErrorsGiveAnEmptyProgram) {
+  static constexpr OutcomeCase kCases[] = {
+      {"a = (1", "gave up: unexpected token"},
+      {"foo bar", "gave up: missing semicolon"},
+      {"(a, b) =>", "gave up: unexpected token"},
+      {"({a = 1})", "gave up: shorthand property with initializer outside a pattern"},
+      {"x = {a = 1}", "gave up: shorthand property with initializer outside a pattern"},
+      {"(a.b) => 1", "gave up: invalid arrow function parameter"},
+      {"((a)) => 1", "gave up: invalid arrow function parameter"},
+      {"a => {} + 1", "gave up: unexpected token"},
+      {"async () => {}()", "gave up: missing semicolon"},
+      {"throw\nx", "gave up: line break after throw"},
+      {"\"unterminated", "gave up: unterminated string literal"},
+      {"'a\nb'", "gave up: unterminated string literal"},
+      {"`unterminated", "gave up: unterminated template literal"},
+      {"`${a`", "gave up: unterminated template literal"},
+      {"/unterminated", "gave up: unterminated regular expression"},
+      {"/* unterminated", "gave up: unterminated comment"},
+      {"a?.b`c`", "gave up: tagged template in an optional chain"},
+      {"new a?.b()", "gave up: unexpected token"},
+      {"let x = 1 2", "gave up: missing semicolon"},
+      {"1_", "gave up: invalid number literal"},
+      {"1__0", "gave up: invalid number literal"},
+      {"0x", "gave up: invalid number literal"},
+      {"3in x", "gave up: identifier starts immediately after number"},
+      {"#x", "gave up: private name outside `#x in obj`"},
+      {"class { }", "gave up: unexpected token"},
+      {"function () {}", "gave up: unexpected token"},
+      {"obj = { if }", "gave up: unexpected token"},
+      {"a ? b", "gave up: unexpected token"},
+      {"for (let x of y, z);", "gave up: unexpected token"},
+      {"x = <div/>", "gave up: unexpected token"},
+      {"import x from", "gave up: unexpected token"},
+      {"\"\\x4\"", "gave up: invalid escape sequence"},
+      {"a \xE2\x82\xAC\xFF", "gave up: unexpected character"},
+      {"x = \x01", "gave up: unexpected character"},
+      {"@dec function f() {}", "gave up: unexpected token"},
+      {"var enum", "gave up: unexpected token"},
+  };
+  for (const OutcomeCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(outcome(c.source), c.outcome);
+    Arena arena;
+    ParseResult r = parse(arena, c.source, testing::kScriptKind);
+    EXPECT_EQ(r.program->body.size, 0u);
+    EXPECT_EQ(r.diagnostics.size(), 1u);
+  }
+}
+
+TEST(ParseErrorsTest, PlacementErrorsAreDiagnosticsOnAFullTree) {
+  static constexpr OutcomeCase kCases[] = {
+      {"return 1", "return outside a function"},
+      {"break", "break outside a loop or switch"},
+      {"while (1) { function f() { continue; } }", "continue outside a loop"},
+      {"a: { break b; }", "undefined label"},
+      {"a: a: ;", "duplicate label"},
+      {"new.target", "new.target outside a function"},
+      {"1 = 2", "invalid assignment target"},
+      {"a + 1 = 2", "invalid assignment target"},
+      {"(a + 1)++", "invalid increment or decrement target"},
+      {"-x ** 2", "unary operator before ** without parentheses"},
+      {"a ?? b || c", "?? mixed with || or && without parentheses"},
+      {"a && b ?? c", "?? mixed with || or && without parentheses"},
+      {"x = { __proto__: 1, __proto__: 2 }", "duplicate __proto__ property"},
+      {"class A { constructor() {} constructor() {} }", "duplicate constructor"},
+      {"class A { get constructor() {} }", "constructor cannot be a getter, setter, generator or async"},
+      {"x = { get a(b) {} }", "wrong number of getter or setter parameters"},
+      {"'use strict'; with (a) b", "with statement in strict mode"},
+      {"'use strict'; x = 017", "legacy octal literal in strict mode"},
+      {"'use strict'; x = '\\07'", "legacy octal literal in strict mode"},
+      {"'use strict'; delete x", "delete of an identifier in strict mode"},
+      {"'use strict'; var eval", "eval or arguments bound or assigned in strict mode"},
+      {"'use strict'; var let", "reserved word in strict mode"},
+      {"function f() { 'use strict'; var static; }", "reserved word in strict mode"},
+      {"var \\u0069f", "keyword written with escapes"},
+      {"function* g() { var yield; }", "reserved word used as an identifier"},
+      {"async function f() { var await; }", "await outside an async function"},
+      {"if (a) let x = 1", "declaration in single-statement context"},
+      {"const x", "declaration needs an initializer"},
+      {"for (let x = 1 of y);", "for-in/of declaration with an initializer or several declarators"},
+      {"x = /a/gg", "invalid regular expression flags"},
+      {"class A { #constructor() {} }", "#constructor is not allowed"},
+      {"function f(a = super.x) {}", "super outside a method"},
+  };
+  for (const OutcomeCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(outcome(c.source), c.outcome);
+    Arena arena;
+    ParseResult r = parse(arena, c.source, testing::kScriptKind);
+    EXPECT_FALSE(r.gave_up);
+    EXPECT_GT(r.program->body.size, 0u);
+  }
+}
+
+TEST(ParseErrorsTest, ModuleCodeIsStrict) {
+  EXPECT_EQ(outcome("with (a) b", testing::kModuleKind), "with statement in strict mode");
+  EXPECT_EQ(outcome("import a from 'a'; with (a) b"), "with statement in strict mode");
+  EXPECT_EQ(outcome("with (a) b"), "ok");
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,63 @@
+// JSX: elements, fragments, attributes, names, text and containers.
+#include <gtest/gtest.h>
+
+#include "parse_test_util.h"
+
+namespace tessaron {
+namespace {
+
+using testing::dump_statements;
+using testing::kJsxKind;
+
+struct DumpCase {
+  std::string_view source;
+  std::string_view dump;
+};
+
+TEST(ParseJsxTest, SourcesParseIntoTheirTrees) {
+  static constexpr DumpCase kCases[] = {
+      {R"~(<></>)~", R"~((ExpressionStatement (JSXFragment)))~"},
+      {R"~(<a:b c:d="e" />)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing (JSXNamespacedName a b) [(JSXAttribute (JSXNamespacedName c d) "e")]) _)))~"},
+      {R"~(<A.B.C x={1}><D /></A.B.C>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement (JSXMemberExpression (JSXMemberExpression A B) C) [(JSXAttribute x (JSXExpressionContainer 1))]) [(JSXElement (JSXOpeningElement selfclosing D) _)] (JSXClosingElement (JSXMemberExpression (JSXMemberExpression A B) C)))))~"},
+      {R"~(<p>{/* only a comment */}</p>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXExpressionContainer (JSXEmptyExpression))] (JSXClosingElement p))))~"},
+      {R"~(<p>{...children}</p>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXSpreadChild children)] (JSXClosingElement p))))~"},
+      {R"~(<a b=<c /> />)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing a [(JSXAttribute b (JSXElement (JSXOpeningElement selfclosing c) _))]) _)))~"},
+      {R"~(a < b > c)~", R"~((ExpressionStatement (BinaryExpression > (BinaryExpression < a b) c)))~"},
+      {R"~(x = <a>&amp; text</a>)~", R"~((ExpressionStatement (AssignmentExpression = x (JSXElement (JSXOpeningElement a) [(JSXText "&amp; text")] (JSXClosingElement a)))))~"},
+      {R"~(<div data-x-y="1" aria-label='q'>{a ? <b/> : <c/>}</div>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement div [(JSXAttribute data-x-y "1") (JSXAttribute aria-label "q")]) [(JSXExpressionContainer (ConditionalExpression a (JSXElement (JSXOpeningElement selfclosing b) _) (JSXElement (JSXOpeningElement selfclosing c) _)))] (JSXClosingElement div))))~"},
+  };
+  for (const DumpCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(dump_statements(c.source, kJsxKind), c.dump);
+  }
+}
+
+TEST(ParseJsxTest, MalformedElementsMakeTheParserGiveUp) {
+  static constexpr std::string_view kCases[] = {"<a></b>", "<a>", "<a.b></a.c>", "<a b=></a>", "<></a>",
+                                                "<a>{</a>", "<a {b} />"};
+  for (std::string_view source : kCases) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(dump_statements(source, kJsxKind).substr(0, 8), "gave up:");
+  }
+}
+
+TEST(ParseJsxTest, JsFilesFallBackToJsxOnlyWhenTheyNeedIt) {
+  Arena arena;
+  // JSX in a .js file: the retry with JSX on parses it.
+  ParseResult jsx = parse_path(arena, "src/App.js", "export const A = () => <div>{fetch(u)}</div>;");
+  EXPECT_FALSE(jsx.gave_up);
+  EXPECT_EQ(jsx.program->body.size, 1u);
+  // Valid without JSX: `a < b > c` stays a comparison.
+  ParseResult plain = parse_path(arena, "src/a.mjs", "x = a < b > c;");
+  EXPECT_EQ(dump_tree(plain.program->body[0], "x = a < b > c;"),
+            "(ExpressionStatement (AssignmentExpression = x (BinaryExpression > (BinaryExpression < a b) c)))");
+  // .ts files get no retry; a file broken either way stays empty.
+  EXPECT_TRUE(parse_path(arena, "src/a.ts", "x = <div/>;").gave_up);
+  ParseResult broken = parse_path(arena, "src/b.js", "x = <div>;");
+  EXPECT_TRUE(broken.gave_up);
+  EXPECT_EQ(broken.program->body.size, 0u);
+  EXPECT_EQ(parse_source(arena, "src/b.js", "x = <div>;")->body.size, 0u);
+}
+
+}  // namespace
+}  // namespace tessaron
