@@ -60,12 +60,15 @@ const std::vector<std::string>& paths() {
   return kPaths;
 }
 
-GlobSet compile(bool presentation, bool fast_paths) {
-  const tessaron::Config builtin = tessaron::builtin_config();
+// Fast paths first, as the program runs; the general engine's table alone;
+// the simulation of its automaton alone.
+enum class Engine { kFastPaths, kTable, kSimulation };
+
+GlobSet compile(const std::vector<std::string>& patterns, Engine engine) {
   tessaron::GlobSetOptions options;
-  options.fast_paths = fast_paths;
-  auto set = tessaron::compile_glob_set(
-      presentation ? builtin.presentation_globs : builtin.exempt_globs, options);
+  options.fast_paths = engine == Engine::kFastPaths;
+  options.dfa = engine != Engine::kSimulation;
+  auto set = tessaron::compile_glob_set(patterns, options);
   if (!set) {
     std::fprintf(stderr, "%s\n", set.error().c_str());
     std::abort();
@@ -73,8 +76,8 @@ GlobSet compile(bool presentation, bool fast_paths) {
   return std::move(set).value();
 }
 
-void run_set(benchmark::State& state, bool presentation, bool fast_paths) {
-  const GlobSet set = compile(presentation, fast_paths);
+void run_set(benchmark::State& state, const std::vector<std::string>& patterns, Engine engine) {
+  const GlobSet set = compile(patterns, engine);
   std::size_t hits = 0;
   for (auto _ : state) {
     for (const std::string& path : paths()) hits += tessaron::matches_any(set, path);
@@ -85,10 +88,22 @@ void run_set(benchmark::State& state, bool presentation, bool fast_paths) {
                                 static_cast<double>(state.iterations() * paths().size());
 }
 
-void BM_PresentationSet(benchmark::State& state) { run_set(state, true, true); }
-void BM_ExemptSet(benchmark::State& state) { run_set(state, false, true); }
-void BM_PresentationSetGeneralEngine(benchmark::State& state) { run_set(state, true, false); }
-void BM_ExemptSetGeneralEngine(benchmark::State& state) { run_set(state, false, false); }
+const std::vector<std::string> kPresentation = tessaron::builtin_config().presentation_globs;
+const std::vector<std::string> kExempt = tessaron::builtin_config().exempt_globs;
+// What a project might write instead: shapes without a fast path.
+const std::vector<std::string> kCustom = {"./apps/*/src/{components,pages,app}/**",
+                                          "./packages/ui/**/*.{tsx,jsx}", "**/*.vue"};
+
+void BM_PresentationSet(benchmark::State& state) { run_set(state, kPresentation, Engine::kFastPaths); }
+void BM_ExemptSet(benchmark::State& state) { run_set(state, kExempt, Engine::kFastPaths); }
+void BM_CustomSet(benchmark::State& state) { run_set(state, kCustom, Engine::kFastPaths); }
+void BM_PresentationSetTable(benchmark::State& state) { run_set(state, kPresentation, Engine::kTable); }
+void BM_ExemptSetTable(benchmark::State& state) { run_set(state, kExempt, Engine::kTable); }
+void BM_PresentationSetSimulation(benchmark::State& state) {
+  run_set(state, kPresentation, Engine::kSimulation);
+}
+void BM_ExemptSetSimulation(benchmark::State& state) { run_set(state, kExempt, Engine::kSimulation); }
+void BM_CustomSetSimulation(benchmark::State& state) { run_set(state, kCustom, Engine::kSimulation); }
 
 // The least any matcher has to do: look at the text once for a "/" and
 // compare its end.
@@ -106,18 +121,30 @@ void BM_BaselineMemchrEndsWith(benchmark::State& state) {
 
 // A pattern that makes backtracking matchers exponential, on a 4 KiB text.
 void BM_ManyStarsNoMatch(benchmark::State& state) {
-  auto set = tessaron::compile_glob_set({"*a*a*a*a*a*a*a*a*a*a*b"});
+  const GlobSet set = compile({"*a*a*a*a*a*a*a*a*a*a*b"}, Engine::kFastPaths);
   const std::string text(4096, 'a');
-  for (auto _ : state) benchmark::DoNotOptimize(tessaron::matches_any(*set, text));
+  for (auto _ : state) benchmark::DoNotOptimize(tessaron::matches_any(set, text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 BENCHMARK(BM_BaselineMemchrEndsWith);
 BENCHMARK(BM_PresentationSet);
 BENCHMARK(BM_ExemptSet);
-BENCHMARK(BM_PresentationSetGeneralEngine);
-BENCHMARK(BM_ExemptSetGeneralEngine);
+BENCHMARK(BM_CustomSet);
+BENCHMARK(BM_PresentationSetTable);
+BENCHMARK(BM_ExemptSetTable);  // too large for a table: simulated
+BENCHMARK(BM_PresentationSetSimulation);
+BENCHMARK(BM_ExemptSetSimulation);
+BENCHMARK(BM_CustomSetSimulation);
 BENCHMARK(BM_ManyStarsNoMatch);
+
+void BM_ManyStarsNoMatchSimulation(benchmark::State& state) {
+  const GlobSet set = compile({"*a*a*a*a*a*a*a*a*a*a*b"}, Engine::kSimulation);
+  const std::string text(4096, 'a');
+  for (auto _ : state) benchmark::DoNotOptimize(tessaron::matches_any(set, text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ManyStarsNoMatchSimulation);
 
 // Prints as usual and keeps the nanoseconds per path of every benchmark
 // over the path list, for the ratios printed at the end.
@@ -138,7 +165,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(),
                 baseline->second, 1e3 / baseline->second);
     for (const auto& [name, ns] : ns_per_path_) {
-      if (name == baseline->first || name == "BM_ManyStarsNoMatch") continue;
+      if (name == baseline->first || name.starts_with("BM_ManyStars")) continue;
       std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns,
                   1e3 / ns, ns / baseline->second);
     }

@@ -1,7 +1,8 @@
 // libFuzzer target for glob sets. The input is a list of patterns, one per
 // line, then a NUL byte, then the path text. Compiling must return a set or
 // an error, never crash; matching must end; and the set with its fast paths
-// must answer (or fail) exactly as the general engine alone.
+// and the general engine's table must answer (or fail) exactly as the
+// simulation of its automaton.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,16 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
 
-  tessaron::GlobSetOptions general;
-  general.fast_paths = false;
+  tessaron::GlobSetOptions table;
+  table.fast_paths = false;
+  tessaron::GlobSetOptions simulation = table;
+  simulation.dfa = false;
   auto fast_set = tessaron::compile_glob_set(patterns);
-  auto general_set = tessaron::compile_glob_set(patterns, general);
-  if (fast_set.ok() != general_set.ok()) __builtin_trap();
-  if (!fast_set.ok()) {
-    if (fast_set.error() != general_set.error()) __builtin_trap();
+  auto table_set = tessaron::compile_glob_set(patterns, table);
+  auto simulation_set = tessaron::compile_glob_set(patterns, simulation);
+  if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok()) {
+    __builtin_trap();
+  }
+  if (!simulation_set.ok()) {
+    if (fast_set.error() != simulation_set.error() || table_set.error() != simulation_set.error()) {
+      __builtin_trap();
+    }
     return 0;
   }
-  if (tessaron::matches_any(*fast_set, path) != tessaron::matches_any(*general_set, path)) {
+  const bool expected = tessaron::matches_any(*simulation_set, path);
+  if (tessaron::matches_any(*fast_set, path) != expected ||
+      tessaron::matches_any(*table_set, path) != expected) {
     __builtin_trap();
   }
   return 0;

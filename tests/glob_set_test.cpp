@@ -20,10 +20,22 @@ struct MatchCase {
   bool expected;
 };
 
-// Compiles `patterns` with or without fast paths; fails the test on an error.
-GlobSet compile_ok(const std::vector<std::string>& patterns, bool fast_paths) {
+// The three ways a set can answer: fast paths first (as the program runs),
+// the general engine's deterministic table alone, and the simulation of its
+// automaton alone.
+enum class Engine { kFastPaths, kTable, kSimulation };
+constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kSimulation};
+
+GlobSetOptions options_for(Engine engine) {
   GlobSetOptions options;
-  options.fast_paths = fast_paths;
+  options.fast_paths = engine == Engine::kFastPaths;
+  options.dfa = engine != Engine::kSimulation;
+  return options;
+}
+
+// Compiles `patterns` for `engine`; fails the test on an error.
+GlobSet compile_ok(const std::vector<std::string>& patterns, Engine engine = Engine::kFastPaths) {
+  const GlobSetOptions options = options_for(engine);
   auto set = compile_glob_set(patterns, options);
   EXPECT_TRUE(set.ok()) << set.error();
   return set.ok() ? std::move(set).value() : GlobSet{};
@@ -37,9 +49,10 @@ std::string error_of(const std::vector<std::string>& patterns) {
 void expect_matches(const std::vector<MatchCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE("pattern \"" + c.pattern + "\" path \"" + c.path + "\"");
-    // Both ways: as the set compiles it and through the general engine alone.
-    EXPECT_EQ(matches_any(compile_ok({c.pattern}, true), c.path), c.expected);
-    EXPECT_EQ(matches_any(compile_ok({c.pattern}, false), c.path), c.expected);
+    for (const Engine engine : kEngines) {
+      EXPECT_EQ(matches_any(compile_ok({c.pattern}, engine), c.path), c.expected)
+          << "engine " << static_cast<int>(engine);
+    }
   }
 }
 
@@ -243,8 +256,8 @@ TEST(GlobSet, BracesAndEscapes) {
 
 TEST(GlobSet, BuiltInListsSelectAsDocumented) {
   const Config builtin = builtin_config();
-  const GlobSet presentation = compile_ok(builtin.presentation_globs, true);
-  const GlobSet exempt = compile_ok(builtin.exempt_globs, true);
+  const GlobSet presentation = compile_ok(builtin.presentation_globs);
+  const GlobSet exempt = compile_ok(builtin.exempt_globs);
   struct Case {
     std::string path;
     bool presentation;
@@ -277,7 +290,7 @@ TEST(GlobSet, BuiltInListsSelectAsDocumented) {
 }
 
 TEST(GlobSet, EmptySetMatchesNothing) {
-  const GlobSet set = compile_ok({}, true);
+  const GlobSet set = compile_ok({});
   EXPECT_FALSE(matches_any(set, ""));
   EXPECT_FALSE(matches_any(set, "./a.tsx"));
   EXPECT_FALSE(matches_any(GlobSet{}, ""));
@@ -286,8 +299,8 @@ TEST(GlobSet, EmptySetMatchesNothing) {
 TEST(GlobSet, AnyPatternOfTheListMatches) {
   // Fast and general patterns mixed, in both orders of the list.
   const std::vector<std::string> patterns = {"**/*.vue", "src/{a,b}/*.ts", "[!x]"};
-  for (bool fast : {true, false}) {
-    const GlobSet set = compile_ok(patterns, fast);
+  for (const Engine engine : kEngines) {
+    const GlobSet set = compile_ok(patterns, engine);
     EXPECT_TRUE(matches_any(set, "./x.vue"));
     EXPECT_TRUE(matches_any(set, "src/b/x.ts"));
     EXPECT_TRUE(matches_any(set, "y"));
@@ -368,7 +381,7 @@ TEST(GlobSet, CompiledFormIsBoundedBySizeLimit) {
   // Braces never multiply: 200 groups of two stay a few thousand states.
   std::string groups;
   for (int k = 0; k < 200; ++k) groups += "{a,b}";
-  const GlobSet set = compile_ok({groups}, true);
+  const GlobSet set = compile_ok({groups});
   EXPECT_TRUE(matches_any(set, std::string(100, 'a') + std::string(100, 'b')));
   EXPECT_FALSE(matches_any(set, std::string(199, 'a')));
 }
@@ -376,7 +389,7 @@ TEST(GlobSet, CompiledFormIsBoundedBySizeLimit) {
 TEST(GlobSet, DeepNestingNeedsNoRecursion) {
   const std::size_t depth = 200000;
   const std::string nested = std::string(depth, '{') + "a" + std::string(depth, '}');
-  const GlobSet set = compile_ok({nested}, true);
+  const GlobSet set = compile_ok({nested});
   EXPECT_TRUE(matches_any(set, "a"));
   EXPECT_FALSE(matches_any(set, "b"));
   EXPECT_EQ(error_of({std::string(depth, '{')}).rfind("bad glob {{{", 0), 0u);
@@ -422,7 +435,7 @@ TEST(GlobSet, FastPathsAgreeWithTheGeneralEngine) {
     SCOPED_TRACE(pattern);
     const auto fast = classify_glob_fast_path(pattern);
     ASSERT_TRUE(fast.has_value());
-    const GlobSet general = compile_ok({pattern}, false);
+    const GlobSet general = compile_ok({pattern}, Engine::kSimulation);
     for (const std::string& path : paths) {
       ASSERT_EQ(fast->matches(path), matches_any(general, path)) << "path \"" << path << "\"";
     }
@@ -455,10 +468,13 @@ TEST(GlobSet, GroupedFastPathsAgreeWithTheGeneralEngine) {
   paths.push_back("./" + long_name);
   for (const auto& list : lists) {
     SCOPED_TRACE(::testing::PrintToString(list));
-    const GlobSet fast = compile_ok(list, true);
-    const GlobSet general = compile_ok(list, false);
+    const GlobSet fast = compile_ok(list, Engine::kFastPaths);
+    const GlobSet table = compile_ok(list, Engine::kTable);
+    const GlobSet general = compile_ok(list, Engine::kSimulation);
     for (const std::string& path : paths) {
-      ASSERT_EQ(matches_any(fast, path), matches_any(general, path)) << "path \"" << path << "\"";
+      const bool expected = matches_any(general, path);
+      ASSERT_EQ(matches_any(fast, path), expected) << "path \"" << path << "\"";
+      ASSERT_EQ(matches_any(table, path), expected) << "path \"" << path << "\"";
     }
   }
 }
@@ -571,10 +587,10 @@ TEST(GlobSet, GeneralEngineAgreesWithWrittenOutPatterns) {
     std::string pattern;
     const unsigned length = 1 + rng() % 7;
     for (unsigned k = 0; k < length; ++k) pattern += pieces[rng() % pieces.size()];
-    GlobSetOptions options;
-    options.fast_paths = false;
-    auto set = compile_glob_set({pattern}, options);
-    if (!set.ok()) continue;
+    auto table = compile_glob_set({pattern}, options_for(Engine::kTable));
+    if (!table.ok()) continue;
+    auto simulation = compile_glob_set({pattern}, options_for(Engine::kSimulation));
+    ASSERT_TRUE(simulation.ok());
     ++compared;
     std::size_t i = 0;
     std::string alternatives;
@@ -584,7 +600,9 @@ TEST(GlobSet, GeneralEngineAgreesWithWrittenOutPatterns) {
     SCOPED_TRACE("pattern \"" + pattern + "\" regex " + alternatives);
     const std::regex re(alternatives.empty() ? "[^\\s\\S]" : "(?:" + alternatives + ")");
     for (const std::string& path : paths) {
-      ASSERT_EQ(matches_any(*set, path), std::regex_match(path, re)) << "path \"" << path << "\"";
+      const bool expected = std::regex_match(path, re);
+      ASSERT_EQ(matches_any(*table, path), expected) << "path \"" << path << "\"";
+      ASSERT_EQ(matches_any(*simulation, path), expected) << "path \"" << path << "\"";
     }
   }
   EXPECT_GE(compared, 500);

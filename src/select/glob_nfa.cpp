@@ -1,12 +1,10 @@
 #include "select/glob_nfa.h"
 
-#include <memory>
-
 namespace tessaron {
 namespace {
 
-// Every live thread of the simulation is a state plus what the pattern (as
-// written out for the alternatives taken so far) has just before that state:
+// What the pattern (as written out for the alternatives taken so far) has
+// just before a thread's state:
 enum Context : uint32_t {
   kAfterOther = 0,  // some token other than a literal "/"
   kAfterSlash = 1,  // a literal "/", or nothing at all (the start)
@@ -14,143 +12,130 @@ enum Context : uint32_t {
   // empty "**/": the next token must be a literal "/", taken without input.
   kSkipSlash = 2,
 };
-constexpr uint32_t kContexts = 3;
+static_assert(kGlobContexts == 3);
 
 bool contains(const GlobByteSet& set, unsigned char byte) {
   return (set[byte >> 6] >> (byte & 63)) & 1;
 }
 
-// Working memory of one match: two lists of threads, the closure stack and
-// one stamp per thread so each is queued once per step. Small automata keep
-// it on the stack; large ones take it from the heap, once per call.
-class Scratch {
- public:
-  explicit Scratch(std::size_t slots) {
-    uint32_t* base = inline_;
-    if (slots > kInline) {
-      heap_ = std::make_unique<uint32_t[]>(slots * 4);
-      base = heap_.get();
-    }
-    current = base;
-    next = base + slots;
-    stack = base + 2 * slots;
-    stamps = base + 3 * slots;
-    for (std::size_t k = 0; k < slots; ++k) stamps[k] = 0;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  uint32_t* current;
-  uint32_t* next;
-  uint32_t* stack;
-  uint32_t* stamps;
-
- private:
-  static constexpr std::size_t kInline = 1024;
-  uint32_t inline_[kInline * 4];
-  std::unique_ptr<uint32_t[]> heap_;
-};
-
 }  // namespace
+
+GlobNfaRunner::GlobNfaRunner(const GlobNfa& nfa)
+    : nfa_(nfa), stamps_(nfa.states_.size() * kGlobContexts, 0) {
+  stack_.reserve(stamps_.size());
+}
+
+void GlobNfaRunner::next_generation() {
+  if (++generation_ == 0) {  // stamps wrapped around: start them afresh
+    for (uint32_t& stamp : stamps_) stamp = 0;
+    generation_ = 1;
+  }
+}
+
+void GlobNfaRunner::push(uint32_t state, uint32_t context) {
+  const uint32_t slot = state * kGlobContexts + context;
+  if (stamps_[slot] == generation_) return;
+  stamps_[slot] = generation_;
+  stack_.push_back(slot);
+}
+
+// Follows every move that takes no input from the queued threads and lists
+// those that wait for a byte. Returns true when one reaches the end.
+bool GlobNfaRunner::close(std::vector<uint32_t>& threads) {
+  bool accepted = false;
+  while (!stack_.empty()) {
+    const uint32_t slot = stack_.back();
+    stack_.pop_back();
+    const uint32_t context = slot % kGlobContexts;
+    const GlobState& st = nfa_.states_[slot / kGlobContexts];
+    switch (st.op) {
+      case GlobOp::kByte:
+        if (context != kSkipSlash) {
+          threads.push_back(slot);
+        } else if (st.byte == '/') {
+          push(st.out, kAfterSlash);
+        }
+        break;
+      case GlobOp::kClass:
+      case GlobOp::kAny:
+        if (context != kSkipSlash) threads.push_back(slot);
+        break;
+      case GlobOp::kStar:
+        if (context == kSkipSlash) break;
+        threads.push_back(slot);
+        push(st.out, kAfterOther);
+        break;
+      case GlobOp::kDoubleStar:
+        if (context == kSkipSlash) break;
+        threads.push_back(slot);
+        push(st.out, kAfterOther);
+        if (context == kAfterSlash) push(st.out, kSkipSlash);
+        break;
+      case GlobOp::kSplit:
+        push(st.out, context);
+        push(st.arg, context);
+        break;
+      case GlobOp::kJoin:
+        push(st.out, context);
+        break;
+      case GlobOp::kMatch:
+        if (context != kSkipSlash) accepted = true;
+        break;
+      case GlobOp::kFail:
+        break;
+    }
+  }
+  return accepted;
+}
+
+bool GlobNfaRunner::start(std::vector<uint32_t>& threads) {
+  threads.clear();
+  if (nfa_.states_.empty()) return false;
+  next_generation();
+  push(nfa_.start_, kAfterSlash);
+  return close(threads);
+}
+
+bool GlobNfaRunner::step(const std::vector<uint32_t>& threads, unsigned char byte,
+                         std::vector<uint32_t>& next) {
+  next.clear();
+  next_generation();
+  for (const uint32_t slot : threads) {
+    const uint32_t state = slot / kGlobContexts;
+    const GlobState& st = nfa_.states_[state];
+    switch (st.op) {
+      case GlobOp::kByte:
+        if (st.byte == byte) push(st.out, byte == '/' ? kAfterSlash : kAfterOther);
+        break;
+      case GlobOp::kClass:
+        if (contains(nfa_.classes_[st.arg], byte)) push(st.out, kAfterOther);
+        break;
+      case GlobOp::kAny:
+        push(st.out, kAfterOther);
+        break;
+      case GlobOp::kStar:
+      case GlobOp::kDoubleStar:
+        push(state, kAfterOther);
+        break;
+      default:
+        break;
+    }
+  }
+  return close(next);
+}
 
 bool GlobNfa::matches(std::string_view text) const {
   if (states_.empty()) return false;
-  const std::size_t slots = states_.size() * kContexts;
-  Scratch scratch(slots);
-  uint32_t generation = 1;
-  std::size_t stack_size = 0;
-  std::size_t list_size = 0;
-  uint32_t* list = scratch.current;
-  bool accepted = false;
-
-  const auto push = [&](uint32_t state, uint32_t context) {
-    const uint32_t slot = state * kContexts + context;
-    if (scratch.stamps[slot] == generation) return;
-    scratch.stamps[slot] = generation;
-    scratch.stack[stack_size++] = slot;
-  };
-  // Follows every move that takes no input and records in `list` the
-  // threads that wait for a byte; sets `accepted` when one reaches the end.
-  const auto close = [&]() {
-    while (stack_size > 0) {
-      const uint32_t slot = scratch.stack[--stack_size];
-      const uint32_t context = slot % kContexts;
-      const GlobState& st = states_[slot / kContexts];
-      switch (st.op) {
-        case GlobOp::kByte:
-          if (context != kSkipSlash) {
-            list[list_size++] = slot;
-          } else if (st.byte == '/') {
-            push(st.out, kAfterSlash);
-          }
-          break;
-        case GlobOp::kClass:
-        case GlobOp::kAny:
-          if (context != kSkipSlash) list[list_size++] = slot;
-          break;
-        case GlobOp::kStar:
-          if (context == kSkipSlash) break;
-          list[list_size++] = slot;
-          push(st.out, kAfterOther);
-          break;
-        case GlobOp::kDoubleStar:
-          if (context == kSkipSlash) break;
-          list[list_size++] = slot;
-          push(st.out, kAfterOther);
-          if (context == kAfterSlash) push(st.out, kSkipSlash);
-          break;
-        case GlobOp::kSplit:
-          push(st.out, context);
-          push(st.arg, context);
-          break;
-        case GlobOp::kJoin:
-          push(st.out, context);
-          break;
-        case GlobOp::kMatch:
-          if (context != kSkipSlash) accepted = true;
-          break;
-        case GlobOp::kFail:
-          break;
-      }
-    }
-  };
-
-  push(start_, kAfterSlash);
-  close();
+  GlobNfaRunner runner(*this);
+  std::vector<uint32_t> threads;
+  std::vector<uint32_t> next;
+  threads.reserve(states_.size() * kGlobContexts);
+  next.reserve(states_.size() * kGlobContexts);
+  bool accepted = runner.start(threads);
   for (const char c : text) {
-    if (list_size == 0) return false;
-    const auto byte = static_cast<unsigned char>(c);
-    const uint32_t* threads = list;
-    const std::size_t count = list_size;
-    list = threads == scratch.current ? scratch.next : scratch.current;
-    list_size = 0;
-    accepted = false;
-    if (++generation == 0) {  // stamps wrapped around: start them afresh
-      for (std::size_t k = 0; k < slots; ++k) scratch.stamps[k] = 0;
-      generation = 1;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const uint32_t state = threads[k] / kContexts;
-      const GlobState& st = states_[state];
-      switch (st.op) {
-        case GlobOp::kByte:
-          if (st.byte == byte) push(st.out, byte == '/' ? kAfterSlash : kAfterOther);
-          break;
-        case GlobOp::kClass:
-          if (contains(classes_[st.arg], byte)) push(st.out, kAfterOther);
-          break;
-        case GlobOp::kAny:
-          push(st.out, kAfterOther);
-          break;
-        case GlobOp::kStar:
-        case GlobOp::kDoubleStar:
-          push(state, kAfterOther);
-          break;
-        default:
-          break;
-      }
-    }
-    close();
+    if (threads.empty()) return false;
+    accepted = runner.step(threads, static_cast<unsigned char>(c), next);
+    threads.swap(next);
   }
   return accepted;
 }

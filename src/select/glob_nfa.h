@@ -49,12 +49,47 @@ class GlobNfa {
   // Bytes taken by the compiled form; what the size limit is checked against.
   std::size_t compiled_size() const;
 
+  const std::vector<GlobState>& states() const { return states_; }
+  const std::vector<GlobByteSet>& classes() const { return classes_; }
+
  private:
   friend class GlobNfaBuilder;
+
+  friend class GlobNfaRunner;
 
   std::vector<GlobState> states_;
   std::vector<GlobByteSet> classes_;
   uint32_t start_ = 0;
+};
+
+// Steps a GlobNfa through a text, one byte at a time. A thread is a state
+// together with what the pattern holds just before it (see glob_nfa.cpp),
+// numbered state * kGlobContexts + context. A runner holds working memory
+// for one automaton and is used by one thread of execution at a time.
+inline constexpr uint32_t kGlobContexts = 3;
+
+class GlobNfaRunner {
+ public:
+  explicit GlobNfaRunner(const GlobNfa& nfa);
+
+  // The threads waiting for the first byte. Returns true when the empty
+  // text is matched.
+  bool start(std::vector<uint32_t>& threads);
+  // The threads after `byte` from `threads` (each listed once, in no
+  // particular order). Returns true when the text read so far is matched.
+  bool step(const std::vector<uint32_t>& threads, unsigned char byte, std::vector<uint32_t>& next);
+
+  const GlobNfa& nfa() const { return nfa_; }
+
+ private:
+  void push(uint32_t state, uint32_t context);
+  bool close(std::vector<uint32_t>& threads);
+  void next_generation();
+
+  const GlobNfa& nfa_;
+  std::vector<uint32_t> stamps_;  // generation in which a thread was queued
+  std::vector<uint32_t> stack_;
+  uint32_t generation_ = 0;
 };
 
 }  // namespace tessaron

@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/result.h"
+#include "select/glob_dfa.h"
 #include "select/glob_fast_set.h"
 #include "select/glob_nfa.h"
 
@@ -16,6 +18,9 @@ struct GlobSetOptions {
   // Off, every pattern goes through the general engine; the tests compare
   // the two ways.
   bool fast_paths = true;
+  // Off, the general engine always simulates its automaton instead of
+  // using a deterministic table.
+  bool dfa = true;
   std::size_t size_limit = kGlobSetSizeLimit;
 };
 
@@ -31,8 +36,16 @@ class GlobSet {
 
   // Patterns of a shape with a direct test.
   GlobFastSet fast_;
-  // Every other pattern, as one automaton.
-  GlobNfa nfa_;
+  // An automaton, with its deterministic table when one could be built
+  // within bounds.
+  struct General {
+    GlobNfa nfa;
+    std::optional<GlobDfa> dfa;
+  };
+  // Every other pattern: one automaton for all of them, or one per pattern
+  // when no table fits the one for all (tables of single patterns rarely
+  // blow up; their product often does).
+  std::vector<General> general_;
 };
 
 // Compiles `patterns` in order. Errors: "bad glob {}: error parsing glob

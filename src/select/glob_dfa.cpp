@@ -1,0 +1,117 @@
+#include "select/glob_dfa.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace tessaron {
+namespace {
+
+// Bounds of the construction. Past any of them the automaton is simulated.
+constexpr std::size_t kMaxNfaStates = 4096;
+constexpr std::size_t kMaxDfaStates = 4096;
+// Marks a set of threads that has matched the text read so far.
+constexpr uint32_t kAcceptedMark = UINT32_MAX;
+
+bool contains(const GlobByteSet& set, unsigned byte) { return (set[byte >> 6] >> (byte & 63)) & 1; }
+
+}  // namespace
+
+std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
+                                      std::size_t& work_left) {
+  if (nfa.empty() || nfa.states().size() > kMaxNfaStates) return std::nullopt;
+  GlobDfa dfa;
+
+  // Columns: split the 256 bytes by every byte test of the automaton.
+  std::vector<GlobByteSet> tests;
+  for (const GlobState& st : nfa.states()) {
+    if (st.op == GlobOp::kByte) {
+      GlobByteSet single{};
+      single[st.byte >> 6] |= uint64_t{1} << (st.byte & 63);
+      tests.push_back(single);
+    } else if (st.op == GlobOp::kClass) {
+      tests.push_back(nfa.classes()[st.arg]);
+    }
+  }
+  std::sort(tests.begin(), tests.end());
+  tests.erase(std::unique(tests.begin(), tests.end()), tests.end());
+  dfa.columns_ = 1;
+  for (const GlobByteSet& test : tests) {
+    std::map<std::pair<uint16_t, bool>, uint16_t> renumber;
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto key = std::make_pair(dfa.column_of_[b], contains(test, b));
+      const auto found = renumber.emplace(key, static_cast<uint16_t>(renumber.size())).first;
+      dfa.column_of_[b] = found->second;
+    }
+    dfa.columns_ = static_cast<uint32_t>(renumber.size());
+  }
+  std::vector<unsigned char> sample(dfa.columns_);
+  for (unsigned b = 256; b-- > 0;) sample[dfa.column_of_[b]] = static_cast<unsigned char>(b);
+
+  // Subset construction. A state is the sorted set of threads, plus the
+  // mark when the text read so far matches; state 0 is the empty set.
+  GlobNfaRunner runner(nfa);
+  struct ThreadsHash {
+    std::size_t operator()(const std::vector<uint32_t>& threads) const {
+      uint64_t h = 1469598103934665603u;
+      for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::unordered_map<std::vector<uint32_t>, uint32_t, ThreadsHash> index;
+  std::vector<std::vector<uint32_t>> thread_sets;
+  // Sorts `threads` (and marks them when accepted) to look the state up.
+  const auto state_of = [&](std::vector<uint32_t>& threads, bool accepted) -> uint32_t {
+    std::sort(threads.begin(), threads.end());
+    if (accepted) threads.push_back(kAcceptedMark);
+    const auto found = index.find(threads);
+    if (found != index.end()) return found->second;
+    const auto state = static_cast<uint32_t>(thread_sets.size());
+    index.emplace(threads, state);
+    if (accepted) threads.pop_back();
+    thread_sets.push_back(threads);
+    dfa.accepting_.push_back(accepted ? 1 : 0);
+    dfa.next_.resize(dfa.next_.size() + dfa.columns_, 0);
+    return state;
+  };
+  std::vector<uint32_t> threads;
+  state_of(threads, false);  // state 0
+  const bool start_accepted = runner.start(threads);
+  dfa.start_ = state_of(threads, start_accepted);
+
+  std::vector<uint32_t> next;
+  for (uint32_t state = 1; state < thread_sets.size(); ++state) {
+    for (uint32_t column = 0; column < dfa.columns_; ++column) {
+      const bool accepted = runner.step(thread_sets[state], sample[column], next);
+      const std::size_t work = thread_sets[state].size() + next.size() + 1;
+      if (work > work_left) {
+        work_left = 0;
+        return std::nullopt;
+      }
+      work_left -= work;
+      const uint32_t target = state_of(next, accepted);
+      dfa.next_[std::size_t{state} * dfa.columns_ + column] = target;
+      if (thread_sets.size() > kMaxDfaStates || dfa.compiled_size() > max_bytes) {
+        return std::nullopt;
+      }
+    }
+  }
+  return dfa;
+}
+
+std::size_t GlobDfa::compiled_size() const {
+  return sizeof(column_of_) + next_.size() * sizeof(uint32_t) + accepting_.size();
+}
+
+bool GlobDfa::matches(std::string_view text) const {
+  uint32_t state = start_;
+  const uint32_t* const next = next_.data();
+  for (const char c : text) {
+    state = next[std::size_t{state} * columns_ + column_of_[static_cast<unsigned char>(c)]];
+    if (state == 0) return false;
+  }
+  return accepting_[state] != 0;
+}
+
+}  // namespace tessaron

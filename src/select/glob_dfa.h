@@ -1,0 +1,43 @@
+#pragma once
+// A deterministic table for a GlobNfa, built ahead of matching by the
+// subset construction so that matching costs one table look-up per byte.
+// The construction can blow up for some patterns, so it gives up past fixed
+// bounds on states, table bytes and work; the set then keeps simulating the
+// automaton instead, which is slower but still linear in the text.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "select/glob_nfa.h"
+
+namespace tessaron {
+
+class GlobDfa {
+ public:
+  // The table for `nfa`, or nothing when it would pass `max_bytes`, the
+  // construction's bound on states, or `work_left`: the number of threads
+  // the construction may still step and produce (it is decreased by what
+  // was spent, and also bounds the memory the construction takes).
+  static std::optional<GlobDfa> build(const GlobNfa& nfa, std::size_t max_bytes,
+                                      std::size_t& work_left);
+
+  bool matches(std::string_view text) const;
+  std::size_t compiled_size() const;
+
+ private:
+  GlobDfa() = default;
+
+  // Bytes that every test of the automaton treats alike share a column.
+  std::array<uint16_t, 256> column_of_{};
+  uint32_t columns_ = 0;
+  uint32_t start_ = 0;
+  // next_[state * columns_ + column]; state 0 is dead (no thread left).
+  std::vector<uint32_t> next_;
+  std::vector<uint8_t> accepting_;
+};
+
+}  // namespace tessaron
