@@ -82,6 +82,14 @@ function reasonOf(result) {
   return result.status + ': ' + result.message;
 }
 
+// A case's source on one line for the failure list: whitespace runs become
+// one space, at most 80 characters, as a JSON string.
+function excerpt(text) {
+  const flat = text.replace(/\s+/g, ' ').trim();
+  const chars = Array.from(flat);
+  return JSON.stringify(chars.length > 80 ? chars.slice(0, 80).join('') + '…' : flat);
+}
+
 // ---------------------------------------------------------------- test262
 
 async function runTest262(opts) {
@@ -128,8 +136,10 @@ async function runTest262(opts) {
       if (g.wantOk) {
         failures.push(`- ${g.dir}/${f}: ${describe(result)}`);
         reasons.add(reasonOf(result));
+      } else {
+        const also = refOk ? ' (the reference accepts it too)' : '';
+        failures.push(`- ${g.dir}/${f}: ${describe(result)}${also} ${excerpt(text)}`);
       }
-      else failures.push(`- ${g.dir}/${f}: ${describe(result)}${refOk ? ' (the reference accepts it too)' : ''}`);
     }
     lines.push(`${g.label}: ${good}/${g.files.length}`);
     reference.push(`${g.label} ${refGood}/${g.files.length}`);
@@ -147,10 +157,9 @@ async function runTest262(opts) {
     '',
     `For comparison, acorn ${versionOf('acorn')}: ${reference.join(', ')}.`,
     '',
-    `## Why valid cases fail, most common first`,
+    `## Why valid cases fail, most common first (${reasons.counts.size})`,
     '',
-    ...reasons.lines(),
-    '',
+    ...(reasons.counts.size ? [...reasons.lines(), ''] : []),
     ...sections,
   ];
   return doc.join('\n').replace(/\n+$/, '\n');

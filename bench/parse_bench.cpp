@@ -1,0 +1,252 @@
+// Parse throughput on a corpus of real JavaScript and JSX, single-threaded,
+// against a baseline measured in the same run: reading the same bytes from
+// disk and building their line index.
+//
+//   parse_bench [CORPUS_DIR] [--rounds N]
+//
+// CORPUS_DIR defaults to $TESSARON_BENCH_CORPUS, then to the conformance
+// runner's packages (tools/conformance/node_modules, after `npm ci` there),
+// looked up from the current directory and its parent. Every regular
+// .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases
+// (tiny files written to probe the grammar, not real code). Without a corpus
+// the benchmark says so and exits 0.
+//
+// Each round times, over all files:
+//   baseline  open + read + close of the file, then build_line_index;
+//   utf8 read the product's own read_text_file (UTF-8 checked), then
+//             build_line_index, for reference;
+//   parse     parse_source on the text already in memory, then Arena::reset.
+// The median round of each is reported, in MB/s (10^6 bytes per second), and
+// the ratio parse time / baseline time; one more round gives the parse
+// throughput by file size.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "common/read_file.h"
+#include "detect/arena.h"
+#include "detect/line_index.h"
+#include "detect/parser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultRounds = 5;
+constexpr std::string_view kSkippedDir = "test262-parser-tests";
+
+struct CorpusFile {
+  std::string path;
+  std::string text;
+};
+
+bool has_source_extension(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx";
+}
+
+// Collects the corpus in a fixed (sorted) order. Links are not followed.
+std::vector<CorpusFile> load_corpus(const fs::path& root) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code sec;
+    if (entry.is_directory(sec) && entry.path().filename() == kSkippedDir) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (entry.is_symlink(sec) || !entry.is_regular_file(sec)) continue;
+    if (has_source_extension(entry.path())) paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<CorpusFile> files;
+  std::string buffer;
+  for (const std::string& p : paths) {
+    auto text = tessaron::read_text_file(p.c_str(), buffer);
+    if (!text) continue;  // unreadable or not UTF-8: the product never parses it
+    files.push_back({p, std::string(*text)});
+  }
+  return files;
+}
+
+// Reads the whole file with plain POSIX calls into `buffer`.
+bool read_raw(const char* path, std::string& buffer) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  buffer.clear();
+  char chunk[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double time_raw_read(const std::vector<CorpusFile>& files) {
+  std::string buffer;
+  auto start = Clock::now();
+  for (const CorpusFile& f : files) {
+    if (!read_raw(f.path.c_str(), buffer)) continue;
+    auto index = tessaron::build_line_index(buffer);
+    benchmark::DoNotOptimize(index);
+  }
+  return seconds_since(start);
+}
+
+double time_utf8_read(const std::vector<CorpusFile>& files) {
+  std::string buffer;
+  auto start = Clock::now();
+  for (const CorpusFile& f : files) {
+    auto text = tessaron::read_text_file(f.path.c_str(), buffer);
+    if (!text) continue;
+    auto index = tessaron::build_line_index(*text);
+    benchmark::DoNotOptimize(index);
+  }
+  return seconds_since(start);
+}
+
+double time_parse(const std::vector<CorpusFile>& files, tessaron::Arena& arena) {
+  auto start = Clock::now();
+  for (const CorpusFile& f : files) {
+    const auto* program = tessaron::parse_source(arena, f.path, f.text);
+    benchmark::DoNotOptimize(program);
+    arena.reset();
+  }
+  return seconds_since(start);
+}
+
+// Parse throughput by file size, from one extra round that times every file
+// on its own: shows whether per-file costs or large files dominate.
+void print_size_classes(const std::vector<CorpusFile>& files, tessaron::Arena& arena) {
+  struct SizeClass {
+    const char* label;
+    size_t below;
+    double bytes = 0, seconds = 0;
+    size_t count = 0;
+  };
+  SizeClass classes[] = {{"< 4 KB", 4096}, {"4-64 KB", 65536}, {"64 KB-1 MB", 1 << 20}, {">= 1 MB", SIZE_MAX}};
+  for (const CorpusFile& f : files) {
+    auto start = Clock::now();
+    const auto* program = tessaron::parse_source(arena, f.path, f.text);
+    benchmark::DoNotOptimize(program);
+    arena.reset();
+    const double s = seconds_since(start);
+    for (SizeClass& c : classes) {
+      if (f.text.size() < c.below) {
+        c.bytes += static_cast<double>(f.text.size());
+        c.seconds += s;
+        ++c.count;
+        break;
+      }
+    }
+  }
+  for (const SizeClass& c : classes) {
+    if (c.count == 0) continue;
+    std::printf("          files %-10s %5zu files %7.1f MB  %8.1f MB/s\n", c.label, c.count, c.bytes / 1e6,
+                c.seconds > 0 ? c.bytes / c.seconds / 1e6 : 0.0);
+  }
+}
+
+fs::path default_corpus() {
+  if (const char* env = std::getenv("TESSARON_BENCH_CORPUS"); env != nullptr && *env != '\0') {
+    return env;
+  }
+  for (const char* candidate : {"tools/conformance/node_modules", "../tools/conformance/node_modules"}) {
+    std::error_code ec;
+    if (fs::is_directory(candidate, ec)) return candidate;
+  }
+  return "tools/conformance/node_modules";
+}
+
+double mb_per_s(double bytes, double seconds) {
+  return seconds > 0 ? bytes / seconds / 1e6 : 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path corpus;
+  int rounds = kDefaultRounds;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "-h" || arg == "--help") {
+      std::fprintf(stderr, "usage: parse_bench [CORPUS_DIR] [--rounds N]\n");
+      return 0;
+    } else {
+      corpus = std::string(arg);
+    }
+  }
+  if (corpus.empty()) corpus = default_corpus();
+  std::error_code ec;
+  if (!fs::is_directory(corpus, ec)) {
+    std::printf("parse_bench: skipped, no corpus at %s (run `npm ci` in tools/conformance, "
+                "or give a directory / set TESSARON_BENCH_CORPUS)\n",
+                corpus.string().c_str());
+    return 0;
+  }
+  const std::vector<CorpusFile> files = load_corpus(corpus);
+  double bytes = 0;
+  for (const CorpusFile& f : files) bytes += static_cast<double>(f.text.size());
+  if (files.empty()) {
+    std::printf("parse_bench: skipped, no .js/.mjs/.cjs/.jsx files below %s\n", corpus.string().c_str());
+    return 0;
+  }
+
+  tessaron::Arena arena;
+  // One untimed round warms the page cache and the arena's blocks.
+  time_raw_read(files);
+  time_parse(files, arena);
+
+  std::vector<double> raw, utf8, parse;
+  for (int r = 0; r < rounds; ++r) {
+    raw.push_back(time_raw_read(files));
+    utf8.push_back(time_utf8_read(files));
+    parse.push_back(time_parse(files, arena));
+  }
+  const double raw_s = median(raw), utf8_s = median(utf8), parse_s = median(parse);
+
+  std::printf("corpus: %s (%zu files, %.1f MB), median of %d rounds, single thread\n",
+              corpus.string().c_str(), files.size(), bytes / 1e6, rounds);
+  std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n",
+              raw_s * 1e3, mb_per_s(bytes, raw_s));
+  std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n",
+              utf8_s * 1e3, mb_per_s(bytes, utf8_s));
+  std::printf("parse     parse_source + Arena::reset      %8.1f ms  %8.1f MB/s\n",
+              parse_s * 1e3, mb_per_s(bytes, parse_s));
+  print_size_classes(files, arena);
+  std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
+  return 0;
+}
