@@ -5,9 +5,10 @@
 //   node run.js [--parser PATH] [--suite all|test262|corpus] [--out DIR] [--jobs N]
 //
 // test262: every case of the npm package `test262-parser-tests` through
-//   `tessaron-parse --check` (kind from the name: *.module.js are modules,
-//   the rest scripts; JSX off). pass/ and pass-explicit/ must give `ok`,
-//   fail/ and early/ must be rejected (`gave-up` or `diagnostics`).
+//   `tessaron-parse --facts` (kind from the name: *.module.js are modules,
+//   the rest scripts; JSX off). pass/ and pass-explicit/ must give `ok` and
+//   the facts of the reference's tree, fail/ and early/ must be rejected
+//   (`gave-up` or `diagnostics`).
 // corpus: every .js/.mjs/.cjs/.jsx file of the installed npm packages (the
 //   pinned list in package.json, versions fixed by package-lock.json) that
 //   the reference parser (acorn + acorn-jsx) accepts must be accepted by
@@ -109,7 +110,7 @@ async function runTest262(opts) {
   }
   const results = new Map();
   for (const kind of ['script', 'module']) {
-    const r = await runTessaron(opts.parser, ['--check', '--kind=' + kind, '--jsx=off'], byKind[kind],
+    const r = await runTessaron(opts.parser, ['--facts', '--kind=' + kind, '--jsx=off'], byKind[kind],
                                 { cwd: kHere, jobs: opts.jobs, batchSize: kBatch });
     for (const [k, v] of r) results.set(k, v);
   }
@@ -121,17 +122,25 @@ async function runTest262(opts) {
   for (const g of groups) {
     let good = 0;
     let refGood = 0;
+    let agree = 0;
     const failures = [];
+    const differ = [];
     for (const f of g.files) {
       const rel = path.join('node_modules', kTest262, g.dir, f);
       const result = results.get(rel);
       const text = fs.readFileSync(path.join(kHere, rel), 'utf8');
-      const refOk = tryParse(text, {
+      const refAst = tryParse(text, {
         sourceType: f.endsWith('.module.js') ? 'module' : 'script', jsxOn: false, allowReturn: false,
-      }) !== null;
+      });
+      const refOk = refAst !== null;
       if (refOk === g.wantOk) refGood++;
       const ok = g.wantOk ? result.status === 'ok'
                           : result.status === 'gave-up' || result.status === 'diagnostics';
+      if (ok && g.wantOk && refOk) {
+        const diff = compareFacts(extractFacts(refAst, text), result.body);
+        if (diff === null) agree++;
+        else differ.push(`- ${g.dir}/${f}: ${diff.text} ${excerpt(text)}`);
+      }
       if (ok) { good++; continue; }
       if (g.wantOk) {
         failures.push(`- ${g.dir}/${f}: ${describe(result)}`);
@@ -142,16 +151,22 @@ async function runTest262(opts) {
       }
     }
     lines.push(`${g.label}: ${good}/${g.files.length}`);
+    if (g.wantOk) lines.push(`${g.label} facts agree: ${agree}/${g.files.length}`);
     reference.push(`${g.label} ${refGood}/${g.files.length}`);
     sections.push(`## ${g.dir}: ${g.wantOk ? 'not parsed cleanly' : 'not rejected'} (${failures.length})`, '');
     if (failures.length) sections.push(...failures, '');
+    if (g.wantOk) {
+      sections.push(`## ${g.dir}: facts differ from the reference (${differ.length})`, '');
+      if (differ.length) sections.push(...differ, '');
+    }
   }
   const doc = [
     `# test262-parser-tests ${versionOf(kTest262)}`,
     '',
-    'Each case through `tessaron-parse --check --kind=module|script --jsx=off`',
-    '(`*.module.js` are modules). pass/ and pass-explicit/ must give `ok`;',
-    'fail/ and early/ must give `gave-up` or `diagnostics`.',
+    'Each case through `tessaron-parse --facts --kind=module|script --jsx=off`',
+    '(`*.module.js` are modules). pass/ and pass-explicit/ must give `ok` and',
+    'the facts of the reference\'s tree; fail/ and early/ must give `gave-up`',
+    'or `diagnostics`.',
     '',
     ...lines,
     '',
