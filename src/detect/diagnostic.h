@@ -51,7 +51,6 @@ inline constexpr std::string_view kStrictOctal = "legacy octal literal in strict
 inline constexpr std::string_view kStrictDelete = "delete of an identifier in strict mode";
 inline constexpr std::string_view kStrictEvalArguments = "eval or arguments bound or assigned in strict mode";
 inline constexpr std::string_view kEscapedKeyword = "keyword written with escapes";
-inline constexpr std::string_view kAwaitOutsideAsync = "await outside an async function";
 inline constexpr std::string_view kYieldInParameter = "yield or await in a parameter default";
 inline constexpr std::string_view kNewTargetOutsideFunction = "new.target outside a function";
 inline constexpr std::string_view kImportMetaOutsideModule = "import.meta outside a module";
@@ -67,6 +66,13 @@ inline constexpr std::string_view kBadForInOfDeclaration = "for-in/of declaratio
 inline constexpr std::string_view kBadRegexFlags = "invalid regular expression flags";
 inline constexpr std::string_view kGetterSetterParams = "wrong number of getter or setter parameters";
 inline constexpr std::string_view kPrivateConstructor = "#constructor is not allowed";
+inline constexpr std::string_view kDuplicateDefault = "more than one default clause in a switch";
+inline constexpr std::string_view kLetInLexical = "let cannot be a lexically bound name";
+inline constexpr std::string_view kSuperCallOutsideConstructor = "super() outside a derived class constructor";
+inline constexpr std::string_view kStaticPrototype = "static member named prototype";
+inline constexpr std::string_view kDuplicateParameter = "duplicate parameter name";
+inline constexpr std::string_view kStrictNonSimpleParams = "use strict in a function with non-simple parameters";
+inline constexpr std::string_view kAwaitReserved = "await is reserved in async functions and modules";
 inline constexpr std::string_view kBadTemplateEscape = "invalid escape in an untagged template";
 }  // namespace msg
 

@@ -248,7 +248,7 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
       if (c == '\\') {
         uint32_t p = pos;
         int32_t cp = read_unicode_escape(p);
-        bool ok = cp >= 0 && (cp >= 0x80 ? chars::is_unicode_id_char(cp)
+        bool ok = cp >= 0 && !(cp >= 0xD800 && cp <= 0xDFFF) && (cp >= 0x80 ? chars::is_unicode_id_char(cp)
                                          : (first ? chars::is_id_start_ascii(static_cast<unsigned char>(cp))
                                                   : chars::is_id_part_ascii(static_cast<unsigned char>(cp))));
         if (!ok) return fail(pos, msg::kBadEscape);

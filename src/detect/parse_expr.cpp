@@ -255,8 +255,12 @@ Node* Parser::parse_unary() {
       n->op = static_cast<uint8_t>(op);
       n->argument = parse_unary();
       if (n->argument->kind == NodeKind::kArrowFunctionExpression) fail(n->argument->span.start, msg::kUnexpectedToken);
-      if (op == TokenKind::kDelete && (ctx_ & ctx::kStrict) && n->argument->kind == NodeKind::kIdentifier) {
-        report(start, msg::kStrictDelete);
+      if (op == TokenKind::kDelete && (ctx_ & ctx::kStrict)) {
+        const Node* target = n->argument;
+        while (target->kind == NodeKind::kParenthesizedExpression) {
+          target = static_cast<const ParenthesizedExpression*>(target)->expression;
+        }
+        if (target->kind == NodeKind::kIdentifier) report(start, msg::kStrictDelete);
       }
       return finish(n);
     }
@@ -653,7 +657,7 @@ Node* Parser::parse_new() {
   if (!guard.ok) return error_node();
   uint32_t callee_start = pos();
   Node* callee;
-  if (at(TokenKind::kImport)) {
+  if (at(TokenKind::kImport) || (at(TokenKind::kSuper) && peek().kind == TokenKind::kLParen)) {
     fail_unexpected();
     return error_node();
   }
@@ -676,7 +680,11 @@ Node* Parser::parse_super() {
     fail_unexpected();
     return error_node();
   }
-  if (!(ctx_ & ctx::kSuper)) report(start, msg::kSuperOutsideMethod);
+  if (at(TokenKind::kLParen)) {
+    if (!(ctx_ & ctx::kSuperCall)) report(start, msg::kSuperCallOutsideConstructor);
+  } else if (!(ctx_ & ctx::kSuper)) {
+    report(start, msg::kSuperOutsideMethod);
+  }
   return finish(make<Node>(NodeKind::kSuper, start));
 }
 
@@ -715,8 +723,39 @@ Node* Parser::parse_import_expression() {
   return finish(n);
 }
 
+namespace {
+// Whether the raw text of an untagged template piece has only valid
+// escapes (tagged templates may hold any).
+bool template_escapes_valid(std::string_view raw) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 >= raw.size()) continue;
+    char e = raw[++i];
+    if (e >= '1' && e <= '9') return false;
+    if (e == '0' && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '9') return false;
+    if (e == 'x') {
+      if (i + 2 >= raw.size() || !hex(raw[i + 1]) || !hex(raw[i + 2])) return false;
+    } else if (e == 'u') {
+      if (i + 1 < raw.size() && raw[i + 1] == '{') {
+        size_t j = i + 2;
+        uint32_t cp = 0;
+        while (j < raw.size() && hex(raw[j]) && cp <= 0x10FFFF) {
+          cp = cp * 16 + static_cast<uint32_t>(raw[j] <= '9' ? raw[j] - '0' : (raw[j] | 0x20) - 'a' + 10);
+          ++j;
+        }
+        if (j == i + 2 || j >= raw.size() || raw[j] != '}' || cp > 0x10FFFF) return false;
+      } else {
+        for (size_t k = 1; k <= 4; ++k) {
+          if (i + k >= raw.size() || !hex(raw[i + k])) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
 Node* Parser::parse_template(bool tagged) {
-  (void)tagged;
   auto* t = make<TemplateLiteral>(NodeKind::kTemplateLiteral, pos());
   size_t m = mark();
   for (;;) {
@@ -725,6 +764,7 @@ Node* Parser::parse_template(bool tagged) {
     q->span.end = q->span.start + static_cast<uint32_t>(token.value.size());
     bool tail = token.kind == TokenKind::kNoSubstitutionTemplate || token.kind == TokenKind::kTemplateTail;
     if (tail) q->flags |= node_flags::kTail;
+    if (!tagged && !template_escapes_valid(token.value)) report(q->span.start, msg::kBadTemplateEscape);
     push(q);
     if (tail) break;
     next();
@@ -771,7 +811,8 @@ Node* Parser::parse_array_literal() {
       push(nullptr);
       continue;
     }
-    if (at(TokenKind::kEllipsis)) {
+    bool spread = at(TokenKind::kEllipsis);
+    if (spread) {
       auto* s = make<SpreadElement>(NodeKind::kSpreadElement, pos());
       next();
       s->argument = parse_assignment();
@@ -779,7 +820,11 @@ Node* Parser::parse_array_literal() {
     } else {
       push(parse_assignment());
     }
-    if (!at(TokenKind::kRBracket)) expect(TokenKind::kComma);
+    if (!at(TokenKind::kRBracket)) {
+      expect(TokenKind::kComma);
+      // `[...a,]` is an array but never a pattern.
+      if (spread && at(TokenKind::kRBracket)) a->op = 1;
+    }
   }
   a->elements = list_from(m);
   expect(TokenKind::kRBracket);

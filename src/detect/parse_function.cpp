@@ -26,9 +26,75 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
   ContextScope scope(*this);
   uint32_t fn_ctx = ctx::kFunction | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0);
   ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
+  bool outer_strict = ctx_ & ctx::kStrict;
   fn->params = parse_params();
-  fn->body = parse_function_body(fn_ctx);
+  bool own_strict = false;
+  fn->body = parse_function_body(fn_ctx, &own_strict);
+  bool simple = simple_params(fn->params);
+  if (own_strict && !simple) report(start, msg::kStrictNonSimpleParams);
+  check_params(fn->params, outer_strict || own_strict || !simple, own_strict && !outer_strict);
+  if (own_strict && !outer_strict && fn->id != nullptr) {
+    std::string_view name = static_cast<Identifier*>(fn->id)->name;
+    ContextScope strict_scope(*this);
+    ctx_ |= ctx::kStrict;
+    check_identifier_name(name, fn->id->span.start, false, true);
+  }
   return finish(fn);
+}
+
+bool Parser::simple_params(const NodeList& params) {
+  for (const Node* p : params) {
+    if (p->kind != NodeKind::kBindingIdentifier) return false;
+  }
+  return true;
+}
+
+void Parser::check_params(const NodeList& params, bool unique, bool strict_names) {
+  if (params.empty() || failed()) return;
+  names_.clear();
+  std::vector<const Node*> stack(params.begin(), params.end());
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    if (n == nullptr) continue;
+    switch (n->kind) {
+      case NodeKind::kBindingIdentifier:
+        names_.push_back(static_cast<const Identifier*>(n));
+        break;
+      case NodeKind::kArrayPattern:
+        for (const Node* e : static_cast<const ArrayPattern*>(n)->elements) stack.push_back(e);
+        break;
+      case NodeKind::kObjectPattern:
+        for (const Node* p : static_cast<const ObjectPattern*>(n)->properties) stack.push_back(p);
+        break;
+      case NodeKind::kProperty:
+        stack.push_back(static_cast<const Property*>(n)->value);
+        break;
+      case NodeKind::kRestElement:
+        stack.push_back(static_cast<const RestElement*>(n)->argument);
+        break;
+      case NodeKind::kAssignmentPattern:
+        stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
+        break;
+      default:
+        break;
+    }
+  }
+  if (strict_names) {
+    ContextScope strict_scope(*this);
+    ctx_ |= ctx::kStrict;
+    for (const Identifier* id : names_) check_identifier_name(id->name, id->span.start, false, true);
+  }
+  if (unique) {
+    for (size_t i = 0; i < names_.size() && i < 256; ++i) {
+      for (size_t j = i + 1; j < names_.size(); ++j) {
+        if (names_[i]->name == names_[j]->name) {
+          report(names_[j]->span.start, msg::kDuplicateParameter);
+          return;
+        }
+      }
+    }
+  }
 }
 
 NodeList Parser::parse_params() {
@@ -53,7 +119,7 @@ NodeList Parser::parse_params() {
   return params;
 }
 
-Node* Parser::parse_function_body(uint32_t function_ctx) {
+Node* Parser::parse_function_body(uint32_t function_ctx, bool* own_use_strict) {
   auto* body = make<FunctionBody>(NodeKind::kFunctionBody, pos());
   if (!at(TokenKind::kLBrace)) {
     fail_unexpected();
@@ -61,13 +127,23 @@ Node* Parser::parse_function_body(uint32_t function_ctx) {
   }
   next();
   ContextScope scope(*this);
-  ctx_ = (ctx_ & (ctx::kStrict | ctx::kSuper | ctx::kFunction)) | function_ctx | ctx::kIn | ctx::kReturn;
+  ctx_ = (ctx_ & (ctx::kStrict | ctx::kSuper | ctx::kFunction | ctx::kSuperCall)) | function_ctx | ctx::kIn |
+         ctx::kReturn;
   size_t saved_label_base = label_base_;
   label_base_ = labels_.size();
   uint32_t saved_cover = cover_init_offset_;
   cover_init_offset_ = UINT32_MAX;
-  bool strict = ctx_ & ctx::kStrict;
+  bool was_strict = ctx_ & ctx::kStrict;
+  bool strict = was_strict;
   parse_body(body->directives, body->body, TokenKind::kRBrace, strict);
+  if (own_use_strict != nullptr) {
+    for (const Node* d : body->directives) {
+      const Node* literal = static_cast<const Directive*>(d)->expression;
+      if (source_.substr(literal->span.start + 1, literal->span.end - literal->span.start - 2) == "use strict") {
+        *own_use_strict = true;
+      }
+    }
+  }
   label_base_ = saved_label_base;
   cover_init_offset_ = saved_cover;
   expect(TokenKind::kRBrace);
@@ -82,10 +158,15 @@ Node* Parser::parse_arrow_body(uint32_t start, NodeList params, bool is_async) {
   ContextScope scope(*this);
   uint32_t arrow_ctx = is_async ? ctx::kAwait : 0;
   // Arrows see the enclosing function's new.target and super.
-  ctx_ = (ctx_ & (ctx::kStrict | ctx::kFunction | ctx::kSuper | ctx::kIn)) | arrow_ctx;
+  bool outer_strict = ctx_ & ctx::kStrict;
+  ctx_ = (ctx_ & (ctx::kStrict | ctx::kFunction | ctx::kSuper | ctx::kIn | ctx::kSuperCall)) | arrow_ctx;
   if (at(TokenKind::kLBrace)) {
-    fn->body = parse_function_body(arrow_ctx | (ctx_ & ctx::kFunction));
-    } else {
+    bool own_strict = false;
+    fn->body = parse_function_body(arrow_ctx | (ctx_ & ctx::kFunction), &own_strict);
+    if (own_strict && !simple_params(params)) report(start, msg::kStrictNonSimpleParams);
+    check_params(params, true, own_strict && !outer_strict);
+  } else {
+    check_params(params, true, false);
     fn->flags |= node_flags::kExpressionBody;
     fn->body = parse_assignment();
   }
@@ -93,15 +174,19 @@ Node* Parser::parse_arrow_body(uint32_t start, NodeList params, bool is_async) {
 }
 
 Node* Parser::parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor) {
-  (void)is_constructor;
   auto* fn = make<Function>(NodeKind::kFunctionExpression, start);
   if (is_async) fn->flags |= node_flags::kAsync;
   if (is_generator) fn->flags |= node_flags::kGenerator;
   ContextScope scope(*this);
-  uint32_t fn_ctx = ctx::kFunction | ctx::kSuper | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0);
+  uint32_t fn_ctx = ctx::kFunction | ctx::kSuper | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0) |
+                    (is_constructor && in_derived_class_ ? ctx::kSuperCall : 0);
+  bool outer_strict = ctx_ & ctx::kStrict;
   ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
   fn->params = parse_params();
-  fn->body = parse_function_body(fn_ctx);
+  bool own_strict = false;
+  fn->body = parse_function_body(fn_ctx, &own_strict);
+  if (own_strict && !simple_params(fn->params)) report(start, msg::kStrictNonSimpleParams);
+  check_params(fn->params, true, own_strict && !outer_strict);
   return finish(fn);
 }
 
@@ -162,6 +247,8 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
   }
   auto* body = make<ClassBody>(NodeKind::kClassBody, pos());
   expect(TokenKind::kLBrace);
+  bool saved_derived = in_derived_class_;
+  in_derived_class_ = cls->super_class != nullptr;
   size_t m = mark();
   bool has_constructor = false;
   while (!at(TokenKind::kRBrace) && !failed()) {
@@ -173,6 +260,7 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
     }
     push(member);
   }
+  in_derived_class_ = saved_derived;
   body->body = list_from(m);
   expect(TokenKind::kRBrace);
   cls->body = finish(body);
@@ -230,6 +318,11 @@ Node* Parser::parse_class_member() {
   if (eat(TokenKind::kStar)) is_generator = true;
   Token key_token = tok();
   Node* key = parse_property_key(flags, true);
+  if ((flags & node_flags::kStatic) && !(flags & node_flags::kComputed) &&
+      ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "prototype") ||
+       (key->kind == NodeKind::kStringLiteral && static_cast<StringLiteral*>(key)->value == "prototype"))) {
+    report(start, msg::kStaticPrototype);
+  }
   if (at(TokenKind::kLParen)) {
     if (is_accessor) {
       fail_unexpected();

@@ -40,8 +40,12 @@ void Parser::check_identifier_name(std::string_view name, uint32_t offset, bool 
     report(offset, msg::kReservedWord);
     return;
   }
-  if (name == "await" && (ctx_ & ctx::kAwait)) {
-    report(offset, msg::kAwaitOutsideAsync);
+  if (name == "await" && ((ctx_ & ctx::kAwait) || module_)) {
+    report(offset, msg::kAwaitReserved);
+    return;
+  }
+  if (binding && name == "let" && (ctx_ & ctx::kLexical)) {
+    report(offset, msg::kLetInLexical);
     return;
   }
   if (binding && (ctx_ & ctx::kStrict) && (name == "eval" || name == "arguments")) {
@@ -296,9 +300,11 @@ bool Parser::is_simple_target(const Node* n) const {
   while (n->kind == NodeKind::kParenthesizedExpression) {
     n = static_cast<const ParenthesizedExpression*>(n)->expression;
   }
-  return n->kind == NodeKind::kIdentifier || n->kind == NodeKind::kMemberExpression ||
-         // Sloppy-mode web compatibility: f() = x fails only at run time.
-         (n->kind == NodeKind::kCallExpression && !(ctx_ & ctx::kStrict));
+  if (n->kind == NodeKind::kIdentifier) {
+    std::string_view name = static_cast<const Identifier*>(n)->name;
+    return !((ctx_ & ctx::kStrict) && (name == "eval" || name == "arguments"));
+  }
+  return n->kind == NodeKind::kMemberExpression;
 }
 
 // Turns an expression parsed as a cover into a binding pattern in place
@@ -317,6 +323,7 @@ bool Parser::to_binding(Node* n) {
     }
     case NodeKind::kArrayExpression:
     case NodeKind::kArrayPattern: {
+      if (n->op != 0) return false;  // a comma after a rest element
       n->kind = NodeKind::kArrayPattern;
       auto* a = static_cast<ArrayExpression*>(n);
       for (uint32_t i = 0; i < a->elements.size; ++i) {
@@ -386,10 +393,9 @@ bool Parser::to_assignment_target(Node* n) {
       return true;
     case NodeKind::kParenthesizedExpression:
       return is_simple_target(n);
-    case NodeKind::kCallExpression:
-      return !(ctx_ & ctx::kStrict);
     case NodeKind::kArrayExpression:
     case NodeKind::kArrayPattern: {
+      if (n->op != 0) return false;  // a comma after a rest element
       n->kind = NodeKind::kArrayPattern;
       auto* a = static_cast<ArrayExpression*>(n);
       for (uint32_t i = 0; i < a->elements.size; ++i) {

@@ -95,7 +95,8 @@ bool Parser::at_await_using_declaration() {
   return result;
 }
 
-Node* Parser::parse_statement(bool single) {
+Node* Parser::parse_statement(StatementPosition where) {
+  bool single = where != StatementPosition::kList;
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();
   uint32_t start = pos();
@@ -131,8 +132,8 @@ Node* Parser::parse_statement(bool single) {
       expect(TokenKind::kLParen);
       n->test = parse_expression();
       expect(TokenKind::kRParen);
-      n->consequent = parse_statement(true);
-      if (eat(TokenKind::kElse)) n->alternate = parse_statement(true);
+      n->consequent = parse_statement(StatementPosition::kIf);
+      if (eat(TokenKind::kElse)) n->alternate = parse_statement(StatementPosition::kIf);
       result = finish(n);
       break;
     }
@@ -146,7 +147,7 @@ Node* Parser::parse_statement(bool single) {
       n->test = parse_expression();
       expect(TokenKind::kRParen);
       ctx_ |= ctx::kBreak | ctx::kContinue;
-      n->body = parse_statement(true);
+      n->body = parse_statement(StatementPosition::kBody);
       result = finish(n);
       break;
     }
@@ -156,7 +157,7 @@ Node* Parser::parse_statement(bool single) {
       {
         ContextScope loop(*this);
         ctx_ |= ctx::kBreak | ctx::kContinue;
-        n->body = parse_statement(true);
+        n->body = parse_statement(StatementPosition::kBody);
       }
       expect(TokenKind::kWhile);
       expect(TokenKind::kLParen);
@@ -204,7 +205,7 @@ Node* Parser::parse_statement(bool single) {
       expect(TokenKind::kLParen);
       n->object = parse_expression();
       expect(TokenKind::kRParen);
-      n->body = parse_statement(true);
+      n->body = parse_statement(StatementPosition::kBody);
       result = finish(n);
       break;
     }
@@ -232,8 +233,12 @@ Node* Parser::parse_statement(bool single) {
       result = finish(make<Node>(NodeKind::kDebuggerStatement, start));
       break;
     case TokenKind::kFunction:
-      if (single && (ctx_ & ctx::kStrict)) report(start, msg::kLexicalInSingleStatement);
       result = parse_function(start, NodeKind::kFunctionDeclaration, false, false);
+      // Only sloppy code may declare a plain function as the body of an if.
+      if (where == StatementPosition::kBody ||
+          (where == StatementPosition::kIf && ((ctx_ & ctx::kStrict) || (result->flags & node_flags::kGenerator)))) {
+        report(start, msg::kLexicalInSingleStatement);
+      }
       break;
     case TokenKind::kClass:
       if (single) report(start, msg::kLexicalInSingleStatement);
@@ -273,6 +278,7 @@ Node* Parser::parse_statement(bool single) {
       } else if (at_word("async") && !(tok().flags & token_flags::kEscaped)) {
         Token t = peek();
         if (t.kind == TokenKind::kFunction && !(t.flags & token_flags::kNewlineBefore)) {
+          if (single) report(start, msg::kLexicalInSingleStatement);
           next();
           result = parse_function(start, NodeKind::kFunctionDeclaration, true, false);
         } else {
@@ -315,10 +321,13 @@ Node* Parser::parse_expression_statement(uint32_t start) {
     }
     labels_.push_back(name);
     if (at(TokenKind::kFunction)) {
-      if (ctx_ & ctx::kStrict) report(pos(), msg::kLexicalInSingleStatement);
-      n->body = parse_function(pos(), NodeKind::kFunctionDeclaration, false, false);
+      uint32_t fn_start = pos();
+      n->body = parse_function(fn_start, NodeKind::kFunctionDeclaration, false, false);
+      if ((ctx_ & ctx::kStrict) || (n->body->flags & node_flags::kGenerator)) {
+        report(fn_start, msg::kLexicalInSingleStatement);
+      }
     } else {
-      n->body = parse_statement(true);
+      n->body = parse_statement(StatementPosition::kBody);
     }
     labels_.pop_back();
     return finish(n);
@@ -350,7 +359,11 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
       fail_unexpected();
       break;
     }
-    d->id = parse_binding_target();
+    {
+      ContextScope lexical(*this);
+      if (k != DeclarationKind::kVar) ctx_ |= ctx::kLexical;
+      d->id = parse_binding_target();
+    }
     if (eat(TokenKind::kEq)) {
       d->init = parse_assignment();
     } else if (!in_for && (k == DeclarationKind::kConst || k == DeclarationKind::kUsing ||
@@ -405,7 +418,13 @@ Node* Parser::parse_for(uint32_t start) {
       init = parse_variable_declaration(init_start, DeclarationKind::kAwaitUsing, true);
       declaration = true;
     } else {
+      // `for (let.x of ...)` and `for (async of ...)` are not for-of loops.
+      bool starts_with_let = at_word("let");
+      bool is_async = at_word("async");
       init = parse_expression();
+      if (at_word("of") && ((starts_with_let) || (is_async && init->kind == NodeKind::kIdentifier))) {
+        report(init->span.start, msg::kBadAssignmentTarget);
+      }
     }
   }
   bool is_of = at_word("of");
@@ -436,7 +455,7 @@ Node* Parser::parse_for(uint32_t start) {
     expect(TokenKind::kRParen);
     ContextScope loop(*this);
     ctx_ |= ctx::kBreak | ctx::kContinue;
-    n->body = parse_statement(true);
+    n->body = parse_statement(StatementPosition::kBody);
     return finish(n);
   }
   if (is_await) fail_unexpected();
@@ -460,7 +479,7 @@ Node* Parser::parse_for(uint32_t start) {
   expect(TokenKind::kRParen);
   ContextScope loop(*this);
   ctx_ |= ctx::kBreak | ctx::kContinue;
-  n->body = parse_statement(true);
+  n->body = parse_statement(StatementPosition::kBody);
   return finish(n);
 }
 
@@ -474,11 +493,14 @@ Node* Parser::parse_switch(uint32_t start) {
   ContextScope in_switch(*this);
   ctx_ |= ctx::kBreak;
   size_t cases = mark();
+  bool has_default = false;
   while (!at(TokenKind::kRBrace) && !at(TokenKind::kEndOfFile)) {
     auto* c = make<SwitchCase>(NodeKind::kSwitchCase, pos());
     if (eat(TokenKind::kCase)) {
       c->test = parse_expression();
     } else {
+      if (has_default) report(pos(), msg::kDuplicateDefault);
+      has_default = true;
       expect(TokenKind::kDefault);
     }
     expect(TokenKind::kColon);

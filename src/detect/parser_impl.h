@@ -25,6 +25,8 @@ constexpr uint32_t kTopLevel = 1 << 8;    // a statement of the program itself
 constexpr uint32_t kMaybeTopAwait = 1 << 9;  // unambiguous top level: `await x` may be module code
 constexpr uint32_t kSuper = 1 << 10;      // inside a method: super.x allowed
 constexpr uint32_t kParams = 1 << 11;     // inside a parameter list
+constexpr uint32_t kSuperCall = 1 << 12;  // inside a derived class's constructor: super() allowed
+constexpr uint32_t kLexical = 1 << 13;    // binding names of let/const: `let` refused
 }  // namespace ctx
 
 class Parser {
@@ -93,7 +95,11 @@ class Parser {
 
   // ---- statements (parse_stmt.cpp)
   void parse_body(NodeList& directives, NodeList& body, TokenKind end, bool& strict);
-  Node* parse_statement(bool single = false);
+  // Where a statement stands: in a statement list, as the body of an if
+  // (where sloppy code may still declare a function), or as the body of a
+  // loop, with or label.
+  enum class StatementPosition { kList, kIf, kBody };
+  Node* parse_statement(StatementPosition where = StatementPosition::kList);
   Node* parse_block();
   Node* parse_variable_declaration(uint32_t start, DeclarationKind k, bool in_for);
   Node* parse_for(uint32_t start);
@@ -147,7 +153,13 @@ class Parser {
   // ---- functions and classes (parse_function.cpp)
   Node* parse_function(uint32_t start, NodeKind k, bool is_async, bool name_optional);
   NodeList parse_params();
-  Node* parse_function_body(uint32_t function_ctx);
+  // `own_use_strict` is set when the body's prologue says "use strict".
+  Node* parse_function_body(uint32_t function_ctx, bool* own_use_strict = nullptr);
+  // Early errors of a parameter list: duplicates (when `unique`), and the
+  // names strict code refuses (when `strict_names`, for a body that turned
+  // strict itself).
+  void check_params(const NodeList& params, bool unique, bool strict_names);
+  static bool simple_params(const NodeList& params);
   Node* parse_arrow_body(uint32_t start, NodeList params, bool is_async);
   Node* parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor);
   Node* parse_class(uint32_t start, NodeKind k, NodeList decorators, bool name_optional);
@@ -180,7 +192,9 @@ class Parser {
   size_t label_base_ = 0;
   uint32_t ctx_ = 0;
   int depth_ = 0;
-  bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
+  bool module_ = false;
+  bool in_derived_class_ = false;  // parsing the body of a class with `extends`
+  std::vector<const Identifier*> names_;  // scratch for check_params  // parsed as a module (by kind, or module syntax seen)
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
 };
 

@@ -90,13 +90,31 @@ TEST(ParseErrorsTest, PlacementErrorsAreDiagnosticsOnAFullTree) {
       {"function f() { 'use strict'; var static; }", "reserved word in strict mode"},
       {"var \\u0069f", "keyword written with escapes"},
       {"function* g() { var yield; }", "reserved word used as an identifier"},
-      {"async function f() { var await; }", "await outside an async function"},
+      {"async function f() { var await; }", "await is reserved in async functions and modules"},
       {"if (a) let x = 1", "declaration in single-statement context"},
       {"const x", "declaration needs an initializer"},
       {"for (let x = 1 of y);", "for-in/of declaration with an initializer or several declarators"},
       {"x = /a/gg", "invalid regular expression flags"},
       {"class A { #constructor() {} }", "#constructor is not allowed"},
       {"function f(a = super.x) {}", "super outside a method"},
+      {"class A { constructor() { super(); } }", "super() outside a derived class constructor"},
+      {"class A extends B { m() { super(); } }", "super() outside a derived class constructor"},
+      {"class A { static prototype() {} }", "static member named prototype"},
+      {"while (1) function f() {}", "declaration in single-statement context"},
+      {"a: function* g() {}", "declaration in single-statement context"},
+      {"switch (x) { default: default: }", "more than one default clause in a switch"},
+      {"let let = 1", "let cannot be a lexically bound name"},
+      {"for (let.x of y);", "invalid assignment target"},
+      {"f() = 1", "invalid assignment target"},
+      {"[...a,] = b", "invalid assignment target"},
+      {"x = `\\07`", "invalid escape in an untagged template"},
+      {"(a, a) => 1", "duplicate parameter name"},
+      {"function f(a, [a]) {}", "duplicate parameter name"},
+      {"function f(a, a) { 'use strict'; }", "duplicate parameter name"},
+      {"function f(a = 1) { 'use strict'; }", "use strict in a function with non-simple parameters"},
+      {"function eval() { 'use strict'; }", "eval or arguments bound or assigned in strict mode"},
+      {"'use strict'; arguments++", "invalid increment or decrement target"},
+      {"'use strict'; delete ((a))", "delete of an identifier in strict mode"},
   };
   for (const OutcomeCase& c : kCases) {
     SCOPED_TRACE(c.source);
@@ -106,6 +124,18 @@ TEST(ParseErrorsTest, PlacementErrorsAreDiagnosticsOnAFullTree) {
     EXPECT_FALSE(r.gave_up);
     EXPECT_GT(r.program->body.size, 0u);
   }
+}
+
+TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
+  static constexpr std::string_view kCases[] = {
+      "if (a) function f() {}", "function f(a, a) {}", "x = tag`\\07`", "class A extends B { constructor() { () => super(); } }",
+      "var await; function let() {}", "label: function f() {}", "for (var x = 1 in o);",
+  };
+  for (std::string_view source : kCases) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(outcome(source), "ok");
+  }
+  EXPECT_EQ(outcome("var await", testing::kModuleKind), "await is reserved in async functions and modules");
 }
 
 TEST(ParseErrorsTest, ModuleCodeIsStrict) {
