@@ -28,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   tessaron::GlobSetOptions table;
   table.fast_paths = false;
+  // Small enough that tables are often given up on: both ways get tried,
+  // and every input stays quick.
+  table.dfa_work = 1 << 14;
   tessaron::GlobSetOptions simulation = table;
   simulation.dfa = false;
-  auto fast_set = tessaron::compile_glob_set(patterns);
+  tessaron::GlobSetOptions fast;
+  fast.dfa_work = table.dfa_work;
+  auto fast_set = tessaron::compile_glob_set(patterns, fast);
   auto table_set = tessaron::compile_glob_set(patterns, table);
   auto simulation_set = tessaron::compile_glob_set(patterns, simulation);
   if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok()) {

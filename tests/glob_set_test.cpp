@@ -146,6 +146,9 @@ TEST(GlobSet, WildcardsAndDoubleStars) {
       {"*a*a*a*a*a*a*a*a*a*a*a*b", std::string(20000, 'a'), false},
       {"*a*a*a*a*a*a*a*a*a*a*a*b", std::string(20000, 'a') + "b", true},
       {"**/**/**/**/**/**/**/**/x", std::string(20000, '/') + "y", false},
+      // A deterministic table for this one would need 2^17 states.
+      {"*a" + std::string(16, '?'), "ba" + std::string(16, 'b'), true},
+      {"*a" + std::string(16, '?'), std::string(40, 'b'), false},
   });
 }
 
@@ -306,6 +309,20 @@ TEST(GlobSet, AnyPatternOfTheListMatches) {
     EXPECT_TRUE(matches_any(set, "y"));
     EXPECT_FALSE(matches_any(set, "x"));
     EXPECT_FALSE(matches_any(set, "src/c/x.ts"));
+  }
+}
+
+TEST(GlobSet, ManyGeneralPatternsInOneSet) {
+  // Too many states for one table over all of them.
+  std::vector<std::string> patterns;
+  for (int k = 0; k < 400; ++k) patterns.push_back("./src/{a,b}" + std::to_string(k) + "/*.ts");
+  for (const Engine engine : kEngines) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    const GlobSet set = compile_ok(patterns, engine);
+    EXPECT_TRUE(matches_any(set, "./src/a0/x.ts"));
+    EXPECT_TRUE(matches_any(set, "./src/b399/y/x.ts"));
+    EXPECT_FALSE(matches_any(set, "./src/c399/x.ts"));
+    EXPECT_FALSE(matches_any(set, "./src/a400/x.ts"));
   }
 }
 

@@ -8,10 +8,8 @@
 namespace tessaron {
 namespace {
 
-// The most the deterministic tables may add to a set, and the work that
-// may go into building them (threads stepped, see GlobDfa::build).
+// The most the deterministic tables may add to a set.
 constexpr std::size_t kMaxDfaBytes = std::size_t{1} << 20;
-constexpr std::size_t kMaxDfaWork = std::size_t{1} << 21;
 
 }  // namespace
 
@@ -52,8 +50,8 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
   std::size_t dfa_bytes = std::min(kMaxDfaBytes, options.size_limit - used);
   // The table for all patterns gets a quarter of the work; the tables per
   // pattern, tried when that one does not fit, share the rest.
-  std::size_t combined_work = kMaxDfaWork / 4;
-  std::size_t dfa_work = kMaxDfaWork - combined_work;
+  std::size_t combined_work = options.dfa_work / 4;
+  std::size_t dfa_work = options.dfa_work - combined_work;
   auto dfa = GlobDfa::build(*nfa, dfa_bytes, combined_work);
   if (dfa || general_patterns.size() == 1) {
     set.general_.push_back({std::move(*nfa), std::move(dfa)});

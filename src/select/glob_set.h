@@ -21,6 +21,9 @@ struct GlobSetOptions {
   // Off, the general engine always simulates its automaton instead of
   // using a deterministic table.
   bool dfa = true;
+  // The work that may go into building the tables (threads stepped, see
+  // GlobDfa::build): bounds the time compiling takes, some 20 ms at most.
+  std::size_t dfa_work = std::size_t{1} << 21;
   std::size_t size_limit = kGlobSetSizeLimit;
 };
 
