@@ -1,7 +1,6 @@
 #include "select/glob_dfa.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -11,6 +10,8 @@ namespace {
 // Bounds of the construction. Past any of them the automaton is simulated.
 constexpr std::size_t kMaxNfaStates = 4096;
 constexpr std::size_t kMaxDfaStates = 4096;
+// What splitting the columns by one byte test costs, in threads stepped.
+constexpr std::size_t kWorkPerTest = 32;
 // Marks a set of threads that has matched the text read so far.
 constexpr uint32_t kAcceptedMark = UINT32_MAX;
 
@@ -20,7 +21,7 @@ bool contains(const GlobByteSet& set, unsigned byte) { return (set[byte >> 6] >>
 
 std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
                                       std::size_t& work_left) {
-  if (nfa.empty() || nfa.states().size() > kMaxNfaStates) return std::nullopt;
+  if (nfa.empty() || nfa.states().size() > kMaxNfaStates || work_left == 0) return std::nullopt;
   GlobDfa dfa;
 
   // Columns: split the 256 bytes by every byte test of the automaton.
@@ -36,15 +37,24 @@ std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
   }
   std::sort(tests.begin(), tests.end());
   tests.erase(std::unique(tests.begin(), tests.end()), tests.end());
+  const std::size_t column_work = tests.size() * kWorkPerTest;
+  if (column_work > work_left) {
+    work_left = 0;
+    return std::nullopt;
+  }
+  work_left -= column_work;
   dfa.columns_ = 1;
   for (const GlobByteSet& test : tests) {
-    std::map<std::pair<uint16_t, bool>, uint16_t> renumber;
+    // New column of (old column, in the test); at most 256 columns.
+    std::array<uint16_t, 512> renumber;
+    renumber.fill(UINT16_MAX);
+    uint16_t columns = 0;
     for (unsigned b = 0; b < 256; ++b) {
-      const auto key = std::make_pair(dfa.column_of_[b], contains(test, b));
-      const auto found = renumber.emplace(key, static_cast<uint16_t>(renumber.size())).first;
-      dfa.column_of_[b] = found->second;
+      uint16_t& column = renumber[dfa.column_of_[b] * 2u + (contains(test, b) ? 1u : 0u)];
+      if (column == UINT16_MAX) column = columns++;
+      dfa.column_of_[b] = column;
     }
-    dfa.columns_ = static_cast<uint32_t>(renumber.size());
+    dfa.columns_ = columns;
   }
   std::vector<unsigned char> sample(dfa.columns_);
   for (unsigned b = 256; b-- > 0;) sample[dfa.column_of_[b]] = static_cast<unsigned char>(b);
