@@ -48,9 +48,9 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
     return set;
   }
   std::size_t dfa_bytes = std::min(kMaxDfaBytes, options.size_limit - used);
-  // The table for all patterns gets a quarter of the work; the tables per
+  // The table for all patterns gets half of the work; the tables per
   // pattern, tried when that one does not fit, share the rest.
-  std::size_t combined_work = options.dfa_work / 4;
+  std::size_t combined_work = options.dfa_work / 2;
   std::size_t dfa_work = options.dfa_work - combined_work;
   auto dfa = GlobDfa::build(*nfa, dfa_bytes, combined_work);
   if (dfa || general_patterns.size() == 1) {
