@@ -1,6 +1,16 @@
 #include "detect/lexer.h"
 
+#include <cstring>
+
 namespace tessaron {
+
+namespace {
+// Nonzero when some byte of `word` equals `b` (the classic SWAR test).
+inline uint64_t has_byte(uint64_t word, uint8_t b) {
+  uint64_t x = word ^ (0x0101010101010101ULL * b);
+  return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+}  // namespace
 
 Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments)
     : src_(source.data()),
@@ -30,7 +40,15 @@ void Lexer::set_token(TokenKind kind, uint32_t end) {
 }
 
 uint32_t Lexer::skip_line(uint32_t pos) const {
-  while (pos < size_) {
+  for (;;) {
+    // Eight bytes at a time until one of them may end the line.
+    while (pos + 8 <= size_) {
+      uint64_t w;
+      std::memcpy(&w, src_ + pos, 8);
+      if (has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
+      pos += 8;
+    }
+    if (pos >= size_) break;
     unsigned char c = static_cast<unsigned char>(src_[pos]);
     if (c == '\n' || c == '\r') break;
     if (c == 0xE2 && pos + 2 < size_ && static_cast<unsigned char>(src_[pos + 1]) == 0x80 &&
@@ -68,6 +86,12 @@ void Lexer::skip_trivia(uint8_t& flags) {
         if (pos + 1 < size_ && s[pos + 1] == '*') {
           uint32_t p = pos + 2;
           for (;;) {
+            while (p + 8 <= size_) {
+              uint64_t w;
+              std::memcpy(&w, src_ + p, 8);
+              if (has_byte(w, '*') | has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
+              p += 8;
+            }
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);
@@ -134,8 +158,13 @@ void Lexer::skip_trivia(uint8_t& flags) {
 void Lexer::next() {
   s_.prev_end = s_.token.end;
   uint8_t flags = 0;
-  skip_trivia(flags);
-  if (log_.gave_up) return;
+  uint32_t pos = s_.pos;
+  while (pos < size_ && src_[pos] == ' ') ++pos;
+  s_.pos = pos;
+  if (pos < size_ && chars::may_start_trivia(static_cast<unsigned char>(src_[pos]))) {
+    skip_trivia(flags);
+    if (log_.gave_up) return;
+  }
   s_.token.flags = flags;
   s_.token.start = s_.pos;
   s_.token.value = {};

@@ -5,6 +5,7 @@
 // closes a template substitution, and the JSX scans inside elements. All
 // state is one trivially copyable struct, so a lookahead is a copy and a
 // restore.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -82,8 +83,26 @@ class Lexer {
 
 // Character classes of ASCII bytes and UTF-8 helpers shared by the scans.
 namespace chars {
-bool is_id_start_ascii(unsigned char c);
-bool is_id_part_ascii(unsigned char c);
+inline constexpr uint8_t kIdStart = 1;
+inline constexpr uint8_t kIdPart = 2;
+inline constexpr uint8_t kTrivia = 4;  // may start whitespace or a comment
+
+constexpr std::array<uint8_t, 256> make_class_table() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kIdStart | kIdPart;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kIdStart | kIdPart;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kIdPart;
+  t['$'] = kIdStart | kIdPart;
+  t['_'] = kIdStart | kIdPart;
+  for (int c : {' ', '\t', '\v', '\f', '\n', '\r', '/', '<', '-'}) t[c] |= kTrivia;
+  for (int c = 0x80; c < 0x100; ++c) t[c] |= kTrivia;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kClass = make_class_table();
+
+inline bool is_id_start_ascii(unsigned char c) { return kClass[c] & kIdStart; }
+inline bool is_id_part_ascii(unsigned char c) { return kClass[c] & kIdPart; }
+inline bool may_start_trivia(unsigned char c) { return kClass[c] & kTrivia; }
 // Decodes the UTF-8 sequence at `p` (not past `end`); sets `length`; returns
 // -1 on a malformed sequence.
 int32_t decode_utf8(const char* p, const char* end, uint32_t& length);

@@ -7,24 +7,7 @@
 namespace tessaron {
 
 namespace chars {
-namespace {
-constexpr uint8_t kIdStart = 1;
-constexpr uint8_t kIdPart = 2;
 
-constexpr std::array<uint8_t, 256> make_table() {
-  std::array<uint8_t, 256> t{};
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = kIdStart | kIdPart;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kIdStart | kIdPart;
-  for (int c = '0'; c <= '9'; ++c) t[c] = kIdPart;
-  t['$'] = kIdStart | kIdPart;
-  t['_'] = kIdStart | kIdPart;
-  return t;
-}
-constexpr std::array<uint8_t, 256> kTable = make_table();
-}  // namespace
-
-bool is_id_start_ascii(unsigned char c) { return kTable[c] & kIdStart; }
-bool is_id_part_ascii(unsigned char c) { return kTable[c] & kIdPart; }
 
 int32_t decode_utf8(const char* p, const char* end, uint32_t& length) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(p);

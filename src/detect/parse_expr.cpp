@@ -756,6 +756,8 @@ bool template_escapes_valid(std::string_view raw) {
 }  // namespace
 
 Node* Parser::parse_template(bool tagged) {
+  DepthGuard guard(*this);
+  if (!guard.ok) return error_node();
   auto* t = make<TemplateLiteral>(NodeKind::kTemplateLiteral, pos());
   size_t m = mark();
   for (;;) {

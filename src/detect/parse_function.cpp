@@ -120,8 +120,11 @@ NodeList Parser::parse_params() {
 }
 
 Node* Parser::parse_function_body(uint32_t function_ctx, bool* own_use_strict) {
+  // A function body costs several frames per level: it counts twice.
+  DepthGuard guard(*this);
+  DepthGuard guard2(*this);
   auto* body = make<FunctionBody>(NodeKind::kFunctionBody, pos());
-  if (!at(TokenKind::kLBrace)) {
+  if (!guard.ok || !guard2.ok || !at(TokenKind::kLBrace)) {
     fail_unexpected();
     return body;
   }
@@ -228,6 +231,8 @@ NodeList Parser::parse_decorators() {
 }
 
 Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool name_optional) {
+  DepthGuard guard(*this);
+  if (!guard.ok) return error_node();
   next();  // class
   auto* cls = make<Class>(k, start);
   cls->decorators = decorators;

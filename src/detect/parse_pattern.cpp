@@ -24,6 +24,17 @@ bool is_strict_reserved_word(std::string_view name) {
 }  // namespace
 
 void Parser::check_identifier_name(std::string_view name, uint32_t offset, bool escaped, bool binding) {
+  // Every name that can be refused is 3 to 10 letters long and starts with
+  // one of these letters; most names are not, and leave at once.
+  if (!escaped) {
+    if (name.size() < 3 || name.size() > 10) return;
+    switch (name[0]) {
+      case 'a': case 'e': case 'i': case 'l': case 'p': case 's': case 'y':
+        break;
+      default:
+        return;
+    }
+  }
   if (escaped && is_reserved_word(name)) {
     report(offset, msg::kEscapedKeyword);
     return;
@@ -104,6 +115,8 @@ Node* Parser::parse_property_key(uint16_t& flags, bool allow_private) {
 }
 
 Node* Parser::parse_object_literal() {
+  DepthGuard guard(*this);
+  if (!guard.ok) return error_node();
   auto* obj = make<ObjectExpression>(NodeKind::kObjectExpression, pos());
   next();
   ContextScope with_in(*this);
