@@ -33,11 +33,6 @@ void Lexer::fail(uint32_t offset, std::string_view message) {
   s_.token.value = {};
 }
 
-void Lexer::set_token(TokenKind kind, uint32_t end) {
-  s_.token.kind = kind;
-  s_.token.end = end;
-  s_.pos = end;
-}
 
 uint32_t Lexer::skip_line(uint32_t pos) const {
   for (;;) {
@@ -168,6 +163,24 @@ void Lexer::next() {
   s_.token.flags = flags;
   s_.token.start = s_.pos;
   s_.token.value = {};
+  // Identifiers are the most common tokens: scan them without the dispatch.
+  if (s_.pos < size_) {
+    unsigned char c = static_cast<unsigned char>(src_[s_.pos]);
+    if (chars::is_id_start_ascii(c)) {
+      uint32_t start = s_.pos;
+      uint32_t end = start + 1;
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(src_);
+      while (end < size_ && chars::is_id_part_ascii(p[end])) ++end;
+      if (end >= size_ || (p[end] != '\\' && p[end] < 0x80)) {
+        std::string_view word(src_ + start, end - start);
+        s_.token.value = word;
+        TokenKind kind = TokenKind::kIdentifier;
+        if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = keyword_kind(word);
+        set_token(kind, end);
+        return;
+      }
+    }
+  }
   scan_token();
 }
 

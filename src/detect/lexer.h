@@ -71,7 +71,11 @@ class Lexer {
   // Reads one \u escape at `pos` (pointing at the backslash); returns the code
   // point or -1, and advances `pos`.
   int32_t read_unicode_escape(uint32_t& pos) const;
-  void set_token(TokenKind kind, uint32_t end);
+  void set_token(TokenKind kind, uint32_t end) {
+    s_.token.kind = kind;
+    s_.token.end = end;
+    s_.pos = end;
+  }
 
   const char* src_;
   uint32_t size_;
