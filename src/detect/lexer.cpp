@@ -222,7 +222,7 @@ void Lexer::scan_token() {
   if (c >= 0x80) {
     uint32_t len = 0;
     int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
-    if (cp >= 0 && chars::is_unicode_id_char(cp)) {
+    if (cp >= 0 && chars::is_unicode_id_start(cp)) {
       scan_identifier_slow(pos, pos);
       return;
     }

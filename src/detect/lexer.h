@@ -115,6 +115,7 @@ bool is_line_terminator(int32_t cp);
 // Non-ASCII code points accepted in identifiers: all but whitespace and line
 // terminators.
 bool is_unicode_id_char(int32_t cp);
+bool is_unicode_id_start(int32_t cp);
 void append_utf8(int32_t cp, char* out, uint32_t& length);
 }  // namespace chars
 

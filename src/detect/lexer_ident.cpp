@@ -51,7 +51,36 @@ bool is_unicode_whitespace(int32_t cp) {
 bool is_line_terminator(int32_t cp) { return cp == 0x2028 || cp == 0x2029; }
 
 bool is_unicode_id_char(int32_t cp) {
-  return cp >= 0x80 && !is_unicode_whitespace(cp) && !is_line_terminator(cp) && cp != 0x85;
+  if (cp < 0x80 || is_unicode_whitespace(cp) || is_line_terminator(cp) || cp == 0x85) return false;
+  // Without the full Unicode tables, refuse the blocks of punctuation and
+  // symbols that never hold identifier characters, so that such stray
+  // characters are errors; letters of every script are accepted.
+  static constexpr struct {
+    int32_t first;
+    int32_t last;
+  } kNotIdentifier[] = {
+      {0x00A1, 0x00A9}, {0x00AB, 0x00B4}, {0x00B6, 0x00B6}, {0x00B8, 0x00B9}, {0x00BB, 0x00BF},
+      {0x00D7, 0x00D7}, {0x00F7, 0x00F7}, {0x2010, 0x203E}, {0x2041, 0x2053}, {0x2055, 0x205E},
+      {0x2190, 0x23FF}, {0x2500, 0x27BF}, {0x2900, 0x2BFF}, {0x3001, 0x3004}, {0x3008, 0x3020},
+      {0xFE10, 0xFE19}, {0xFE30, 0xFE32}, {0xFE35, 0xFE4C}, {0xFE50, 0xFE6B}, {0xFF01, 0xFF0F},
+      {0xFF1A, 0xFF20}, {0xFF3B, 0xFF3E}, {0xFF40, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF},
+      {0x1F000, 0x1FAFF},
+  };
+  for (const auto& r : kNotIdentifier) {
+    if (cp >= r.first && cp <= r.last) return false;
+  }
+  return true;
+}
+
+bool is_unicode_id_start(int32_t cp) {
+  // Joiners, connector punctuation and combining marks continue a name but
+  // cannot start one.
+  if (cp == 0x200C || cp == 0x200D || cp == 0x203F || cp == 0x2040 || cp == 0x2054 ||
+      (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xFE33 && cp <= 0xFE34) || (cp >= 0xFE4D && cp <= 0xFE4F) ||
+      cp == 0xFF3F) {
+    return false;
+  }
+  return is_unicode_id_char(cp);
 }
 
 void append_utf8(int32_t cp, char* out, uint32_t& length) {
@@ -231,7 +260,8 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
       if (c == '\\') {
         uint32_t p = pos;
         int32_t cp = read_unicode_escape(p);
-        bool ok = cp >= 0 && !(cp >= 0xD800 && cp <= 0xDFFF) && (cp >= 0x80 ? chars::is_unicode_id_char(cp)
+        bool ok = cp >= 0 && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                  (cp >= 0x80 ? (first ? chars::is_unicode_id_start(cp) : chars::is_unicode_id_char(cp))
                                          : (first ? chars::is_id_start_ascii(static_cast<unsigned char>(cp))
                                                   : chars::is_id_part_ascii(static_cast<unsigned char>(cp))));
         if (!ok) return fail(pos, msg::kBadEscape);
@@ -246,7 +276,10 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
       uint32_t len = 0;
       int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
       if (cp < 0) return fail(pos, msg::kUnexpectedCharacter);
-      if (!chars::is_unicode_id_char(cp)) break;
+      if (first ? !chars::is_unicode_id_start(cp) : !chars::is_unicode_id_char(cp)) {
+        if (first) return fail(pos, msg::kUnexpectedCharacter);
+        break;
+      }
       pos += len;
     }
     first = false;

@@ -5,6 +5,19 @@
 namespace tessaron {
 
 namespace {
+// A legacy octal escape (\1, \07) or \8 \9 in a string's raw text.
+bool has_octal_escape(std::string_view raw) {
+  for (size_t i = 0; i + 1 < raw.size(); ++i) {
+    if (raw[i] != '\\') continue;
+    char e = raw[i + 1];
+    if ((e >= '1' && e <= '9') || (e == '0' && i + 2 < raw.size() && raw[i + 2] >= '0' && raw[i + 2] <= '9')) {
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
 bool is_use_strict(std::string_view source, const Node* literal) {
   // The directive must be spelled exactly, without escapes.
   std::string_view raw = source.substr(literal->span.start + 1, literal->span.end - literal->span.start - 2);
@@ -16,6 +29,7 @@ void Parser::parse_body(NodeList& directives, NodeList& body, TokenKind end, boo
   size_t d_mark = mark();
   bool prologue = true;
   size_t directive_count = 0;
+  uint32_t octal_offset = UINT32_MAX;  // a directive before "use strict" with an octal escape
   while (!at(end) && !at(TokenKind::kEndOfFile)) {
     if (prologue && !at(TokenKind::kString)) prologue = false;
     Node* stmt = parse_statement();
@@ -28,9 +42,17 @@ void Parser::parse_body(NodeList& directives, NodeList& body, TokenKind end, boo
         d->expression = es->expression;
         push(d);
         ++directive_count;
-        if (is_use_strict(source_, es->expression) && !strict) {
-          strict = true;
-          ctx_ |= ctx::kStrict;
+        const Node* literal = es->expression;
+        if (octal_offset == UINT32_MAX &&
+            has_octal_escape(source_.substr(literal->span.start, literal->span.end - literal->span.start))) {
+          octal_offset = literal->span.start;
+        }
+        if (is_use_strict(source_, literal)) {
+          if (octal_offset != UINT32_MAX) report(octal_offset, msg::kStrictOctal);
+          if (!strict) {
+            strict = true;
+            ctx_ |= ctx::kStrict;
+          }
         }
         continue;
       }
