@@ -1,10 +1,45 @@
 #include "detect/lexer.h"
 
+#include <array>
 #include <cstring>
 
 namespace tessaron {
 
 namespace {
+constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+// Tokens of one character that never start a longer token, by byte (0: not
+// one of them).
+constexpr std::array<uint8_t, 256> make_single_table() {
+  std::array<uint8_t, 256> t{};
+  auto set = [&](char c, TokenKind k) { t[static_cast<unsigned char>(c)] = static_cast<uint8_t>(k) + 1; };
+  set('(', TokenKind::kLParen);
+  set(')', TokenKind::kRParen);
+  set('[', TokenKind::kLBracket);
+  set(']', TokenKind::kRBracket);
+  set('{', TokenKind::kLBrace);
+  set('}', TokenKind::kRBrace);
+  set(';', TokenKind::kSemicolon);
+  set(',', TokenKind::kComma);
+  set(':', TokenKind::kColon);
+  set('~', TokenKind::kTilde);
+  set('@', TokenKind::kAt);
+  return t;
+}
+constexpr std::array<uint8_t, 256> kSingle = make_single_table();
+
+// Skips a run of spaces (indentation) eight at a time.
+inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
+  while (pos + 8 <= size) {
+    uint64_t w;
+    std::memcpy(&w, src + pos, 8);
+    if (w != kEightSpaces) break;
+    pos += 8;
+  }
+  while (pos < size && src[pos] == ' ') ++pos;
+  return pos;
+}
+
 // Nonzero when some byte of `word` equals `b` (the classic SWAR test).
 inline uint64_t has_byte(uint64_t word, uint8_t b) {
   uint64_t x = word ^ (0x0101010101010101ULL * b);
@@ -63,6 +98,8 @@ void Lexer::skip_trivia(uint8_t& flags) {
     unsigned char c = s[pos];
     switch (c) {
       case ' ':
+        pos = skip_spaces(src_, pos + 1, size_);
+        continue;
       case '\t':
       case '\v':
       case '\f':
@@ -154,7 +191,7 @@ void Lexer::next() {
   s_.prev_end = s_.token.end;
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
-  while (pos < size_ && src_[pos] == ' ') ++pos;
+  if (pos < size_ && src_[pos] == ' ') pos = skip_spaces(src_, pos + 1, size_);
   s_.pos = pos;
   if (pos < size_ && chars::may_start_trivia(static_cast<unsigned char>(src_[pos]))) {
     skip_trivia(flags);
@@ -163,9 +200,14 @@ void Lexer::next() {
   s_.token.flags = flags;
   s_.token.start = s_.pos;
   s_.token.value = {};
-  // Identifiers are the most common tokens: scan them without the dispatch.
+  // Identifiers and brackets are the most common tokens: scan them without
+  // the dispatch.
   if (s_.pos < size_) {
     unsigned char c = static_cast<unsigned char>(src_[s_.pos]);
+    if (uint8_t single = kSingle[c]) {
+      set_token(static_cast<TokenKind>(single - 1), s_.pos + 1);
+      return;
+    }
     if (chars::is_id_start_ascii(c)) {
       uint32_t start = s_.pos;
       uint32_t end = start + 1;

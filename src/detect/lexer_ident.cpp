@@ -1,5 +1,7 @@
 // Identifiers, keywords, private names and the character classes they use.
 #include <array>
+#include <bit>
+#include <type_traits>
 #include <cstring>
 
 #include "detect/lexer.h"
@@ -112,86 +114,74 @@ std::string_view token_text(TokenKind kind) {
   return kTexts[static_cast<size_t>(kind)];
 }
 
-TokenKind keyword_kind(std::string_view w) {
-  auto is = [&](const char* k) { return std::memcmp(w.data(), k, w.size()) == 0; };
-  switch (w.size()) {
-    case 2:
-      if (w[0] == 'i') {
-        if (w[1] == 'f') return TokenKind::kIf;
-        if (w[1] == 'n') return TokenKind::kIn;
-      } else if (w[0] == 'd' && w[1] == 'o') {
-        return TokenKind::kDo;
-      }
-      break;
-    case 3:
-      switch (w[0]) {
-        case 'f': if (is("for")) return TokenKind::kFor; break;
-        case 'n': if (is("new")) return TokenKind::kNew; break;
-        case 't': if (is("try")) return TokenKind::kTry; break;
-        case 'v': if (is("var")) return TokenKind::kVar; break;
-        default: break;
-      }
-      break;
-    case 4:
-      switch (w[0]) {
-        case 'c': if (is("case")) return TokenKind::kCase; break;
-        case 'e':
-          if (is("else")) return TokenKind::kElse;
-          if (is("enum")) return TokenKind::kEnum;
-          break;
-        case 'n': if (is("null")) return TokenKind::kNull; break;
-        case 't':
-          if (is("this")) return TokenKind::kThis;
-          if (is("true")) return TokenKind::kTrue;
-          break;
-        case 'v': if (is("void")) return TokenKind::kVoid; break;
-        case 'w': if (is("with")) return TokenKind::kWith; break;
-        default: break;
-      }
-      break;
-    case 5:
-      switch (w[0]) {
-        case 'b': if (is("break")) return TokenKind::kBreak; break;
-        case 'c':
-          if (is("catch")) return TokenKind::kCatch;
-          if (is("class")) return TokenKind::kClass;
-          if (is("const")) return TokenKind::kConst;
-          break;
-        case 'f': if (is("false")) return TokenKind::kFalse; break;
-        case 's': if (is("super")) return TokenKind::kSuper; break;
-        case 't': if (is("throw")) return TokenKind::kThrow; break;
-        case 'w': if (is("while")) return TokenKind::kWhile; break;
-        default: break;
-      }
-      break;
-    case 6:
-      switch (w[0]) {
-        case 'd': if (is("delete")) return TokenKind::kDelete; break;
-        case 'e': if (is("export")) return TokenKind::kExport; break;
-        case 'i': if (is("import")) return TokenKind::kImport; break;
-        case 'r': if (is("return")) return TokenKind::kReturn; break;
-        case 's': if (is("switch")) return TokenKind::kSwitch; break;
-        case 't': if (is("typeof")) return TokenKind::kTypeof; break;
-        default: break;
-      }
-      break;
-    case 7:
-      if (is("default")) return TokenKind::kDefault;
-      if (is("extends")) return TokenKind::kExtends;
-      if (is("finally")) return TokenKind::kFinally;
-      break;
-    case 8:
-      if (is("continue")) return TokenKind::kContinue;
-      if (is("debugger")) return TokenKind::kDebugger;
-      if (is("function")) return TokenKind::kFunction;
-      break;
-    case 10:
-      if (is("instanceof")) return TokenKind::kInstanceof;
-      break;
-    default:
-      break;
+namespace {
+// The bytes of a word of up to eight bytes as one number, for comparing
+// words with a single instruction.
+constexpr uint64_t pack(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < w.size(); ++i) v |= uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+  return v;
+}
+
+struct Keyword {
+  uint64_t packed;
+  TokenKind kind;
+};
+
+#define TESSARON_KW(word, kind) Keyword{pack(word), TokenKind::kind}
+constexpr Keyword kLength2[] = {TESSARON_KW("if", kIf), TESSARON_KW("in", kIn), TESSARON_KW("do", kDo)};
+constexpr Keyword kLength3[] = {TESSARON_KW("for", kFor), TESSARON_KW("new", kNew), TESSARON_KW("try", kTry),
+                                TESSARON_KW("var", kVar)};
+constexpr Keyword kLength4[] = {TESSARON_KW("case", kCase), TESSARON_KW("else", kElse), TESSARON_KW("enum", kEnum),
+                                TESSARON_KW("null", kNull), TESSARON_KW("this", kThis), TESSARON_KW("true", kTrue),
+                                TESSARON_KW("void", kVoid), TESSARON_KW("with", kWith)};
+constexpr Keyword kLength5[] = {TESSARON_KW("break", kBreak), TESSARON_KW("catch", kCatch),
+                                TESSARON_KW("class", kClass), TESSARON_KW("const", kConst),
+                                TESSARON_KW("false", kFalse), TESSARON_KW("super", kSuper),
+                                TESSARON_KW("throw", kThrow), TESSARON_KW("while", kWhile)};
+constexpr Keyword kLength6[] = {TESSARON_KW("delete", kDelete), TESSARON_KW("export", kExport),
+                                TESSARON_KW("import", kImport), TESSARON_KW("return", kReturn),
+                                TESSARON_KW("switch", kSwitch), TESSARON_KW("typeof", kTypeof)};
+constexpr Keyword kLength7[] = {TESSARON_KW("default", kDefault), TESSARON_KW("extends", kExtends),
+                                TESSARON_KW("finally", kFinally)};
+constexpr Keyword kLength8[] = {TESSARON_KW("continue", kContinue), TESSARON_KW("debugger", kDebugger),
+                                TESSARON_KW("function", kFunction)};
+#undef TESSARON_KW
+
+template <size_t N>
+TokenKind find(const Keyword (&table)[N], uint64_t packed) {
+  for (const Keyword& k : table) {
+    if (k.packed == packed) return k.kind;
   }
   return TokenKind::kIdentifier;
+}
+}  // namespace
+
+TokenKind keyword_kind(std::string_view w) {
+  if (w.size() < 2 || w.size() > 10) return TokenKind::kIdentifier;
+  if (w.size() == 10) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
+  if (w.size() == 9) return TokenKind::kIdentifier;
+  // Fixed-size copies compile to single loads (the layout pack() builds on
+  // little-endian machines).
+  auto load = [&](auto size_tag) {
+    constexpr size_t kSize = decltype(size_tag)::value;
+    uint64_t packed = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&packed, w.data(), kSize);
+    } else {
+      packed = pack(w);
+    }
+    return packed;
+  };
+  switch (w.size()) {
+    case 2: return find(kLength2, load(std::integral_constant<size_t, 2>{}));
+    case 3: return find(kLength3, load(std::integral_constant<size_t, 3>{}));
+    case 4: return find(kLength4, load(std::integral_constant<size_t, 4>{}));
+    case 5: return find(kLength5, load(std::integral_constant<size_t, 5>{}));
+    case 6: return find(kLength6, load(std::integral_constant<size_t, 6>{}));
+    case 7: return find(kLength7, load(std::integral_constant<size_t, 7>{}));
+    default: return find(kLength8, load(std::integral_constant<size_t, 8>{}));
+  }
 }
 
 void Lexer::scan_identifier() {
