@@ -73,6 +73,7 @@ inline constexpr std::string_view kStaticPrototype = "static member named protot
 inline constexpr std::string_view kDuplicateParameter = "duplicate parameter name";
 inline constexpr std::string_view kStrictNonSimpleParams = "use strict in a function with non-simple parameters";
 inline constexpr std::string_view kAwaitReserved = "await is reserved in async functions and modules";
+inline constexpr std::string_view kRedeclaration = "name declared twice in one scope";
 inline constexpr std::string_view kBadTemplateEscape = "invalid escape in an untagged template";
 }  // namespace msg
 

@@ -23,11 +23,21 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
     fail_unexpected();
     return error_node();
   }
+  if (k == NodeKind::kFunctionDeclaration && fn->id != nullptr && scope_ != UINT32_MAX) {
+    // A function at the top of a function or script is var-like; in a
+    // module's top level or in a block it is lexical.
+    BindingKind kind = !scopes_[scope_].function_scope ? BindingKind::kBlockFunction
+                       : (module_ && scopes_[scope_].parent == UINT32_MAX) ? BindingKind::kLexical
+                                                                          : BindingKind::kVar;
+    declare(fn->id, kind);
+  }
+  ScopeGuard names(*this, true);
   ContextScope scope(*this);
   uint32_t fn_ctx = ctx::kFunction | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0);
   ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
   bool outer_strict = ctx_ & ctx::kStrict;
   fn->params = parse_params();
+  for (const Node* p : fn->params) declare(p, BindingKind::kParam);
   bool own_strict = false;
   fn->body = parse_function_body(fn_ctx, &own_strict);
   bool simple = simple_params(fn->params);
@@ -158,6 +168,8 @@ Node* Parser::parse_arrow_body(uint32_t start, NodeList params, bool is_async) {
   auto* fn = make<Function>(NodeKind::kArrowFunctionExpression, start);
   fn->params = params;
   if (is_async) fn->flags |= node_flags::kAsync;
+  ScopeGuard names(*this, true);
+  for (const Node* p : params) declare(p, BindingKind::kParam);
   ContextScope scope(*this);
   uint32_t arrow_ctx = is_async ? ctx::kAwait : 0;
   // Arrows see the enclosing function's new.target and super.
@@ -180,12 +192,14 @@ Node* Parser::parse_method(uint32_t start, bool is_async, bool is_generator, boo
   auto* fn = make<Function>(NodeKind::kFunctionExpression, start);
   if (is_async) fn->flags |= node_flags::kAsync;
   if (is_generator) fn->flags |= node_flags::kGenerator;
+  ScopeGuard names(*this, true);
   ContextScope scope(*this);
   uint32_t fn_ctx = ctx::kFunction | ctx::kSuper | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0) |
                     (is_constructor && in_derived_class_ ? ctx::kSuperCall : 0);
   bool outer_strict = ctx_ & ctx::kStrict;
   ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
   fn->params = parse_params();
+  for (const Node* p : fn->params) declare(p, BindingKind::kParam);
   bool own_strict = false;
   fn->body = parse_function_body(fn_ctx, &own_strict);
   if (own_strict && !simple_params(fn->params)) report(start, msg::kStrictNonSimpleParams);
@@ -240,6 +254,7 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
   ctx_ |= ctx::kStrict;
   if (at(TokenKind::kIdentifier)) {
     cls->id = parse_binding_identifier();
+    if (k == NodeKind::kClassDeclaration) declare(cls->id, BindingKind::kLexical);
   } else if (!name_optional) {
     fail_unexpected();
     return error_node();
@@ -285,6 +300,7 @@ Node* Parser::parse_class_member() {
       // static { ... }
       auto* block = make<StaticBlock>(NodeKind::kStaticBlock, start);
       next();
+      ScopeGuard names(*this, true);
       ContextScope scope(*this);
       ctx_ = (ctx_ & ctx::kStrict) | ctx::kIn | ctx::kSuper | ctx::kFunction;
       size_t saved_label_base = label_base_;

@@ -64,6 +64,7 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
   if (at(TokenKind::kIdentifier)) {
     auto* s = make<ImportDefaultSpecifier>(NodeKind::kImportDefaultSpecifier, pos());
     s->local = parse_binding_identifier();
+    declare(s->local, BindingKind::kLexical);
     push(finish(s));
     need_clause = eat(TokenKind::kComma);
   }
@@ -73,6 +74,7 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
       next();
       expect_word("as");
       s->local = parse_binding_identifier();
+      declare(s->local, BindingKind::kLexical);
       push(finish(s));
     } else if (eat(TokenKind::kLBrace)) {
       while (!at(TokenKind::kRBrace) && !failed()) {
@@ -94,6 +96,7 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
           check_identifier_name(local->name, local->span.start, name_token.flags & token_flags::kEscaped, true);
           s->local = local;
         }
+        declare(s->local, BindingKind::kLexical);
         push(finish(s));
         if (!eat(TokenKind::kComma)) break;
       }

@@ -1,5 +1,7 @@
 // Statements, declarations of variables, and statement lists with their
 // directive prologues.
+#include <optional>
+
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -254,7 +256,11 @@ Node* Parser::parse_statement(StatementPosition where) {
       semicolon();
       result = finish(make<Node>(NodeKind::kDebuggerStatement, start));
       break;
-    case TokenKind::kFunction:
+    case TokenKind::kFunction: {
+      // A function standing alone as the body of an if is scoped as if it
+      // were in a block of its own.
+      std::optional<ScopeGuard> names;
+      if (single) names.emplace(*this, false);
       result = parse_function(start, NodeKind::kFunctionDeclaration, false, false);
       // Only sloppy code may declare a plain function as the body of an if.
       if (where == StatementPosition::kBody ||
@@ -262,6 +268,7 @@ Node* Parser::parse_statement(StatementPosition where) {
         report(start, msg::kLexicalInSingleStatement);
       }
       break;
+    }
     case TokenKind::kClass:
       if (single) report(start, msg::kLexicalInSingleStatement);
       result = parse_class(start, NodeKind::kClassDeclaration, {}, false);
@@ -360,7 +367,9 @@ Node* Parser::parse_expression_statement(uint32_t start) {
   return finish(n);
 }
 
-Node* Parser::parse_block() {
+Node* Parser::parse_block(bool new_scope) {
+  std::optional<ScopeGuard> names;
+  if (new_scope) names.emplace(*this, false);
   auto* n = make<BlockStatement>(NodeKind::kBlockStatement, pos());
   expect(TokenKind::kLBrace);
   size_t m = mark();
@@ -386,6 +395,7 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
       if (k != DeclarationKind::kVar) ctx_ |= ctx::kLexical;
       d->id = parse_binding_target();
     }
+    declare(d->id, k == DeclarationKind::kVar ? BindingKind::kVar : BindingKind::kLexical);
     if (eat(TokenKind::kEq)) {
       d->init = parse_assignment();
     } else if (!in_for && (k == DeclarationKind::kConst || k == DeclarationKind::kUsing ||
@@ -400,6 +410,7 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
 }
 
 Node* Parser::parse_for(uint32_t start) {
+  ScopeGuard names(*this, false);  // the head's let and const
   next();  // for
   bool is_await = false;
   if (at_word("await") && (ctx_ & (ctx::kAwait | ctx::kMaybeTopAwait))) {
@@ -514,6 +525,7 @@ Node* Parser::parse_switch(uint32_t start) {
   expect(TokenKind::kLBrace);
   ContextScope in_switch(*this);
   ctx_ |= ctx::kBreak;
+  ScopeGuard names(*this, false);
   size_t cases = mark();
   bool has_default = false;
   while (!at(TokenKind::kRBrace) && !at(TokenKind::kEndOfFile)) {
@@ -546,11 +558,15 @@ Node* Parser::parse_try(uint32_t start) {
   if (at(TokenKind::kCatch)) {
     auto* c = make<CatchClause>(NodeKind::kCatchClause, pos());
     next();
+    // The parameter and the block's own names share one scope.
+    ScopeGuard names(*this, false);
     if (eat(TokenKind::kLParen)) {
       c->param = parse_binding_target();
+      declare(c->param, c->param->kind == NodeKind::kBindingIdentifier ? BindingKind::kCatchSimple
+                                                                       : BindingKind::kCatchPattern);
       expect(TokenKind::kRParen);
     }
-    c->body = parse_block();
+    c->body = parse_block(false);
     n->handler = finish(c);
   }
   if (eat(TokenKind::kFinally)) n->finalizer = parse_block();

@@ -96,6 +96,7 @@ Program* Parser::parse_program() {
   }
   next();
   bool strict = module_;
+  ScopeGuard scope(*this, true);
   parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
   program->span.end = static_cast<uint32_t>(source_.size());
   if (module_) program->flags |= node_flags::kModule;

@@ -100,7 +100,7 @@ class Parser {
   // loop, with or label.
   enum class StatementPosition { kList, kIf, kBody };
   Node* parse_statement(StatementPosition where = StatementPosition::kList);
-  Node* parse_block();
+  Node* parse_block(bool new_scope = true);
   Node* parse_variable_declaration(uint32_t start, DeclarationKind k, bool in_for);
   Node* parse_for(uint32_t start);
   Node* parse_expression_statement(uint32_t start);
@@ -166,6 +166,21 @@ class Parser {
   Node* parse_class_member();
   NodeList parse_decorators();
 
+  // ---- declared names, for redeclaration errors (parse_scope.cpp)
+  enum class BindingKind : uint8_t {
+    kVar,           // var, and functions at the top of a function or script
+    kLexical,       // let, const, using, class, import, module-level functions
+    kBlockFunction, // a function declared in a block (sloppy code may repeat it)
+    kParam,
+    kCatchSimple,   // catch (e): a var of the same name is tolerated
+    kCatchPattern,  // catch ({ e })
+  };
+  void declare(const Node* target, BindingKind kind);
+  void open_scope(bool function_scope);
+  void close_scope();
+  void check_redeclarations(size_t first_entry);
+  struct ScopeGuard;
+
   // ---- modules (parse_module.cpp)
   Node* parse_import_declaration(uint32_t start, bool top_level);
   Node* parse_export_declaration(uint32_t start, bool top_level, NodeList decorators);
@@ -194,8 +209,36 @@ class Parser {
   int depth_ = 0;
   bool module_ = false;
   bool in_derived_class_ = false;  // parsing the body of a class with `extends`
-  std::vector<const Identifier*> names_;  // scratch for check_params  // parsed as a module (by kind, or module syntax seen)
+  std::vector<const Identifier*> names_;  // scratch for check_params
+  // Declared names of the open function scopes, innermost last, and the
+  // scopes they were declared in (see parse_scope.cpp).
+  struct DeclaredName {
+    std::string_view name;
+    uint32_t offset;
+    uint32_t scope;
+    BindingKind kind;
+    bool strict;
+  };
+  struct ScopeRecord {
+    uint32_t parent;
+    bool function_scope;
+    size_t first_entry;  // for a function scope: its first DeclaredName
+  };
+  std::vector<DeclaredName> declared_;
+  std::vector<ScopeRecord> scopes_;
+  uint32_t scope_ = UINT32_MAX;  // the innermost open scope
+  std::vector<uint32_t> order_;  // scratch for check_redeclarations  // parsed as a module (by kind, or module syntax seen)
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
+};
+
+// Opens a scope for declared names and closes it (checking the names of a
+// function scope) when it goes out of scope.
+struct Parser::ScopeGuard {
+  ScopeGuard(Parser& p, bool function_scope) : parser(p) { p.open_scope(function_scope); }
+  ~ScopeGuard() { parser.close_scope(); }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+  Parser& parser;
 };
 
 // Restores the context flags when it goes out of scope.

@@ -126,6 +126,46 @@ TEST(ParseErrorsTest, PlacementErrorsAreDiagnosticsOnAFullTree) {
   }
 }
 
+TEST(ParseErrorsTest, NamesDeclaredTwiceInOneScope) {
+  static constexpr std::string_view kRedeclared[] = {
+      "let a; let a;",
+      "let a; var a;",
+      "var a; const a = 1;",
+      "{ var a; } let a;",
+      "let a; { var a; }",
+      "function f(a) { let a; }",
+      "try {} catch (e) { let e; }",
+      "try {} catch ([e]) { var e; }",
+      "for (let a of b) { var a; }",
+      "switch (x) { case 1: let a; case 2: let a; }",
+      "class A {} class A {}",
+      "let a; function a() {}",
+      "'use strict'; { function a() {} function a() {} }",
+      "(a) => { const a = 1; }",
+  };
+  for (std::string_view source : kRedeclared) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(outcome(source), "name declared twice in one scope");
+  }
+  static constexpr std::string_view kFine[] = {
+      "var a; var a;",
+      "function f(a) { var a; }",
+      "let a; { let a; }",
+      "function a() {} var a;",
+      "{ function a() {} function a() {} }",
+      "try {} catch (e) { var e; }",
+      "for (let a;;) { let a; }",
+      "let a; function f() { let a; }",
+      "try {} catch (a) { if (1) function a() {} }",
+  };
+  for (std::string_view source : kFine) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(outcome(source), "ok");
+  }
+  EXPECT_EQ(outcome("import a from 'a'; let a;", testing::kModuleKind), "name declared twice in one scope");
+  EXPECT_EQ(outcome("function a() {} function a() {}", testing::kModuleKind), "name declared twice in one scope");
+}
+
 TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
   static constexpr std::string_view kCases[] = {
       "if (a) function f() {}", "function f(a, a) {}", "x = tag`\\07`", "class A extends B { constructor() { () => super(); } }",
