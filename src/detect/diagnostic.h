@@ -74,6 +74,8 @@ inline constexpr std::string_view kDuplicateParameter = "duplicate parameter nam
 inline constexpr std::string_view kStrictNonSimpleParams = "use strict in a function with non-simple parameters";
 inline constexpr std::string_view kAwaitReserved = "await is reserved in async functions and modules";
 inline constexpr std::string_view kRedeclaration = "name declared twice in one scope";
+inline constexpr std::string_view kDuplicateExport = "name exported twice";
+inline constexpr std::string_view kUndeclaredExport = "exported name is not declared in the module";
 inline constexpr std::string_view kBadTemplateEscape = "invalid escape in an untagged template";
 }  // namespace msg
 

@@ -124,6 +124,7 @@ Node* Parser::parse_assignment() {
 Node* Parser::parse_yield() {
   uint32_t start = pos();
   if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
+  last_yield_or_await_ = start;
   next();
   auto* n = make<YieldExpression>(NodeKind::kYieldExpression, start);
   if (!newline_before()) {
@@ -279,6 +280,7 @@ Node* Parser::parse_unary() {
     case TokenKind::kIdentifier:
       if (at_await_expression()) {
         if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
+        last_yield_or_await_ = start;
         next();
         DepthGuard guard(*this);
         if (!guard.ok) return error_node();
@@ -551,6 +553,9 @@ Node* Parser::parse_async_primary() {
     // async(...) is a call unless `=>` follows.
     NodeList args = parse_arguments();
     if (at(TokenKind::kArrow) && !newline_before()) {
+      if (last_yield_or_await_ != UINT32_MAX && last_yield_or_await_ > start) {
+        report(last_yield_or_await_, msg::kYieldInParameter);
+      }
       for (uint32_t i = 0; i < args.size; ++i) {
         Node* a = args[i];
         if (a->kind == NodeKind::kSpreadElement && i + 1 != args.size) fail(a->span.start, msg::kRestNotLast);
@@ -611,6 +616,9 @@ Node* Parser::parse_paren_or_arrow() {
     NodeList params = list_from(m);
     for (Node* p : params) {
       if (!to_binding(p)) fail(p->span.start, msg::kBadArrowParameter);
+    }
+    if (last_yield_or_await_ != UINT32_MAX && last_yield_or_await_ > start) {
+      report(last_yield_or_await_, msg::kYieldInParameter);
     }
     if (cover_init_offset_ != UINT32_MAX && cover_init_offset_ >= start) cover_init_offset_ = UINT32_MAX;
     return parse_arrow_body(start, params, false);

@@ -26,7 +26,8 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
   if (k == NodeKind::kFunctionDeclaration && fn->id != nullptr && scope_ != UINT32_MAX) {
     // A function at the top of a function or script is var-like; in a
     // module's top level or in a block it is lexical.
-    BindingKind kind = !scopes_[scope_].function_scope ? BindingKind::kBlockFunction
+    BindingKind kind = !scopes_[scope_].function_scope
+                           ? (is_async || is_generator ? BindingKind::kLexical : BindingKind::kBlockFunction)
                        : (module_ && scopes_[scope_].parent == UINT32_MAX) ? BindingKind::kLexical
                                                                           : BindingKind::kVar;
     declare(fn->id, kind);
@@ -146,6 +147,9 @@ Node* Parser::parse_function_body(uint32_t function_ctx, bool* own_use_strict) {
   label_base_ = labels_.size();
   uint32_t saved_cover = cover_init_offset_;
   cover_init_offset_ = UINT32_MAX;
+  // A yield or await inside a nested function says nothing about the
+  // parameters around it.
+  uint32_t saved_yield = last_yield_or_await_;
   bool was_strict = ctx_ & ctx::kStrict;
   bool strict = was_strict;
   parse_body(body->directives, body->body, TokenKind::kRBrace, strict);
@@ -159,6 +163,7 @@ Node* Parser::parse_function_body(uint32_t function_ctx, bool* own_use_strict) {
   }
   label_base_ = saved_label_base;
   cover_init_offset_ = saved_cover;
+  last_yield_or_await_ = saved_yield;
   expect(TokenKind::kRBrace);
   return finish(body);
 }

@@ -1,4 +1,6 @@
 // Import and export declarations.
+#include <algorithm>
+
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -10,6 +12,78 @@ void Parser::note_module_syntax(uint32_t offset, bool top_level) {
   }
   if (!top_level) return;
   if (kind_.module_kind != ModuleKind::kModule) report(offset, msg::kImportExportInScript);
+}
+
+void Parser::note_exported(std::string_view name, uint32_t offset) {
+  exported_.push_back(NamedOffset{name, offset});
+}
+
+void Parser::note_exported_bindings(const Node* target) {
+  // The names a declaration binds: the same walk as declare(), kept small.
+  std::vector<const Node*> stack{target};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    if (n == nullptr) continue;
+    switch (n->kind) {
+      case NodeKind::kBindingIdentifier:
+        note_exported(static_cast<const Identifier*>(n)->name, n->span.start);
+        break;
+      case NodeKind::kArrayPattern:
+        for (const Node* e : static_cast<const ArrayPattern*>(n)->elements) stack.push_back(e);
+        break;
+      case NodeKind::kObjectPattern:
+        for (const Node* p : static_cast<const ObjectPattern*>(n)->properties) stack.push_back(p);
+        break;
+      case NodeKind::kProperty:
+        stack.push_back(static_cast<const Property*>(n)->value);
+        break;
+      case NodeKind::kRestElement:
+        stack.push_back(static_cast<const RestElement*>(n)->argument);
+        break;
+      case NodeKind::kAssignmentPattern:
+        stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
+        break;
+      case NodeKind::kVariableDeclaration:
+        for (const Node* d : static_cast<const VariableDeclaration*>(n)->declarations) {
+          stack.push_back(static_cast<const VariableDeclarator*>(d)->id);
+        }
+        break;
+      case NodeKind::kFunctionDeclaration:
+        stack.push_back(static_cast<const Function*>(n)->id);
+        break;
+      case NodeKind::kClassDeclaration:
+        stack.push_back(static_cast<const Class*>(n)->id);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Parser::check_module_exports(uint32_t program_scope) {
+  std::sort(exported_.begin(), exported_.end(), [](const NamedOffset& a, const NamedOffset& b) {
+    return a.name != b.name ? a.name < b.name : a.offset < b.offset;
+  });
+  for (size_t i = 1; i < exported_.size(); ++i) {
+    if (exported_[i].name == exported_[i - 1].name) {
+      report(exported_[i].offset, msg::kDuplicateExport);
+      break;
+    }
+  }
+  for (const NamedOffset& local : export_locals_) {
+    bool declared = false;
+    for (const DeclaredName& d : declared_) {
+      if (d.name == local.name && (d.scope == program_scope || d.kind == BindingKind::kVar)) {
+        declared = true;
+        break;
+      }
+    }
+    if (!declared) {
+      report(local.offset, msg::kUndeclaredExport);
+      break;
+    }
+  }
 }
 
 Node* Parser::parse_module_source() {
@@ -120,7 +194,13 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
   if (at(TokenKind::kStar)) {
     next();
     auto* n = make<ExportAllDeclaration>(NodeKind::kExportAllDeclaration, start);
-    if (eat_word("as")) n->exported = parse_module_export_name();
+    if (eat_word("as")) {
+      n->exported = parse_module_export_name();
+      const Node* e = n->exported;
+      note_exported(e->kind == NodeKind::kStringLiteral ? static_cast<const StringLiteral*>(e)->value
+                                                        : static_cast<const Identifier*>(e)->name,
+                    e->span.start);
+    }
     expect_word("from");
     n->source = parse_module_source();
     n->attributes = parse_import_attributes();
@@ -131,6 +211,7 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
     next();
     auto* n = make<ExportDefaultDeclaration>(NodeKind::kExportDefaultDeclaration, start);
     uint32_t d_start = pos();
+    note_exported("default", d_start);
     if (at(TokenKind::kAt)) {
       NodeList decs = parse_decorators();
       if (!at(TokenKind::kClass)) {
@@ -166,11 +247,24 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
     }
     n->specifiers = list_from(m);
     expect(TokenKind::kRBrace);
+    bool has_source = false;
     if (eat_word("from")) {
       n->source = parse_module_source();
       n->attributes = parse_import_attributes();
+      has_source = true;
     } else if (needs_source) {
       report(start, msg::kReservedWord);
+    }
+    auto name_of = [](const Node* e) {
+      return e->kind == NodeKind::kStringLiteral ? static_cast<const StringLiteral*>(e)->value
+                                                 : static_cast<const Identifier*>(e)->name;
+    };
+    for (const Node* sn : n->specifiers) {
+      auto* spec = static_cast<const ExportSpecifier*>(sn);
+      note_exported(name_of(spec->exported), spec->exported->span.start);
+      if (!has_source && spec->local->kind == NodeKind::kIdentifier) {
+        export_locals_.push_back(NamedOffset{name_of(spec->local), spec->local->span.start});
+      }
     }
     semicolon();
     return finish(n);
@@ -207,6 +301,7 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
       fail_unexpected();
       return error_node();
   }
+  note_exported_bindings(n->declaration);
   return finish(n);
 }
 

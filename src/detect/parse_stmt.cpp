@@ -288,7 +288,7 @@ Node* Parser::parse_statement(StatementPosition where) {
     case TokenKind::kImport: {
       Token t = peek();
       if (t.kind == TokenKind::kLParen || t.kind == TokenKind::kDot) {
-        result = parse_expression_statement(start);
+        result = parse_expression_statement(start, where);
       } else {
         result = parse_import_declaration(start, top_level);
       }
@@ -311,7 +311,7 @@ Node* Parser::parse_statement(StatementPosition where) {
           next();
           result = parse_function(start, NodeKind::kFunctionDeclaration, true, false);
         } else {
-          result = parse_expression_statement(start);
+          result = parse_expression_statement(start, where);
         }
       } else if (at_using_declaration()) {
         next();
@@ -325,11 +325,11 @@ Node* Parser::parse_statement(StatementPosition where) {
         semicolon();
         finish(result);
       } else {
-        result = parse_expression_statement(start);
+        result = parse_expression_statement(start, where);
       }
       break;
     default:
-      result = parse_expression_statement(start);
+      result = parse_expression_statement(start, where);
       break;
   }
   if (result == nullptr) return error_node();
@@ -337,7 +337,7 @@ Node* Parser::parse_statement(StatementPosition where) {
   return result;
 }
 
-Node* Parser::parse_expression_statement(uint32_t start) {
+Node* Parser::parse_expression_statement(uint32_t start, StatementPosition where) {
   Node* expr = parse_expression();
   if (expr->kind == NodeKind::kIdentifier && at(TokenKind::kColon) && expr->span.start == start) {
     // A labelled statement.
@@ -349,14 +349,15 @@ Node* Parser::parse_expression_statement(uint32_t start) {
       if (labels_[i] == name) report(start, msg::kDuplicateLabel);
     }
     labels_.push_back(name);
+    bool in_list = where == StatementPosition::kList || where == StatementPosition::kLabelled;
     if (at(TokenKind::kFunction)) {
       uint32_t fn_start = pos();
       n->body = parse_function(fn_start, NodeKind::kFunctionDeclaration, false, false);
-      if ((ctx_ & ctx::kStrict) || (n->body->flags & node_flags::kGenerator)) {
+      if (!in_list || (ctx_ & ctx::kStrict) || (n->body->flags & node_flags::kGenerator)) {
         report(fn_start, msg::kLexicalInSingleStatement);
       }
     } else {
-      n->body = parse_statement(StatementPosition::kBody);
+      n->body = parse_statement(in_list ? StatementPosition::kLabelled : StatementPosition::kBody);
     }
     labels_.pop_back();
     return finish(n);
@@ -564,6 +565,8 @@ Node* Parser::parse_try(uint32_t start) {
       c->param = parse_binding_target();
       declare(c->param, c->param->kind == NodeKind::kBindingIdentifier ? BindingKind::kCatchSimple
                                                                        : BindingKind::kCatchPattern);
+      Node* param = c->param;
+      check_params(NodeList{&param, 1}, true, false);
       expect(TokenKind::kRParen);
     }
     c->body = parse_block(false);

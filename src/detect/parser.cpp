@@ -97,7 +97,9 @@ Program* Parser::parse_program() {
   next();
   bool strict = module_;
   ScopeGuard scope(*this, true);
+  uint32_t program_scope = scope_;
   parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
+  if (module_ && !failed()) check_module_exports(program_scope);
   program->span.end = static_cast<uint32_t>(source_.size());
   if (module_) program->flags |= node_flags::kModule;
   if (strict) program->flags |= node_flags::kStrict;

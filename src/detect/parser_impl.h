@@ -98,12 +98,14 @@ class Parser {
   // Where a statement stands: in a statement list, as the body of an if
   // (where sloppy code may still declare a function), or as the body of a
   // loop, with or label.
-  enum class StatementPosition { kList, kIf, kBody };
+  // kLabelled is the body of a label that itself stands in a list: a
+  // function may be labelled there, but not in the other positions.
+  enum class StatementPosition { kList, kIf, kBody, kLabelled };
   Node* parse_statement(StatementPosition where = StatementPosition::kList);
   Node* parse_block(bool new_scope = true);
   Node* parse_variable_declaration(uint32_t start, DeclarationKind k, bool in_for);
   Node* parse_for(uint32_t start);
-  Node* parse_expression_statement(uint32_t start);
+  Node* parse_expression_statement(uint32_t start, StatementPosition where);
   Node* parse_switch(uint32_t start);
   Node* parse_try(uint32_t start);
   bool at_lexical_declaration();
@@ -188,6 +190,11 @@ class Parser {
   NodeList parse_import_attributes();
   Node* parse_module_export_name();
   void note_module_syntax(uint32_t offset, bool top_level);
+  void note_exported(std::string_view name, uint32_t offset);
+  void note_exported_bindings(const Node* target);
+  // At the end of a module: every name exported once, and every local
+  // export (`export { a }`) declared at the top level.
+  void check_module_exports(uint32_t program_scope);
 
   // ---- JSX (parse_jsx.cpp)
   enum class JsxAfter { kCode, kChild, kTag };
@@ -208,7 +215,11 @@ class Parser {
   uint32_t ctx_ = 0;
   int depth_ = 0;
   bool module_ = false;
-  bool in_derived_class_ = false;  // parsing the body of a class with `extends`
+  bool in_derived_class_ = false;
+  // Where the last yield or await expression started, so that a
+  // parenthesised list that turns into arrow parameters can tell whether it
+  // held one.
+  uint32_t last_yield_or_await_ = UINT32_MAX;  // parsing the body of a class with `extends`
   std::vector<const Identifier*> names_;  // scratch for check_params
   // Declared names of the open function scopes, innermost last, and the
   // scopes they were declared in (see parse_scope.cpp).
@@ -227,7 +238,13 @@ class Parser {
   std::vector<DeclaredName> declared_;
   std::vector<ScopeRecord> scopes_;
   uint32_t scope_ = UINT32_MAX;  // the innermost open scope
-  std::vector<uint32_t> order_;  // scratch for check_redeclarations  // parsed as a module (by kind, or module syntax seen)
+  std::vector<uint32_t> order_;  // scratch for check_redeclarations
+  struct NamedOffset {
+    std::string_view name;
+    uint32_t offset;
+  };
+  std::vector<NamedOffset> exported_;       // names a module exports
+  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from  // parsed as a module (by kind, or module syntax seen)
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
 };
 

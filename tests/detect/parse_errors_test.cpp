@@ -162,8 +162,36 @@ TEST(ParseErrorsTest, NamesDeclaredTwiceInOneScope) {
     SCOPED_TRACE(source);
     EXPECT_EQ(outcome(source), "ok");
   }
+  EXPECT_EQ(outcome("try {} catch ([a, a]) {}"), "duplicate parameter name");
+  EXPECT_EQ(outcome("'use strict'; { function a() {} function* a() {} }"), "name declared twice in one scope");
   EXPECT_EQ(outcome("import a from 'a'; let a;", testing::kModuleKind), "name declared twice in one scope");
   EXPECT_EQ(outcome("function a() {} function a() {}", testing::kModuleKind), "name declared twice in one scope");
+}
+
+TEST(ParseErrorsTest, ModuleExports) {
+  static constexpr OutcomeCase kCases[] = {
+      {"export { a };", "exported name is not declared in the module"},
+      {"export { a as b }; { let a; }", "exported name is not declared in the module"},
+      {"let a; export { a, a };", "name exported twice"},
+      {"export default 1; export default 2;", "name exported twice"},
+      {"export let a; let b; export { b as a };", "name exported twice"},
+      {"export * as x from 'm'; export const x = 1;", "name exported twice"},
+      {"let a; export { a }; export { a as b }; export * from 'm'; export * as c from 'm';", "ok"},
+      {"import a from 'm'; export { a }; { var b; } export { b }; export function f() {} export { f as g };", "ok"},
+      {"export { x } from 'm'; export { x as y } from 'm';", "ok"},
+  };
+  for (const OutcomeCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(outcome(c.source, testing::kModuleKind), c.outcome);
+  }
+}
+
+TEST(ParseErrorsTest, YieldAndAwaitInArrowParameters) {
+  EXPECT_EQ(outcome("function* g() { (a = yield) => 1; }"), "yield or await in a parameter default");
+  EXPECT_EQ(outcome("async function f() { async (a = await b) => 1; }"), "yield or await in a parameter default");
+  EXPECT_EQ(outcome("function* g() { (yield); (a = function* () { yield; }) => 1; }"), "ok");
+  EXPECT_EQ(outcome("if (1) b: function a() {}"), "declaration in single-statement context");
+  EXPECT_EQ(outcome("a: b: function f() {}"), "ok");
 }
 
 TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
