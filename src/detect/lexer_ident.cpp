@@ -123,46 +123,13 @@ constexpr uint64_t pack(std::string_view w) {
   return v;
 }
 
-struct Keyword {
-  uint64_t packed;
-  TokenKind kind;
-};
-
-#define TESSARON_KW(word, kind) Keyword{pack(word), TokenKind::kind}
-constexpr Keyword kLength2[] = {TESSARON_KW("if", kIf), TESSARON_KW("in", kIn), TESSARON_KW("do", kDo)};
-constexpr Keyword kLength3[] = {TESSARON_KW("for", kFor), TESSARON_KW("new", kNew), TESSARON_KW("try", kTry),
-                                TESSARON_KW("var", kVar)};
-constexpr Keyword kLength4[] = {TESSARON_KW("case", kCase), TESSARON_KW("else", kElse), TESSARON_KW("enum", kEnum),
-                                TESSARON_KW("null", kNull), TESSARON_KW("this", kThis), TESSARON_KW("true", kTrue),
-                                TESSARON_KW("void", kVoid), TESSARON_KW("with", kWith)};
-constexpr Keyword kLength5[] = {TESSARON_KW("break", kBreak), TESSARON_KW("catch", kCatch),
-                                TESSARON_KW("class", kClass), TESSARON_KW("const", kConst),
-                                TESSARON_KW("false", kFalse), TESSARON_KW("super", kSuper),
-                                TESSARON_KW("throw", kThrow), TESSARON_KW("while", kWhile)};
-constexpr Keyword kLength6[] = {TESSARON_KW("delete", kDelete), TESSARON_KW("export", kExport),
-                                TESSARON_KW("import", kImport), TESSARON_KW("return", kReturn),
-                                TESSARON_KW("switch", kSwitch), TESSARON_KW("typeof", kTypeof)};
-constexpr Keyword kLength7[] = {TESSARON_KW("default", kDefault), TESSARON_KW("extends", kExtends),
-                                TESSARON_KW("finally", kFinally)};
-constexpr Keyword kLength8[] = {TESSARON_KW("continue", kContinue), TESSARON_KW("debugger", kDebugger),
-                                TESSARON_KW("function", kFunction)};
-#undef TESSARON_KW
-
-template <size_t N>
-TokenKind find(const Keyword (&table)[N], uint64_t packed) {
-  for (const Keyword& k : table) {
-    if (k.packed == packed) return k.kind;
-  }
-  return TokenKind::kIdentifier;
-}
 }  // namespace
 
 TokenKind keyword_kind(std::string_view w) {
   if (w.size() < 2 || w.size() > 10) return TokenKind::kIdentifier;
-  if (w.size() == 10) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
-  if (w.size() == 9) return TokenKind::kIdentifier;
+  if (w.size() >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
   // Fixed-size copies compile to single loads (the layout pack() builds on
-  // little-endian machines).
+  // little-endian machines); then one comparison per candidate keyword.
   auto load = [&](auto size_tag) {
     constexpr size_t kSize = decltype(size_tag)::value;
     uint64_t packed = 0;
@@ -174,14 +141,89 @@ TokenKind keyword_kind(std::string_view w) {
     return packed;
   };
   switch (w.size()) {
-    case 2: return find(kLength2, load(std::integral_constant<size_t, 2>{}));
-    case 3: return find(kLength3, load(std::integral_constant<size_t, 3>{}));
-    case 4: return find(kLength4, load(std::integral_constant<size_t, 4>{}));
-    case 5: return find(kLength5, load(std::integral_constant<size_t, 5>{}));
-    case 6: return find(kLength6, load(std::integral_constant<size_t, 6>{}));
-    case 7: return find(kLength7, load(std::integral_constant<size_t, 7>{}));
-    default: return find(kLength8, load(std::integral_constant<size_t, 8>{}));
+    case 2: {
+      uint64_t p = load(std::integral_constant<size_t, 2>{});
+      switch (w[0]) {
+        case 'd': if (p == pack("do")) return TokenKind::kDo; break;
+        case 'i': if (p == pack("if")) return TokenKind::kIf; if (p == pack("in")) return TokenKind::kIn; break;
+        default: break;
+      }
+      break;
+    }
+    case 3: {
+      uint64_t p = load(std::integral_constant<size_t, 3>{});
+      switch (w[0]) {
+        case 'f': if (p == pack("for")) return TokenKind::kFor; break;
+        case 'n': if (p == pack("new")) return TokenKind::kNew; break;
+        case 't': if (p == pack("try")) return TokenKind::kTry; break;
+        case 'v': if (p == pack("var")) return TokenKind::kVar; break;
+        default: break;
+      }
+      break;
+    }
+    case 4: {
+      uint64_t p = load(std::integral_constant<size_t, 4>{});
+      switch (w[0]) {
+        case 'c': if (p == pack("case")) return TokenKind::kCase; break;
+        case 'e': if (p == pack("else")) return TokenKind::kElse; if (p == pack("enum")) return TokenKind::kEnum; break;
+        case 'n': if (p == pack("null")) return TokenKind::kNull; break;
+        case 't': if (p == pack("this")) return TokenKind::kThis; if (p == pack("true")) return TokenKind::kTrue; break;
+        case 'v': if (p == pack("void")) return TokenKind::kVoid; break;
+        case 'w': if (p == pack("with")) return TokenKind::kWith; break;
+        default: break;
+      }
+      break;
+    }
+    case 5: {
+      uint64_t p = load(std::integral_constant<size_t, 5>{});
+      switch (w[0]) {
+        case 'b': if (p == pack("break")) return TokenKind::kBreak; break;
+        case 'c': if (p == pack("catch")) return TokenKind::kCatch; if (p == pack("class")) return TokenKind::kClass; if (p == pack("const")) return TokenKind::kConst; break;
+        case 'f': if (p == pack("false")) return TokenKind::kFalse; break;
+        case 's': if (p == pack("super")) return TokenKind::kSuper; break;
+        case 't': if (p == pack("throw")) return TokenKind::kThrow; break;
+        case 'w': if (p == pack("while")) return TokenKind::kWhile; break;
+        default: break;
+      }
+      break;
+    }
+    case 6: {
+      uint64_t p = load(std::integral_constant<size_t, 6>{});
+      switch (w[0]) {
+        case 'd': if (p == pack("delete")) return TokenKind::kDelete; break;
+        case 'e': if (p == pack("export")) return TokenKind::kExport; break;
+        case 'i': if (p == pack("import")) return TokenKind::kImport; break;
+        case 'r': if (p == pack("return")) return TokenKind::kReturn; break;
+        case 's': if (p == pack("switch")) return TokenKind::kSwitch; break;
+        case 't': if (p == pack("typeof")) return TokenKind::kTypeof; break;
+        default: break;
+      }
+      break;
+    }
+    case 7: {
+      uint64_t p = load(std::integral_constant<size_t, 7>{});
+      switch (w[0]) {
+        case 'd': if (p == pack("default")) return TokenKind::kDefault; break;
+        case 'e': if (p == pack("extends")) return TokenKind::kExtends; break;
+        case 'f': if (p == pack("finally")) return TokenKind::kFinally; break;
+        default: break;
+      }
+      break;
+    }
+    case 8: {
+      uint64_t p = load(std::integral_constant<size_t, 8>{});
+      switch (w[0]) {
+        case 'c': if (p == pack("continue")) return TokenKind::kContinue; break;
+        case 'd': if (p == pack("debugger")) return TokenKind::kDebugger; break;
+        case 'f': if (p == pack("function")) return TokenKind::kFunction; break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
   }
+  return TokenKind::kIdentifier;
 }
 
 void Lexer::scan_identifier() {

@@ -38,7 +38,9 @@ void Parser::declare(const Node* target, BindingKind kind) {
     switch (n->kind) {
       case NodeKind::kBindingIdentifier: {
         auto* id = static_cast<const Identifier*>(n);
-        declared_.push_back(DeclaredName{id->name, id->span.start, scope_, kind, strict});
+        uint32_t hash = 2166136261u;  // FNV-1a
+        for (char c : id->name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        declared_.push_back(DeclaredName{id->name, hash, id->span.start, scope_, kind, strict});
         break;
       }
       case NodeKind::kArrayPattern: {
@@ -81,12 +83,14 @@ void Parser::declare(const Node* target, BindingKind kind) {
 void Parser::check_redeclarations(size_t first_entry) {
   size_t count = declared_.size() - first_entry;
   if (count < 2 || failed()) return;
+  // Sort by name hash: equal names end up next to each other (with the odd
+  // colliding name among them, told apart below by comparing names).
   order_.clear();
-  for (size_t i = first_entry; i < declared_.size(); ++i) order_.push_back(static_cast<uint32_t>(i));
-  std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-    if (declared_[a].name != declared_[b].name) return declared_[a].name < declared_[b].name;
-    return a < b;
-  });
+  for (size_t i = first_entry; i < declared_.size(); ++i) {
+    order_.push_back((uint64_t{declared_[i].hash} << 32) | i);
+  }
+  std::sort(order_.begin(), order_.end());
+  auto entry = [&](size_t k) -> const DeclaredName& { return declared_[order_[k] & 0xFFFFFFFFu]; };
   auto is_lexical = [](BindingKind k) {
     return k == BindingKind::kLexical || k == BindingKind::kBlockFunction;
   };
@@ -101,16 +105,17 @@ void Parser::check_redeclarations(size_t first_entry) {
   size_t group = 0;
   while (group < order_.size()) {
     size_t end = group + 1;
-    while (end < order_.size() && declared_[order_[end]].name == declared_[order_[group]].name) ++end;
+    while (end < order_.size() && (order_[end] >> 32) == (order_[group] >> 32)) ++end;
     for (size_t i = group; i < end && end - group > 1; ++i) {
-      const DeclaredName& a = declared_[order_[i]];
+      const DeclaredName& a = entry(i);
       if (!is_lexical(a.kind) && a.kind != BindingKind::kCatchSimple && a.kind != BindingKind::kCatchPattern &&
           a.kind != BindingKind::kParam) {
         continue;
       }
       for (size_t j = group; j < end; ++j) {
         if (j == i) continue;
-        const DeclaredName& b = declared_[order_[j]];
+        const DeclaredName& b = entry(j);
+        if (b.name != a.name) continue;
         bool conflict = false;
         if (is_lexical(a.kind)) {
           if (b.scope == a.scope) {

@@ -225,6 +225,7 @@ class Parser {
   // scopes they were declared in (see parse_scope.cpp).
   struct DeclaredName {
     std::string_view name;
+    uint32_t hash;  // of the name: sorting by it groups equal names cheaply
     uint32_t offset;
     uint32_t scope;
     BindingKind kind;
@@ -238,7 +239,7 @@ class Parser {
   std::vector<DeclaredName> declared_;
   std::vector<ScopeRecord> scopes_;
   uint32_t scope_ = UINT32_MAX;  // the innermost open scope
-  std::vector<uint32_t> order_;  // scratch for check_redeclarations
+  std::vector<uint64_t> order_;  // scratch for check_redeclarations: hash, index
   struct NamedOffset {
     std::string_view name;
     uint32_t offset;
