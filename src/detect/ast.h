@@ -158,7 +158,8 @@ struct Identifier : Node { std::string_view name; };
 using BindingIdentifier = Identifier;
 using PrivateIdentifier = Identifier;
 using JSXIdentifier = Identifier;
-// The value with its escapes resolved (JSX attribute strings: as written).
+// The value with its escapes resolved (JSX attribute strings: with their
+// character references resolved).
 struct StringLiteral : Node { std::string_view value; };
 // NumericLiteral, BigIntLiteral, BooleanLiteral (flags: kTrue), NullLiteral,
 // ThisExpression, Super, EmptyStatement, DebuggerStatement, JSXEmptyExpression,

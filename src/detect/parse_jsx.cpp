@@ -1,6 +1,7 @@
 // JSX elements and fragments. The parser tells the lexer which JSX scan to
 // use: tag contents after `<`, children after `>`, ordinary code inside
 // `{ }` and after the outermost element.
+#include "detect/jsx_entities.h"
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -82,7 +83,7 @@ Node* Parser::parse_jsx_attribute_value() {
   // The current token follows `=`, scanned in tag mode.
   if (at(TokenKind::kString)) {
     auto* s = make<StringLiteral>(NodeKind::kStringLiteral, pos());
-    s->value = tok().value;
+    s->value = decode_jsx_entities(tok().value, arena_);
     lexer_.next_jsx_tag();
     return finish(s);
   }

@@ -32,6 +32,12 @@ TEST(ParseJsxTest, SourcesParseIntoTheirTrees) {
   }
 }
 
+TEST(ParseJsxTest, AttributeStringsResolveCharacterReferences) {
+  EXPECT_EQ(dump_statements("<a t=\"&amp;&lt;&#169;&#x1F600;&nope;&copy\" u='&hellip;' v=\"\\n\" />", kJsxKind),
+            "(ExpressionStatement (JSXElement (JSXOpeningElement selfclosing a [(JSXAttribute t "
+            "\"&<\u00a9\U0001F600&nope;&copy\") (JSXAttribute u \"\u2026\") (JSXAttribute v \"\\\\n\")]) _))");
+}
+
 TEST(ParseJsxTest, MalformedElementsMakeTheParserGiveUp) {
   static constexpr std::string_view kCases[] = {"<a></b>", "<a>", "<a.b></a.c>", "<a b=></a>", "<></a>",
                                                 "<a>{</a>", "<a {b} />"};
