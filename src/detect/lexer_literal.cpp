@@ -16,7 +16,6 @@ int digit_value(char c) {
 // returns the position after them (fails on a misplaced separator).
 uint32_t Lexer::scan_digits(uint32_t pos, int base, bool allow_separators) {
   bool last_digit = false;
-  uint32_t start = pos;
   while (pos < size_) {
     char c = src_[pos];
     if (c == '_' && allow_separators) {
@@ -32,7 +31,6 @@ uint32_t Lexer::scan_digits(uint32_t pos, int base, bool allow_separators) {
     last_digit = true;
     ++pos;
   }
-  (void)start;
   return pos;
 }
 
@@ -229,7 +227,7 @@ std::string_view Lexer::decode_string(std::string_view raw, bool has_escapes) {
 }
 
 void Lexer::scan_template(uint32_t body_start, bool continuation) {
-  uint32_t start = continuation ? body_start - 1 : body_start - 1;
+  uint32_t start = body_start - 1;  // the opening ` or the } that resumes the template
   uint32_t p = body_start;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   for (;;) {

@@ -1,4 +1,6 @@
 // Functions, arrow functions, methods, classes and decorators.
+#include <algorithm>
+
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -97,12 +99,25 @@ void Parser::check_params(const NodeList& params, bool unique, bool strict_names
     for (const Identifier* id : names_) check_identifier_name(id->name, id->span.start, false, true);
   }
   if (unique) {
-    for (size_t i = 0; i < names_.size() && i < 256; ++i) {
-      for (size_t j = i + 1; j < names_.size(); ++j) {
-        if (names_[i]->name == names_[j]->name) {
-          report(names_[j]->span.start, msg::kDuplicateParameter);
-          return;
+    if (names_.size() <= 16) {
+      for (size_t i = 0; i < names_.size(); ++i) {
+        for (size_t j = i + 1; j < names_.size(); ++j) {
+          if (names_[i]->name == names_[j]->name) {
+            report(names_[j]->span.start, msg::kDuplicateParameter);
+            return;
+          }
         }
+      }
+      return;
+    }
+    // Long lists: sort, so that no input makes this quadratic.
+    std::sort(names_.begin(), names_.end(), [](const Identifier* a, const Identifier* b) {
+      return a->name != b->name ? a->name < b->name : a->span.start < b->span.start;
+    });
+    for (size_t i = 1; i < names_.size(); ++i) {
+      if (names_[i]->name == names_[i - 1]->name) {
+        report(names_[i]->span.start, msg::kDuplicateParameter);
+        return;
       }
     }
   }
@@ -342,7 +357,6 @@ Node* Parser::parse_class_member() {
     }
   }
   if (eat(TokenKind::kStar)) is_generator = true;
-  Token key_token = tok();
   Node* key = parse_property_key(flags, true);
   if ((flags & node_flags::kStatic) && !(flags & node_flags::kComputed) &&
       ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "prototype") ||
@@ -380,7 +394,6 @@ Node* Parser::parse_class_member() {
     fail_unexpected();
     return error_node();
   }
-  (void)key_token;
   auto* field = make<PropertyDefinition>(is_accessor ? NodeKind::kAccessorProperty : NodeKind::kPropertyDefinition, start);
   field->decorators = decorators;
   field->flags = flags;

@@ -71,15 +71,16 @@ void Parser::check_module_exports(uint32_t program_scope) {
       break;
     }
   }
+  if (export_locals_.empty()) return;
+  // The names declared at the top level (vars from anywhere in it), sorted
+  // for lookups.
+  std::vector<std::string_view> top_level;
+  for (const DeclaredName& d : declared_) {
+    if (d.scope == program_scope || d.kind == BindingKind::kVar) top_level.push_back(d.name);
+  }
+  std::sort(top_level.begin(), top_level.end());
   for (const NamedOffset& local : export_locals_) {
-    bool declared = false;
-    for (const DeclaredName& d : declared_) {
-      if (d.name == local.name && (d.scope == program_scope || d.kind == BindingKind::kVar)) {
-        declared = true;
-        break;
-      }
-    }
-    if (!declared) {
+    if (!std::binary_search(top_level.begin(), top_level.end(), local.name)) {
       report(local.offset, msg::kUndeclaredExport);
       break;
     }

@@ -102,6 +102,10 @@ void Parser::check_redeclarations(size_t first_entry) {
     }
     return false;
   };
+  // Many declarations of one name (a `let` in each of thousands of blocks)
+  // would make the pairwise check quadratic; the check is best effort, so it
+  // stops after a fixed amount of work.
+  size_t budget = size_t{1} << 22;
   size_t group = 0;
   while (group < order_.size()) {
     size_t end = group + 1;
@@ -114,6 +118,7 @@ void Parser::check_redeclarations(size_t first_entry) {
       }
       for (size_t j = group; j < end; ++j) {
         if (j == i) continue;
+        if (budget-- == 0) return;
         const DeclaredName& b = entry(j);
         if (b.name != a.name) continue;
         bool conflict = false;
