@@ -1,6 +1,25 @@
 #pragma once
 // The recursive-descent parser shared by the parse_*.cpp files, one per
 // grammar area. Not part of the detect interface: use parser.h.
+//
+// How it is put together:
+// - The lexer scans one token at a time when asked (`next()` and the special
+//   rescans), so the parser decides what a `/`, a `}` or a `<` means.
+// - Context that changes the grammar (in, yield, await, strict, return,
+//   super, ...) is a bitset in `ctx_`, saved and restored by ContextScope.
+// - Expressions are parsed by precedence level; parenthesised lists, array
+//   and object literals are parsed as expressions first and turned into
+//   patterns in place (to_binding, to_assignment_target) once `=>` or `=`
+//   shows they were parameters or targets. `{a = 1}` outside a pattern is
+//   recorded in cover_init_offset_ and refused at the statement's end.
+// - A fatal error moves the lexer to the end of the text: every loop then
+//   ends by itself and parse() returns an empty Program. Errors about where
+//   a construct stands only add a diagnostic.
+// - DepthGuard bounds the recursion; every recursive path passes one.
+// - Declared names are collected per function and checked for
+//   redeclaration when the function's scope closes (parse_scope.cpp).
+// Grammar for TypeScript belongs in files of its own (types, declarations),
+// entered where the JavaScript grammar meets a TypeScript-only token.
 #include <string_view>
 #include <vector>
 
