@@ -115,115 +115,98 @@ std::string_view token_text(TokenKind kind) {
 }
 
 namespace {
-// The bytes of a word of up to eight bytes as one number, for comparing
-// words with a single instruction.
-constexpr uint64_t pack(std::string_view w) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < w.size(); ++i) v |= uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+// A perfect hash of the keywords of up to eight letters: first letter, last
+// letter and length pick one slot, and one comparison of the packed words
+// decides. (The constants were searched for so that no two keywords share a
+// slot.)
+struct KeywordSlot {
+  uint32_t head = 0;  // the first four bytes (two for shorter words), little-endian
+  uint32_t tail = 0;  // the last four (or two), overlapping the head
+  uint8_t length = 0;
+  TokenKind kind = TokenKind::kIdentifier;
+  std::string_view text;
+};
+
+constexpr uint32_t little_endian(std::string_view bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) v |= uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   return v;
 }
 
+constexpr KeywordSlot slot_for(std::string_view w, TokenKind kind) {
+  size_t part = w.size() >= 4 ? 4 : 2;
+  return KeywordSlot{little_endian(w.substr(0, part)), little_endian(w.substr(w.size() - part)),
+                     static_cast<uint8_t>(w.size()), kind, w};
+}
+
+constexpr uint32_t keyword_slot(unsigned char first, unsigned char last, size_t length) {
+  return (first + last * 6u + static_cast<uint32_t>(length) * 27u) & 127u;
+}
+
+constexpr std::array<KeywordSlot, 128> make_keyword_table() {
+  std::array<KeywordSlot, 128> t{};
+  t[3] = slot_for("if", TokenKind::kIf);
+  t[5] = slot_for("switch", TokenKind::kSwitch);
+  t[9] = slot_for("new", TokenKind::kNew);
+  t[18] = slot_for("this", TokenKind::kThis);
+  t[25] = slot_for("continue", TokenKind::kContinue);
+  t[27] = slot_for("try", TokenKind::kTry);
+  t[28] = slot_for("class", TokenKind::kClass);
+  t[34] = slot_for("const", TokenKind::kConst);
+  t[38] = slot_for("super", TokenKind::kSuper);
+  t[40] = slot_for("return", TokenKind::kReturn);
+  t[45] = slot_for("case", TokenKind::kCase);
+  t[47] = slot_for("else", TokenKind::kElse);
+  t[51] = slot_for("in", TokenKind::kIn);
+  t[52] = slot_for("do", TokenKind::kDo);
+  t[58] = slot_for("void", TokenKind::kVoid);
+  t[62] = slot_for("true", TokenKind::kTrue);
+  t[63] = slot_for("export", TokenKind::kExport);
+  t[67] = slot_for("import", TokenKind::kImport);
+  t[69] = slot_for("throw", TokenKind::kThrow);
+  t[75] = slot_for("false", TokenKind::kFalse);
+  t[82] = slot_for("function", TokenKind::kFunction);
+  t[83] = slot_for("with", TokenKind::kWith);
+  t[84] = slot_for("extends", TokenKind::kExtends);
+  t[89] = slot_for("default", TokenKind::kDefault);
+  t[90] = slot_for("catch", TokenKind::kCatch);
+  t[92] = slot_for("while", TokenKind::kWhile);
+  t[95] = slot_for("enum", TokenKind::kEnum);
+  t[98] = slot_for("null", TokenKind::kNull);
+  t[99] = slot_for("for", TokenKind::kFor);
+  t[100] = slot_for("delete", TokenKind::kDelete);
+  t[104] = slot_for("debugger", TokenKind::kDebugger);
+  t[107] = slot_for("break", TokenKind::kBreak);
+  t[115] = slot_for("var", TokenKind::kVar);
+  t[121] = slot_for("finally", TokenKind::kFinally);
+  t[122] = slot_for("typeof", TokenKind::kTypeof);
+  return t;
+}
+constexpr std::array<KeywordSlot, 128> kKeywordTable = make_keyword_table();
 }  // namespace
 
 TokenKind keyword_kind(std::string_view w) {
-  if (w.size() < 2 || w.size() > 10) return TokenKind::kIdentifier;
-  if (w.size() >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
-  // Fixed-size copies compile to single loads (the layout pack() builds on
-  // little-endian machines); then one comparison per candidate keyword.
-  auto load = [&](auto size_tag) {
-    constexpr size_t kSize = decltype(size_tag)::value;
-    uint64_t packed = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&packed, w.data(), kSize);
+  size_t n = w.size();
+  if (n < 2 || n > 10) return TokenKind::kIdentifier;
+  if (n >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
+  const KeywordSlot& slot = kKeywordTable[keyword_slot(static_cast<unsigned char>(w[0]),
+                                                       static_cast<unsigned char>(w[n - 1]), n)];
+  if (slot.length != n) return TokenKind::kIdentifier;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two overlapping loads cover the whole word without reading past it.
+    uint32_t head = 0;
+    uint32_t tail = 0;
+    if (n >= 4) {
+      std::memcpy(&head, w.data(), 4);
+      std::memcpy(&tail, w.data() + n - 4, 4);
     } else {
-      packed = pack(w);
+      std::memcpy(&head, w.data(), 2);
+      std::memcpy(&tail, w.data() + n - 2, 2);
     }
-    return packed;
-  };
-  switch (w.size()) {
-    case 2: {
-      uint64_t p = load(std::integral_constant<size_t, 2>{});
-      switch (w[0]) {
-        case 'd': if (p == pack("do")) return TokenKind::kDo; break;
-        case 'i': if (p == pack("if")) return TokenKind::kIf; if (p == pack("in")) return TokenKind::kIn; break;
-        default: break;
-      }
-      break;
-    }
-    case 3: {
-      uint64_t p = load(std::integral_constant<size_t, 3>{});
-      switch (w[0]) {
-        case 'f': if (p == pack("for")) return TokenKind::kFor; break;
-        case 'n': if (p == pack("new")) return TokenKind::kNew; break;
-        case 't': if (p == pack("try")) return TokenKind::kTry; break;
-        case 'v': if (p == pack("var")) return TokenKind::kVar; break;
-        default: break;
-      }
-      break;
-    }
-    case 4: {
-      uint64_t p = load(std::integral_constant<size_t, 4>{});
-      switch (w[0]) {
-        case 'c': if (p == pack("case")) return TokenKind::kCase; break;
-        case 'e': if (p == pack("else")) return TokenKind::kElse; if (p == pack("enum")) return TokenKind::kEnum; break;
-        case 'n': if (p == pack("null")) return TokenKind::kNull; break;
-        case 't': if (p == pack("this")) return TokenKind::kThis; if (p == pack("true")) return TokenKind::kTrue; break;
-        case 'v': if (p == pack("void")) return TokenKind::kVoid; break;
-        case 'w': if (p == pack("with")) return TokenKind::kWith; break;
-        default: break;
-      }
-      break;
-    }
-    case 5: {
-      uint64_t p = load(std::integral_constant<size_t, 5>{});
-      switch (w[0]) {
-        case 'b': if (p == pack("break")) return TokenKind::kBreak; break;
-        case 'c': if (p == pack("catch")) return TokenKind::kCatch; if (p == pack("class")) return TokenKind::kClass; if (p == pack("const")) return TokenKind::kConst; break;
-        case 'f': if (p == pack("false")) return TokenKind::kFalse; break;
-        case 's': if (p == pack("super")) return TokenKind::kSuper; break;
-        case 't': if (p == pack("throw")) return TokenKind::kThrow; break;
-        case 'w': if (p == pack("while")) return TokenKind::kWhile; break;
-        default: break;
-      }
-      break;
-    }
-    case 6: {
-      uint64_t p = load(std::integral_constant<size_t, 6>{});
-      switch (w[0]) {
-        case 'd': if (p == pack("delete")) return TokenKind::kDelete; break;
-        case 'e': if (p == pack("export")) return TokenKind::kExport; break;
-        case 'i': if (p == pack("import")) return TokenKind::kImport; break;
-        case 'r': if (p == pack("return")) return TokenKind::kReturn; break;
-        case 's': if (p == pack("switch")) return TokenKind::kSwitch; break;
-        case 't': if (p == pack("typeof")) return TokenKind::kTypeof; break;
-        default: break;
-      }
-      break;
-    }
-    case 7: {
-      uint64_t p = load(std::integral_constant<size_t, 7>{});
-      switch (w[0]) {
-        case 'd': if (p == pack("default")) return TokenKind::kDefault; break;
-        case 'e': if (p == pack("extends")) return TokenKind::kExtends; break;
-        case 'f': if (p == pack("finally")) return TokenKind::kFinally; break;
-        default: break;
-      }
-      break;
-    }
-    case 8: {
-      uint64_t p = load(std::integral_constant<size_t, 8>{});
-      switch (w[0]) {
-        case 'c': if (p == pack("continue")) return TokenKind::kContinue; break;
-        case 'd': if (p == pack("debugger")) return TokenKind::kDebugger; break;
-        case 'f': if (p == pack("function")) return TokenKind::kFunction; break;
-        default: break;
-      }
-      break;
-    }
-    default:
-      break;
+    return head == slot.head && tail == slot.tail ? slot.kind : TokenKind::kIdentifier;
+  } else {
+    return w == slot.text ? slot.kind : TokenKind::kIdentifier;
   }
-  return TokenKind::kIdentifier;
 }
 
 void Lexer::scan_identifier() {
