@@ -63,7 +63,7 @@ bool Parser::simple_params(const NodeList& params) {
 }
 
 void Parser::check_params(const NodeList& params, bool unique, bool strict_names) {
-  if (params.empty() || failed()) return;
+  if (params.empty() || failed() || !early_errors_) return;
   names_.clear();
   std::vector<const Node*> stack(params.begin(), params.end());
   while (!stack.empty()) {

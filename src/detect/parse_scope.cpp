@@ -25,7 +25,7 @@ void Parser::close_scope() {
 }
 
 void Parser::declare(const Node* target, BindingKind kind) {
-  if (target == nullptr || scope_ == UINT32_MAX) return;
+  if (target == nullptr || scope_ == UINT32_MAX || !early_errors_) return;
   bool strict = ctx_ & ctx::kStrict;
   // Patterns nest no deeper than the parser allowed; walk them with a stack
   // all the same.

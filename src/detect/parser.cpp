@@ -10,12 +10,13 @@ namespace {
 bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
 }  // namespace
 
-Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log)
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors)
     : arena_(arena),
       source_(source),
       kind_(kind),
       log_(log),
-      lexer_(source, arena, log, html_comments_for(kind)) {
+      lexer_(source, arena, log, html_comments_for(kind)),
+      early_errors_(early_errors) {
   scratch_.reserve(256);
 }
 
@@ -45,7 +46,7 @@ void Parser::semicolon() {
 }
 
 void Parser::report(uint32_t offset, std::string_view message) {
-  if (log_.gave_up) return;
+  if (log_.gave_up || !early_errors_) return;
   log_.diagnostics.push_back(Diagnostic{offset, message});
 }
 
@@ -99,17 +100,19 @@ Program* Parser::parse_program() {
   ScopeGuard scope(*this, true);
   uint32_t program_scope = scope_;
   parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
-  if (module_ && !failed()) check_module_exports(program_scope);
+  if (module_ && !failed() && early_errors_) check_module_exports(program_scope);
   program->span.end = static_cast<uint32_t>(source_.size());
   if (module_) program->flags |= node_flags::kModule;
   if (strict) program->flags |= node_flags::kStrict;
   return program;
 }
 
-ParseResult parse(Arena& arena, std::string_view source, SourceKind kind) {
+namespace {
+
+ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bool early_errors) {
   ParseLog log;
   ParseResult result;
-  Parser parser(arena, source, kind, log);
+  Parser parser(arena, source, kind, log, early_errors);
   Program* program = parser.parse_program();
   if (log.gave_up) {
     // Only the error that stopped the parser matters: the tree is empty.
@@ -124,14 +127,32 @@ ParseResult parse(Arena& arena, std::string_view source, SourceKind kind) {
   return result;
 }
 
-ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind) {
-  ParseResult result = parse(arena, source, kind);
+ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind, bool early_errors) {
+  ParseResult result = run_parse(arena, source, kind, early_errors);
   if (result.gave_up && !kind.jsx) {
     kind.jsx = true;
-    ParseResult retry = parse(arena, source, kind);
+    ParseResult retry = run_parse(arena, source, kind, early_errors);
     if (!retry.gave_up) return retry;
   }
   return result;
+}
+
+ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view source, bool early_errors) {
+  SourceKind kind = source_kind_for_path(path_text);
+  if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
+    return run_with_jsx_retry(arena, source, kind, early_errors);
+  }
+  return run_parse(arena, source, kind, early_errors);
+}
+
+}  // namespace
+
+ParseResult parse(Arena& arena, std::string_view source, SourceKind kind) {
+  return run_parse(arena, source, kind, true);
+}
+
+ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind) {
+  return run_with_jsx_retry(arena, source, kind, true);
 }
 
 bool retries_with_jsx(std::string_view path_text) {
@@ -144,15 +165,12 @@ bool retries_with_jsx(std::string_view path_text) {
 }
 
 ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source) {
-  SourceKind kind = source_kind_for_path(path_text);
-  if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
-    return parse_with_jsx_retry(arena, source, kind);
-  }
-  return parse(arena, source, kind);
+  return run_path(arena, path_text, source, true);
 }
 
 const Program* parse_source(Arena& arena, std::string_view path_text, std::string_view source_text) {
-  return parse_path(arena, path_text, source_text).program;
+  // The diagnostics are discarded: skip the checks that only produce them.
+  return run_path(arena, path_text, source_text, false).program;
 }
 
 }  // namespace tessaron

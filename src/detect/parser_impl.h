@@ -50,7 +50,10 @@ constexpr uint32_t kLexical = 1 << 13;    // binding names of let/const: `let` r
 
 class Parser {
  public:
-  Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log);
+  // Without `early_errors` the parser skips the checks that only produce
+  // diagnostics (names, redeclarations, parameters, exports): for callers
+  // that discard them. The tree and the decision to give up are the same.
+  Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors = true);
   Program* parse_program();
 
  private:
@@ -233,7 +236,8 @@ class Parser {
   size_t label_base_ = 0;
   uint32_t ctx_ = 0;
   int depth_ = 0;
-  bool module_ = false;
+  bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
+  bool early_errors_ = true;
   bool in_derived_class_ = false;
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it

@@ -2,6 +2,7 @@
 // whole tree.
 #include <gtest/gtest.h>
 
+#include "detect/dump.h"
 #include "parse_test_util.h"
 
 namespace tessaron {
@@ -204,6 +205,24 @@ TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
     EXPECT_EQ(outcome(source), "ok");
   }
   EXPECT_EQ(outcome("var await", testing::kModuleKind), "await is reserved in async functions and modules");
+}
+
+TEST(ParseErrorsTest, ParseSourceSkipsTheChecksButBuildsTheSameTree) {
+  // parse_source discards diagnostics and so does not compute them; the
+  // tree, and whether the parser gives up, must not change.
+  static constexpr std::string_view kSources[] = {
+      "let a; let a; function f(a, a) { 'use strict'; with (x) y; }",
+      "export { nope }; export default 1; export default 2;",
+      "'use strict'; var let = 010; delete x; f() = 1;",
+      "x = {a = 1};",
+  };
+  for (std::string_view source : kSources) {
+    SCOPED_TRACE(source);
+    Arena arena;
+    ParseResult full = parse_path(arena, "a.mjs", source);
+    const Program* quick = parse_source(arena, "a.mjs", source);
+    EXPECT_EQ(dump_tree(quick, source), dump_tree(full.program, source));
+  }
 }
 
 TEST(ParseErrorsTest, ModuleCodeIsStrict) {
