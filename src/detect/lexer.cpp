@@ -1,6 +1,7 @@
 #include "detect/lexer.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace tessaron {
@@ -28,13 +29,57 @@ constexpr std::array<uint8_t, 256> make_single_table() {
 }
 constexpr std::array<uint8_t, 256> kSingle = make_single_table();
 
-// Skips a run of spaces (indentation) eight at a time.
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
+// is in [lo, hi].
+inline uint64_t bytes_in_range(uint64_t w, uint8_t lo, uint8_t hi) {
+  uint64_t at_least_lo = w + kOnes * (0x80 - lo);
+  uint64_t above_hi = w + kOnes * (0x7F - hi);
+  return at_least_lo & ~above_hi & kHighBits;
+}
+
+// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
+// equals `b`, exactly.
+inline uint64_t bytes_equal(uint64_t w, uint8_t b) {
+  uint64_t t = w ^ (kOnes * b);
+  return ~(((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+}
+
+// How many of the eight bytes at `p` continue an ASCII identifier, from the
+// first; 8 when all do. Bytes of 0x80 and above count as stops.
+inline uint32_t identifier_bytes(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  uint64_t ascii = ~w & kHighBits;
+  uint64_t letters = bytes_in_range(w | (kOnes * 0x20), 'a', 'z');
+  uint64_t ok = (letters | bytes_in_range(w, '0', '9') | bytes_equal(w, '_') | bytes_equal(w, '$')) & ascii;
+  uint64_t stops = ~ok & kHighBits;
+  if (stops == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<uint32_t>(std::countr_zero(stops)) / 8;
+  } else {
+    return static_cast<uint32_t>(std::countl_zero(stops)) / 8;
+  }
+}
+
+// Skips a run of spaces (indentation) eight bytes at a time.
 inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
   while (pos + 8 <= size) {
     uint64_t w;
     std::memcpy(&w, src + pos, 8);
-    if (w != kEightSpaces) break;
-    pos += 8;
+    if (w == kEightSpaces) {
+      pos += 8;
+      continue;
+    }
+    uint64_t stops = ~bytes_equal(w, ' ') & kHighBits;
+    if constexpr (std::endian::native == std::endian::little) {
+      return pos + static_cast<uint32_t>(std::countr_zero(stops)) / 8;
+    } else {
+      return pos + static_cast<uint32_t>(std::countl_zero(stops)) / 8;
+    }
   }
   while (pos < size && src[pos] == ' ') ++pos;
   return pos;
@@ -46,6 +91,101 @@ inline uint64_t has_byte(uint64_t word, uint8_t b) {
   return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
 }
 }  // namespace
+
+namespace {
+// A perfect hash of the keywords of up to eight letters: first letter, last
+// letter and length pick one slot, and one comparison of the packed words
+// decides. (The constants were searched for so that no two keywords share a
+// slot.)
+struct KeywordSlot {
+  uint32_t head = 0;  // the first four bytes (two for shorter words), little-endian
+  uint32_t tail = 0;  // the last four (or two), overlapping the head
+  uint8_t length = 0;
+  TokenKind kind = TokenKind::kIdentifier;
+  std::string_view text;
+};
+
+constexpr uint32_t little_endian(std::string_view bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) v |= uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return v;
+}
+
+constexpr KeywordSlot slot_for(std::string_view w, TokenKind kind) {
+  size_t part = w.size() >= 4 ? 4 : 2;
+  return KeywordSlot{little_endian(w.substr(0, part)), little_endian(w.substr(w.size() - part)),
+                     static_cast<uint8_t>(w.size()), kind, w};
+}
+
+constexpr uint32_t keyword_slot(unsigned char first, unsigned char last, size_t length) {
+  return (first + last * 6u + static_cast<uint32_t>(length) * 27u) & 127u;
+}
+
+constexpr std::array<KeywordSlot, 128> make_keyword_table() {
+  std::array<KeywordSlot, 128> t{};
+  t[3] = slot_for("if", TokenKind::kIf);
+  t[5] = slot_for("switch", TokenKind::kSwitch);
+  t[9] = slot_for("new", TokenKind::kNew);
+  t[18] = slot_for("this", TokenKind::kThis);
+  t[25] = slot_for("continue", TokenKind::kContinue);
+  t[27] = slot_for("try", TokenKind::kTry);
+  t[28] = slot_for("class", TokenKind::kClass);
+  t[34] = slot_for("const", TokenKind::kConst);
+  t[38] = slot_for("super", TokenKind::kSuper);
+  t[40] = slot_for("return", TokenKind::kReturn);
+  t[45] = slot_for("case", TokenKind::kCase);
+  t[47] = slot_for("else", TokenKind::kElse);
+  t[51] = slot_for("in", TokenKind::kIn);
+  t[52] = slot_for("do", TokenKind::kDo);
+  t[58] = slot_for("void", TokenKind::kVoid);
+  t[62] = slot_for("true", TokenKind::kTrue);
+  t[63] = slot_for("export", TokenKind::kExport);
+  t[67] = slot_for("import", TokenKind::kImport);
+  t[69] = slot_for("throw", TokenKind::kThrow);
+  t[75] = slot_for("false", TokenKind::kFalse);
+  t[82] = slot_for("function", TokenKind::kFunction);
+  t[83] = slot_for("with", TokenKind::kWith);
+  t[84] = slot_for("extends", TokenKind::kExtends);
+  t[89] = slot_for("default", TokenKind::kDefault);
+  t[90] = slot_for("catch", TokenKind::kCatch);
+  t[92] = slot_for("while", TokenKind::kWhile);
+  t[95] = slot_for("enum", TokenKind::kEnum);
+  t[98] = slot_for("null", TokenKind::kNull);
+  t[99] = slot_for("for", TokenKind::kFor);
+  t[100] = slot_for("delete", TokenKind::kDelete);
+  t[104] = slot_for("debugger", TokenKind::kDebugger);
+  t[107] = slot_for("break", TokenKind::kBreak);
+  t[115] = slot_for("var", TokenKind::kVar);
+  t[121] = slot_for("finally", TokenKind::kFinally);
+  t[122] = slot_for("typeof", TokenKind::kTypeof);
+  return t;
+}
+constexpr std::array<KeywordSlot, 128> kKeywordTable = make_keyword_table();
+}  // namespace
+
+TokenKind keyword_kind(std::string_view w) {
+  size_t n = w.size();
+  if (n < 2 || n > 10) return TokenKind::kIdentifier;
+  if (n >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
+  const KeywordSlot& slot = kKeywordTable[keyword_slot(static_cast<unsigned char>(w[0]),
+                                                       static_cast<unsigned char>(w[n - 1]), n)];
+  if (slot.length != n) return TokenKind::kIdentifier;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two overlapping loads cover the whole word without reading past it.
+    uint32_t head = 0;
+    uint32_t tail = 0;
+    if (n >= 4) {
+      std::memcpy(&head, w.data(), 4);
+      std::memcpy(&tail, w.data() + n - 4, 4);
+    } else {
+      std::memcpy(&head, w.data(), 2);
+      std::memcpy(&tail, w.data() + n - 2, 2);
+    }
+    return head == slot.head && tail == slot.tail ? slot.kind : TokenKind::kIdentifier;
+  } else {
+    return w == slot.text ? slot.kind : TokenKind::kIdentifier;
+  }
+}
 
 Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments)
     : src_(source.data()),
@@ -212,7 +352,16 @@ void Lexer::next() {
       uint32_t start = s_.pos;
       uint32_t end = start + 1;
       const unsigned char* p = reinterpret_cast<const unsigned char*>(src_);
-      while (end < size_ && chars::is_id_part_ascii(p[end])) ++end;
+      // Eight bytes at a time while they last, then byte by byte.
+      for (;;) {
+        if (end + 8 > size_) {
+          while (end < size_ && chars::is_id_part_ascii(p[end])) ++end;
+          break;
+        }
+        uint32_t n = identifier_bytes(src_ + end);
+        end += n;
+        if (n < 8) break;
+      }
       if (end >= size_ || (p[end] != '\\' && p[end] < 0x80)) {
         std::string_view word(src_ + start, end - start);
         s_.token.value = word;
