@@ -140,7 +140,8 @@ Node* Parser::parse_yield() {
 
 Node* Parser::parse_conditional() {
   uint32_t start = pos();
-  Node* test = parse_binary(parse_unary(), 1);
+  Node* test = parse_unary();
+  if (binary_precedence(kind()) != 0) test = parse_binary(test, 1);
   if (!at(TokenKind::kQuestion) || test->kind == NodeKind::kArrowFunctionExpression) return test;
   next();
   auto* n = make<ConditionalExpression>(NodeKind::kConditionalExpression, start);
@@ -299,7 +300,18 @@ Node* Parser::parse_postfix() {
   uint32_t start = pos();
   Node* expr = parse_primary();
   if (expr->kind == NodeKind::kArrowFunctionExpression) return expr;
-  expr = parse_call_tail(expr, start, false);
+  switch (kind()) {
+    case TokenKind::kDot:
+    case TokenKind::kQuestionDot:
+    case TokenKind::kLBracket:
+    case TokenKind::kLParen:
+    case TokenKind::kNoSubstitutionTemplate:
+    case TokenKind::kTemplateHead:
+      expr = parse_call_tail(expr, start, false);
+      break;
+    default:
+      break;
+  }
   if ((at(TokenKind::kPlusPlus) || at(TokenKind::kMinusMinus)) && !newline_before()) {
     if (!is_simple_target(expr)) report(expr->span.start, msg::kInvalidUpdateTarget);
     auto* n = make<UpdateExpression>(NodeKind::kUpdateExpression, start);
