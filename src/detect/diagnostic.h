@@ -26,17 +26,17 @@ inline constexpr std::string_view kIdentifierAfterNumber = "identifier starts im
 inline constexpr std::string_view kMissingSemicolon = "missing semicolon";
 inline constexpr std::string_view kTooDeep = "nesting too deep";
 inline constexpr std::string_view kTooLarge = "text too large (4 GiB or more)";
-inline constexpr std::string_view kBadAssignmentTarget = "invalid assignment target";
 inline constexpr std::string_view kBadArrowParameter = "invalid arrow function parameter";
-inline constexpr std::string_view kBadBindingPattern = "invalid binding pattern";
 inline constexpr std::string_view kCoverInitializedName = "shorthand property with initializer outside a pattern";
 inline constexpr std::string_view kNewlineAfterThrow = "line break after throw";
 inline constexpr std::string_view kJsxClosingTagMismatch = "JSX closing tag does not match its opening tag";
 inline constexpr std::string_view kOptionalChainTemplate = "tagged template in an optional chain";
 inline constexpr std::string_view kRestNotLast = "rest element must be last";
 inline constexpr std::string_view kPrivateNameIn = "private name outside `#x in obj`";
-inline constexpr std::string_view kMissingInitializer = "declaration needs an initializer";
 // Errors about where a well-formed construct stands (the tree is complete).
+// (An invalid target or a missing initializer also keeps the whole tree.)
+inline constexpr std::string_view kBadAssignmentTarget = "invalid assignment target";
+inline constexpr std::string_view kMissingInitializer = "declaration needs an initializer";
 inline constexpr std::string_view kImportExportInScript = "import or export outside a module";
 inline constexpr std::string_view kImportExportNotTopLevel = "import or export not at the top level";
 inline constexpr std::string_view kReturnOutsideFunction = "return outside a function";
