@@ -163,7 +163,7 @@ constexpr std::array<KeywordSlot, 128> make_keyword_table() {
 constexpr std::array<KeywordSlot, 128> kKeywordTable = make_keyword_table();
 }  // namespace
 
-TokenKind keyword_kind(std::string_view w) {
+inline TokenKind lookup_keyword(std::string_view w) {
   size_t n = w.size();
   if (n < 2 || n > 10) return TokenKind::kIdentifier;
   if (n >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
@@ -186,6 +186,8 @@ TokenKind keyword_kind(std::string_view w) {
     return w == slot.text ? slot.kind : TokenKind::kIdentifier;
   }
 }
+
+TokenKind keyword_kind(std::string_view w) { return lookup_keyword(w); }
 
 Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments)
     : src_(source.data()),
@@ -331,7 +333,19 @@ void Lexer::next() {
   s_.prev_end = s_.token.end;
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
-  if (pos < size_ && src_[pos] == ' ') pos = skip_spaces(src_, pos + 1, size_);
+  // Spaces and line breaks (indented lines) without the general loop.
+  for (;;) {
+    if (pos >= size_) break;
+    char c = src_[pos];
+    if (c == ' ') {
+      pos = skip_spaces(src_, pos + 1, size_);
+    } else if (c == '\n') {
+      flags |= token_flags::kNewlineBefore;
+      ++pos;
+    } else {
+      break;
+    }
+  }
   s_.pos = pos;
   if (pos < size_ && chars::may_start_trivia(static_cast<unsigned char>(src_[pos]))) {
     skip_trivia(flags);
@@ -366,7 +380,7 @@ void Lexer::next() {
         std::string_view word(src_ + start, end - start);
         s_.token.value = word;
         TokenKind kind = TokenKind::kIdentifier;
-        if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = keyword_kind(word);
+        if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
         set_token(kind, end);
         return;
       }

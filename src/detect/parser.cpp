@@ -67,12 +67,6 @@ Node* Parser::error_node() {
   return n;
 }
 
-Identifier* Parser::identifier_from_token(NodeKind k) {
-  Identifier* n = make<Identifier>(k, tok().start);
-  n->name = tok().value;
-  n->span.end = tok().end;
-  return n;
-}
 
 Program* Parser::parse_program() {
   Program* program = make<Program>(NodeKind::kProgram, 0);

@@ -113,7 +113,13 @@ class Parser {
   void push(Node* n) { scratch_.push_back(n); }
   NodeList list_from(size_t mark);
   Node* error_node();
-  Identifier* identifier_from_token(NodeKind k);  // the current token; does not advance
+  // An identifier node of the current token; does not advance.
+  Identifier* identifier_from_token(NodeKind k) {
+    Identifier* n = make<Identifier>(k, tok().start);
+    n->name = tok().value;
+    n->span.end = tok().end;
+    return n;
+  }
 
   // ---- statements (parse_stmt.cpp)
   void parse_body(NodeList& directives, NodeList& body, TokenKind end, bool& strict);
