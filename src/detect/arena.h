@@ -14,12 +14,20 @@ namespace tessaron {
 // nothing is freed one by one: reset() releases everything at once and keeps
 // the blocks for the next file. Only trivially destructible objects may live
 // here, since no destructor ever runs.
+//
+// An optional limit caps the bytes a user (one parse) may take. Crossing it
+// does not make an allocation fail (every pointer handed out stays valid):
+// it sets over_limit(), which the user polls to stop allocating. The limit
+// is checked only where the bump pointer meets the end of the room left,
+// so the fast path costs nothing extra.
 class Arena {
  public:
   Arena() = default;
   // Copying would duplicate every block of a tree that nobody owns twice.
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+
+  static constexpr size_t kNoLimit = SIZE_MAX;
 
   void* allocate(size_t size, size_t align) {
     uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + (align - 1)) & ~(uintptr_t{align} - 1);
@@ -49,9 +57,22 @@ class Arena {
   void reset();
 
   size_t bytes_reserved() const;
+  // Bytes taken since the last reset(), counting the unused tails of the
+  // blocks left behind.
+  size_t bytes_used() const;
+
+  // Lets allocations take `bytes` more than bytes_used() now before
+  // over_limit() turns true (and clears it). reset() lifts the limit.
+  void set_limit(size_t bytes);
+  void clear_limit();
+  bool over_limit() const { return over_limit_; }
 
  private:
   void* allocate_slow(size_t size, size_t align);
+  void* place_in_new_block(size_t size, size_t align);
+  // Sets end_: the end of the current block, or where the limit falls if
+  // that is sooner.
+  void update_end();
 
   struct Block {
     std::unique_ptr<std::byte[]> data;
@@ -59,8 +80,11 @@ class Arena {
   };
   std::vector<Block> blocks_;
   size_t current_ = 0;  // index of the block cur_ points into
+  size_t used_before_ = 0;  // sizes of the blocks before current_
   std::byte* cur_ = nullptr;
-  std::byte* end_ = nullptr;
+  std::byte* end_ = nullptr;  // end of the room: the block's end or the limit
+  size_t limit_ = kNoLimit;   // in bytes_used() terms
+  bool over_limit_ = false;
 };
 
 }  // namespace tessaron

@@ -26,6 +26,7 @@ inline constexpr std::string_view kIdentifierAfterNumber = "identifier starts im
 inline constexpr std::string_view kMissingSemicolon = "missing semicolon";
 inline constexpr std::string_view kTooDeep = "nesting too deep";
 inline constexpr std::string_view kTooLarge = "text too large (4 GiB or more)";
+inline constexpr std::string_view kTreeTooLarge = "syntax tree over its memory limit";
 inline constexpr std::string_view kBadArrowParameter = "invalid arrow function parameter";
 inline constexpr std::string_view kCoverInitializedName = "shorthand property with initializer outside a pattern";
 inline constexpr std::string_view kNewlineAfterThrow = "line break after throw";

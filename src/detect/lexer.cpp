@@ -330,6 +330,7 @@ void Lexer::skip_trivia(uint8_t& flags) {
 }
 
 void Lexer::next() {
+  if (stop_if_over_limit()) [[unlikely]] return;
   s_.prev_end = s_.token.end;
   uint8_t flags = 0;
   uint32_t pos = s_.pos;

@@ -71,6 +71,15 @@ class Lexer {
   // Reads one \u escape at `pos` (pointing at the backslash); returns the code
   // point or -1, and advances `pos`.
   int32_t read_unicode_escape(uint32_t& pos) const;
+  // The parser makes a few nodes per token (and at most one list or string
+  // as long as the text): checking the arena's limit at every token bounds
+  // its memory by the limit plus that. Fails and returns true once the
+  // arena is over its limit.
+  bool stop_if_over_limit() {
+    if (!arena_.over_limit()) return false;
+    fail(s_.pos, msg::kTreeTooLarge);
+    return true;
+  }
   void set_token(TokenKind kind, uint32_t end) {
     s_.token.kind = kind;
     s_.token.end = end;

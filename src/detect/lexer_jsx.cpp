@@ -6,6 +6,7 @@
 namespace tessaron {
 
 void Lexer::next_jsx_child() {
+  if (stop_if_over_limit()) return;
   s_.prev_end = s_.token.end;
   uint32_t start = s_.pos;
   s_.token.flags = 0;
@@ -22,6 +23,7 @@ void Lexer::next_jsx_child() {
 }
 
 void Lexer::next_jsx_tag() {
+  if (stop_if_over_limit()) return;
   s_.prev_end = s_.token.end;
   uint8_t flags = 0;
   skip_trivia(flags);

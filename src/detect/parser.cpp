@@ -103,11 +103,25 @@ Program* Parser::parse_program() {
 
 namespace {
 
-ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bool early_errors) {
+// Holds the arena to one parse's limit while it lives.
+struct ArenaLimit {
+  ArenaLimit(Arena& a, size_t bytes) : arena(a) { arena.set_limit(bytes); }
+  ~ArenaLimit() { arena.clear_limit(); }
+  ArenaLimit(const ArenaLimit&) = delete;
+  ArenaLimit& operator=(const ArenaLimit&) = delete;
+  Arena& arena;
+};
+
+ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bool early_errors,
+                      const ParseOptions& options) {
   ParseLog log;
   ParseResult result;
-  Parser parser(arena, source, kind, log, early_errors);
-  Program* program = parser.parse_program();
+  Program* program = nullptr;
+  {
+    ArenaLimit limit(arena, options.arena_limit != 0 ? options.arena_limit : default_arena_limit(source.size()));
+    Parser parser(arena, source, kind, log, early_errors);
+    program = parser.parse_program();
+  }
   if (log.gave_up) {
     // Only the error that stopped the parser matters: the tree is empty.
     if (log.diagnostics.size() > 1) log.diagnostics.erase(log.diagnostics.begin(), log.diagnostics.end() - 1);
@@ -121,32 +135,40 @@ ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bo
   return result;
 }
 
-ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind, bool early_errors) {
-  ParseResult result = run_parse(arena, source, kind, early_errors);
+ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind, bool early_errors,
+                               const ParseOptions& options) {
+  ParseResult result = run_parse(arena, source, kind, early_errors, options);
   if (result.gave_up && !kind.jsx) {
     kind.jsx = true;
-    ParseResult retry = run_parse(arena, source, kind, early_errors);
+    ParseResult retry = run_parse(arena, source, kind, early_errors, options);
     if (!retry.gave_up) return retry;
   }
   return result;
 }
 
-ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view source, bool early_errors) {
+ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view source, bool early_errors,
+                     const ParseOptions& options) {
   SourceKind kind = source_kind_for_path(path_text);
   if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
-    return run_with_jsx_retry(arena, source, kind, early_errors);
+    return run_with_jsx_retry(arena, source, kind, early_errors, options);
   }
-  return run_parse(arena, source, kind, early_errors);
+  return run_parse(arena, source, kind, early_errors, options);
 }
 
 }  // namespace
 
-ParseResult parse(Arena& arena, std::string_view source, SourceKind kind) {
-  return run_parse(arena, source, kind, true);
+size_t default_arena_limit(size_t source_size) {
+  if (source_size >= (kArenaCap - kArenaFloor) / kArenaBytesPerSourceByte) return kArenaCap;
+  return kArenaFloor + kArenaBytesPerSourceByte * source_size;
 }
 
-ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind) {
-  return run_with_jsx_retry(arena, source, kind, true);
+ParseResult parse(Arena& arena, std::string_view source, SourceKind kind, const ParseOptions& options) {
+  return run_parse(arena, source, kind, true, options);
+}
+
+ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind,
+                                 const ParseOptions& options) {
+  return run_with_jsx_retry(arena, source, kind, true, options);
 }
 
 bool retries_with_jsx(std::string_view path_text) {
@@ -158,13 +180,14 @@ bool retries_with_jsx(std::string_view path_text) {
   return ends_with(".js") || ends_with(".mjs") || ends_with(".cjs");
 }
 
-ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source) {
-  return run_path(arena, path_text, source, true);
+ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source,
+                       const ParseOptions& options) {
+  return run_path(arena, path_text, source, true, options);
 }
 
 const Program* parse_source(Arena& arena, std::string_view path_text, std::string_view source_text) {
   // The diagnostics are discarded: skip the checks that only produce them.
-  return run_path(arena, path_text, source_text, false).program;
+  return run_path(arena, path_text, source_text, false, ParseOptions{}).program;
 }
 
 }  // namespace tessaron

@@ -92,6 +92,65 @@ TEST(ParseHostileTest, LongFlatChainsParseAndDumpWithoutRecursion) {
   }
 }
 
+// The densest inputs there are: a tree never takes 64 bytes per byte of
+// text, so the default limit only binds through its absolute cap.
+TEST(ParseHostileTest, TreesStayUnderTheirMemoryLimit) {
+  constexpr int kCount = 20000;
+  const std::string cases[] = {
+      repeat("a;", kCount),
+      cat({"x = {", repeat("a,", kCount), "}"}),
+      cat({"({", repeat("a=1,", kCount), "} = 1)"}),
+      cat({"class A {", repeat("a(){}", kCount), "}"}),
+      cat({"x = <a ", repeat("b ", kCount), "/>"}),
+      cat({"x = <a>", repeat("<b/>", kCount), "</a>"}),
+      cat({"x = a", repeat(".b", kCount)}),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseResult r = parse(arena, source, testing::kJsxKind);
+    ASSERT_FALSE(r.gave_up);
+    EXPECT_LT(arena.bytes_used(), kArenaBytesPerSourceByte * source.size());
+  }
+  EXPECT_EQ(default_arena_limit(0), kArenaFloor);
+  EXPECT_EQ(default_arena_limit(1000), kArenaFloor + 64000);
+  EXPECT_EQ(default_arena_limit(size_t{1} << 30), kArenaCap);
+}
+
+TEST(ParseHostileTest, ATreeOverItsMemoryLimitGivesUp) {
+  const std::string dense = repeat("a;", 100000);
+  const std::string cases[] = {
+      dense,
+      cat({"x = [", repeat("a + b, ", 20000), "]"}),
+      cat({"x = <a>", repeat("<b c='d'>e</b>", 20000), "</a>"}),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseOptions options;
+    options.arena_limit = 64 << 10;
+    ParseResult r = parse(arena, source, testing::kJsxKind, options);
+    ASSERT_TRUE(r.gave_up);
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_EQ(r.diagnostics[0].message, msg::kTreeTooLarge);
+    EXPECT_TRUE(r.program->body.empty());
+    // Stopped at the limit, not at the end of the text.
+    EXPECT_LT(arena.bytes_used(), size_t{80} << 10);
+  }
+  // A limit applies to one parse only: the same arena then parses in full,
+  // and the JSX retry of a .js file gets a limit of its own (each attempt
+  // takes about 0.9 MB here, the two together more than the limit).
+  Arena arena;
+  ParseOptions options;
+  options.arena_limit = 64 << 10;
+  EXPECT_TRUE(parse(arena, dense, testing::kScriptKind, options).gave_up);
+  EXPECT_FALSE(parse(arena, dense, testing::kScriptKind).gave_up);
+  options.arena_limit = size_t{1200} << 10;
+  const std::string jsx = cat({repeat("a;", 10000), "x = <a/>;"});
+  EXPECT_FALSE(parse_path(arena, "big.js", jsx, options).gave_up);
+  EXPECT_NE(parse_source(arena, "big.js", dense), nullptr);
+}
+
 TEST(ParseHostileTest, BinaryAndOddBytesNeverCrash) {
   std::string bytes;
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) & 0xFF);
