@@ -232,7 +232,7 @@ uint32_t Lexer::skip_line(uint32_t pos) const {
   return pos;
 }
 
-void Lexer::skip_trivia(uint8_t& flags) {
+uint8_t Lexer::skip_trivia(uint8_t flags) {
   uint32_t pos = s_.pos;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   bool at_start = s_.token.end == 0 && s_.token.kind == TokenKind::kEndOfFile;
@@ -269,7 +269,7 @@ void Lexer::skip_trivia(uint8_t& flags) {
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);
-              return;
+              return flags;
             }
             unsigned char d = s[p];
             if (d == '*' && s[p + 1] == '/') break;
@@ -327,58 +327,60 @@ void Lexer::skip_trivia(uint8_t& flags) {
     break;
   }
   s_.pos = pos;
+  return flags;
 }
 
 void Lexer::next() {
   if (stop_if_over_limit()) [[unlikely]] return;
   s_.prev_end = s_.token.end;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
-  // Spaces and line breaks (indented lines) without the general loop.
-  for (;;) {
-    if (pos >= size_) break;
-    char c = src_[pos];
+  // Spaces and line breaks (indented lines) without the general loop; a
+  // single space between two tokens without the eight-byte skip.
+  while (pos < size_) {
+    unsigned char c = s[pos];
     if (c == ' ') {
-      pos = skip_spaces(src_, pos + 1, size_);
+      ++pos;
+      if (pos < size_ && s[pos] == ' ') pos = skip_spaces(src_, pos + 1, size_);
     } else if (c == '\n') {
       flags |= token_flags::kNewlineBefore;
       ++pos;
     } else {
+      if (chars::may_start_trivia(c)) {
+        s_.pos = pos;
+        flags = skip_trivia(flags);
+        if (log_.gave_up) return;
+        pos = s_.pos;
+      }
       break;
     }
   }
-  s_.pos = pos;
-  if (pos < size_ && chars::may_start_trivia(static_cast<unsigned char>(src_[pos]))) {
-    skip_trivia(flags);
-    if (log_.gave_up) return;
-  }
   s_.token.flags = flags;
-  s_.token.start = s_.pos;
-  s_.token.value = {};
+  s_.token.start = pos;
   // Identifiers and brackets are the most common tokens: scan them without
   // the dispatch.
-  if (s_.pos < size_) {
-    unsigned char c = static_cast<unsigned char>(src_[s_.pos]);
+  if (pos < size_) {
+    unsigned char c = s[pos];
     if (uint8_t single = kSingle[c]) {
-      set_token(static_cast<TokenKind>(single - 1), s_.pos + 1);
+      s_.token.value = {};
+      set_token(static_cast<TokenKind>(single - 1), pos + 1);
       return;
     }
     if (chars::is_id_start_ascii(c)) {
-      uint32_t start = s_.pos;
-      uint32_t end = start + 1;
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(src_);
+      uint32_t end = pos + 1;
       // Eight bytes at a time while they last, then byte by byte.
       for (;;) {
         if (end + 8 > size_) {
-          while (end < size_ && chars::is_id_part_ascii(p[end])) ++end;
+          while (end < size_ && chars::is_id_part_ascii(s[end])) ++end;
           break;
         }
         uint32_t n = identifier_bytes(src_ + end);
         end += n;
         if (n < 8) break;
       }
-      if (end >= size_ || (p[end] != '\\' && p[end] < 0x80)) {
-        std::string_view word(src_ + start, end - start);
+      if (end >= size_ || (s[end] != '\\' && s[end] < 0x80)) {
+        std::string_view word(src_ + pos, end - pos);
         s_.token.value = word;
         TokenKind kind = TokenKind::kIdentifier;
         if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
@@ -387,6 +389,8 @@ void Lexer::next() {
       }
     }
   }
+  s_.pos = pos;
+  s_.token.value = {};
   scan_token();
 }
 

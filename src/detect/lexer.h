@@ -57,7 +57,9 @@ class Lexer {
   std::string_view decode_string(std::string_view raw, bool has_escapes);
 
  private:
-  void skip_trivia(uint8_t& flags);
+  // Skips whitespace and comments from s_.pos; returns `flags` with
+  // kNewlineBefore added when a line terminator was skipped.
+  uint8_t skip_trivia(uint8_t flags);
   uint32_t skip_line(uint32_t pos) const;
   void scan_token();
   void scan_punctuator(unsigned char c);

@@ -25,8 +25,7 @@ void Lexer::next_jsx_child() {
 void Lexer::next_jsx_tag() {
   if (stop_if_over_limit()) return;
   s_.prev_end = s_.token.end;
-  uint8_t flags = 0;
-  skip_trivia(flags);
+  uint8_t flags = skip_trivia(0);
   if (log_.gave_up) return;
   uint32_t start = s_.pos;
   s_.token.flags = flags;
