@@ -331,7 +331,9 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
 }
 
 void Lexer::next() {
-  if (stop_if_over_limit()) [[unlikely]] return;
+  // Every call below is the last thing done: the hot path keeps its values
+  // in registers that need no saving.
+  if (arena_.over_limit()) [[unlikely]] return fail(s_.pos, msg::kTreeTooLarge);
   s_.prev_end = s_.token.end;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint8_t flags = 0;
@@ -349,9 +351,7 @@ void Lexer::next() {
     } else {
       if (chars::may_start_trivia(c)) {
         s_.pos = pos;
-        flags = skip_trivia(flags);
-        if (log_.gave_up) return;
-        pos = s_.pos;
+        return next_after_trivia(flags);
       }
       break;
     }
@@ -390,6 +390,15 @@ void Lexer::next() {
     }
   }
   s_.pos = pos;
+  s_.token.value = {};
+  scan_token();
+}
+
+void Lexer::next_after_trivia(uint8_t flags) {
+  flags = skip_trivia(flags);
+  if (log_.gave_up) return;
+  s_.token.flags = flags;
+  s_.token.start = s_.pos;
   s_.token.value = {};
   scan_token();
 }

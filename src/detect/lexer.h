@@ -60,6 +60,9 @@ class Lexer {
   // Skips whitespace and comments from s_.pos; returns `flags` with
   // kNewlineBefore added when a line terminator was skipped.
   uint8_t skip_trivia(uint8_t flags);
+  // The rest of next() when a comment or other whitespace than spaces and
+  // line feeds comes before the token.
+  void next_after_trivia(uint8_t flags);
   uint32_t skip_line(uint32_t pos) const;
   void scan_token();
   void scan_punctuator(unsigned char c);
