@@ -138,7 +138,10 @@ Node* Parser::parse_yield() {
   return finish(n);
 }
 
-Node* Parser::parse_conditional() {
+// parse_conditional and parse_postfix have one caller each, in the chain
+// that every operand passes through: inlined there, they save two calls
+// per operand.
+[[gnu::always_inline]] inline Node* Parser::parse_conditional() {
   uint32_t start = pos();
   Node* test = parse_unary();
   if (binary_precedence(kind()) != 0) test = parse_binary(test, 1);
@@ -296,7 +299,7 @@ Node* Parser::parse_unary() {
   return parse_postfix();
 }
 
-Node* Parser::parse_postfix() {
+[[gnu::always_inline]] inline Node* Parser::parse_postfix() {
   uint32_t start = pos();
   Node* expr = parse_primary();
   if (expr->kind == NodeKind::kArrowFunctionExpression) return expr;
