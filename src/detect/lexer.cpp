@@ -367,28 +367,36 @@ void Lexer::next() {
       set_token(static_cast<TokenKind>(single - 1), pos + 1);
       return;
     }
-    if (chars::is_id_start_ascii(c)) {
-      uint32_t end = pos + 1;
-      // Eight bytes at a time while they last, then byte by byte.
-      for (;;) {
-        if (end + 8 > size_) {
-          while (end < size_ && chars::is_id_part_ascii(s[end])) ++end;
-          break;
-        }
-        uint32_t n = identifier_bytes(src_ + end);
-        end += n;
-        if (n < 8) break;
-      }
-      if (end >= size_ || (s[end] != '\\' && s[end] < 0x80)) {
-        std::string_view word(src_ + pos, end - pos);
-        s_.token.value = word;
-        TokenKind kind = TokenKind::kIdentifier;
-        if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
-        set_token(kind, end);
-        return;
-      }
-    }
+    if (chars::is_id_start_ascii(c)) return scan_ascii_word(pos);
   }
+  s_.pos = pos;
+  s_.token.value = {};
+  scan_token();
+}
+
+void Lexer::scan_ascii_word(uint32_t pos) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
+  uint32_t end = pos + 1;
+  // Eight bytes at a time while they last, then byte by byte.
+  for (;;) {
+    if (end + 8 > size_) {
+      while (end < size_ && chars::is_id_part_ascii(s[end])) ++end;
+      break;
+    }
+    uint32_t n = identifier_bytes(src_ + end);
+    end += n;
+    if (n < 8) break;
+  }
+  if (end >= size_ || (s[end] != '\\' && s[end] < 0x80)) {
+    std::string_view word(src_ + pos, end - pos);
+    s_.token.value = word;
+    TokenKind kind = TokenKind::kIdentifier;
+    unsigned char c = s[pos];
+    if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
+    set_token(kind, end);
+    return;
+  }
+  // Escapes or non-ASCII letters: the general scan.
   s_.pos = pos;
   s_.token.value = {};
   scan_token();

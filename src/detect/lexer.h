@@ -63,6 +63,9 @@ class Lexer {
   // The rest of next() when a comment or other whitespace than spaces and
   // line feeds comes before the token.
   void next_after_trivia(uint8_t flags);
+  // An identifier or keyword of ASCII letters from `pos` (the start of the
+  // current token); anything else goes to scan_token().
+  void scan_ascii_word(uint32_t pos);
   uint32_t skip_line(uint32_t pos) const;
   void scan_token();
   void scan_punctuator(unsigned char c);
