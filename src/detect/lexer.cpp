@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessaron {
 
 namespace {
@@ -64,6 +68,23 @@ inline uint32_t identifier_bytes(const char* p) {
     return static_cast<uint32_t>(std::countl_zero(stops)) / 8;
   }
 }
+
+#if defined(__SSE2__)
+// The same for sixteen bytes, with SSE2 (every x86-64 has it): one signed
+// comparison per range after shifting the range to the bottom of the
+// signed bytes, so no byte of 0x80 and above ever falls in one.
+inline uint32_t identifier_bytes16(const char* p) {
+  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i lower = _mm_or_si128(w, _mm_set1_epi8(0x20));
+  __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                   _mm_set1_epi8(static_cast<char>(0x80 + 26)));
+  __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(w, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                  _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('_')), _mm_cmpeq_epi8(w, _mm_set1_epi8('$')));
+  uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
+  return static_cast<uint32_t>(std::countr_zero(~ok));  // 16 when all continue it
+}
+#endif
 
 // Skips a run of spaces (indentation) eight bytes at a time.
 inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
@@ -377,8 +398,16 @@ void Lexer::next() {
 void Lexer::scan_ascii_word(uint32_t pos) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint32_t end = pos + 1;
-  // Eight bytes at a time while they last, then byte by byte.
+  // Sixteen or eight bytes at a time while they last, then byte by byte.
   for (;;) {
+#if defined(__SSE2__)
+    if (end + 16 <= size_) {
+      uint32_t n = identifier_bytes16(src_ + end);
+      end += n;
+      if (n < 16) break;
+      continue;
+    }
+#endif
     if (end + 8 > size_) {
       while (end < size_ && chars::is_id_part_ascii(s[end])) ++end;
       break;
