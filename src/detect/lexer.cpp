@@ -38,18 +38,35 @@ constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
 // The high bit of each byte of `w` (all bytes below 0x80) set when the byte
+// equals `b`, exactly.
+inline uint64_t bytes_equal(uint64_t w, uint8_t b) {
+  uint64_t t = w ^ (kOnes * b);
+  return ~(((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+}
+
+#if defined(__SSE2__)
+// How many of the sixteen bytes at `p` continue an ASCII identifier, from
+// the first; 16 when all do. With SSE2 (every x86-64 has it): one signed
+// comparison per range after shifting the range to the bottom of the
+// signed bytes, so no byte of 0x80 and above ever falls in one.
+inline uint32_t identifier_bytes16(const char* p) {
+  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i lower = _mm_or_si128(w, _mm_set1_epi8(0x20));
+  __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                   _mm_set1_epi8(static_cast<char>(0x80 + 26)));
+  __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(w, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                  _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('_')), _mm_cmpeq_epi8(w, _mm_set1_epi8('$')));
+  uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
+  return static_cast<uint32_t>(std::countr_zero(~ok));  // 16 when all continue it
+}
+#else
+// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
 // is in [lo, hi].
 inline uint64_t bytes_in_range(uint64_t w, uint8_t lo, uint8_t hi) {
   uint64_t at_least_lo = w + kOnes * (0x80 - lo);
   uint64_t above_hi = w + kOnes * (0x7F - hi);
   return at_least_lo & ~above_hi & kHighBits;
-}
-
-// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
-// equals `b`, exactly.
-inline uint64_t bytes_equal(uint64_t w, uint8_t b) {
-  uint64_t t = w ^ (kOnes * b);
-  return ~(((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
 }
 
 // How many of the eight bytes at `p` continue an ASCII identifier, from the
@@ -68,23 +85,31 @@ inline uint32_t identifier_bytes(const char* p) {
     return static_cast<uint32_t>(std::countl_zero(stops)) / 8;
   }
 }
-
-#if defined(__SSE2__)
-// The same for sixteen bytes, with SSE2 (every x86-64 has it): one signed
-// comparison per range after shifting the range to the bottom of the
-// signed bytes, so no byte of 0x80 and above ever falls in one.
-inline uint32_t identifier_bytes16(const char* p) {
-  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i lower = _mm_or_si128(w, _mm_set1_epi8(0x20));
-  __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                   _mm_set1_epi8(static_cast<char>(0x80 + 26)));
-  __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(w, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
-                                  _mm_set1_epi8(static_cast<char>(0x80 + 10)));
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('_')), _mm_cmpeq_epi8(w, _mm_set1_epi8('$')));
-  uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
-  return static_cast<uint32_t>(std::countr_zero(~ok));  // 16 when all continue it
-}
 #endif
+
+// Where the run of ASCII identifier characters from `end` stops.
+inline uint32_t ascii_word_end(const char* src, uint32_t end, uint32_t size) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they last, then byte by byte (only near
+  // the end of the text; no eight-byte step, whose constants would cost
+  // every word registers).
+  while (end + 16 <= size) {
+    uint32_t n = identifier_bytes16(src + end);
+    end += n;
+    if (n < 16) return end;
+  }
+#else
+  // Eight bytes at a time while they last, then byte by byte.
+  while (end + 8 <= size) {
+    uint32_t n = identifier_bytes(src + end);
+    end += n;
+    if (n < 8) return end;
+  }
+#endif
+  while (end < size && chars::is_id_part_ascii(s[end])) ++end;
+  return end;
+}
 
 // Skips a run of spaces (indentation) eight bytes at a time.
 inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
@@ -397,25 +422,7 @@ void Lexer::next() {
 
 void Lexer::scan_ascii_word(uint32_t pos) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
-  uint32_t end = pos + 1;
-  // Sixteen or eight bytes at a time while they last, then byte by byte.
-  for (;;) {
-#if defined(__SSE2__)
-    if (end + 16 <= size_) {
-      uint32_t n = identifier_bytes16(src_ + end);
-      end += n;
-      if (n < 16) break;
-      continue;
-    }
-#endif
-    if (end + 8 > size_) {
-      while (end < size_ && chars::is_id_part_ascii(s[end])) ++end;
-      break;
-    }
-    uint32_t n = identifier_bytes(src_ + end);
-    end += n;
-    if (n < 8) break;
-  }
+  uint32_t end = ascii_word_end(src_, pos + 1, size_);
   if (end >= size_ || (s[end] != '\\' && s[end] < 0x80)) {
     std::string_view word(src_ + pos, end - pos);
     s_.token.value = word;
