@@ -206,8 +206,7 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
   }
 }
 
-bool Parser::at_await_expression() {
-  if (!at_word("await")) return false;
+bool Parser::await_is_operator() {
   if (ctx_ & ctx::kAwait) return true;
   if (!(ctx_ & ctx::kMaybeTopAwait)) return false;
   // At the top level of a file that may be a script or a module: `await`

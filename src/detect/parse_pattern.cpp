@@ -23,8 +23,7 @@ bool is_strict_reserved_word(std::string_view name) {
 }
 }  // namespace
 
-void Parser::check_identifier_name(std::string_view name, uint32_t offset, bool escaped, bool binding) {
-  if (!early_errors_) return;
+void Parser::check_identifier_name_now(std::string_view name, uint32_t offset, bool escaped, bool binding) {
   // Every name that can be refused is 3 to 10 letters long and starts with
   // one of these letters; most names are not, and leave at once.
   if (!escaped) {

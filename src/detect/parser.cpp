@@ -58,7 +58,7 @@ NodeList Parser::list_from(size_t mark) {
     std::memcpy(list.data, scratch_.data() + mark, count * sizeof(Node*));
     list.size = static_cast<uint32_t>(count);
   }
-  scratch_.resize(mark);
+  scratch_.erase(scratch_.begin() + static_cast<std::ptrdiff_t>(mark), scratch_.end());
   return list;
 }
 

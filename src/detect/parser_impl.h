@@ -163,7 +163,11 @@ class Parser {
   Node* parse_regex();
   Node* parse_string_literal();
   Node* parse_identifier_name();  // any identifier or keyword, as an Identifier
-  bool at_await_expression();
+  // The current token starts an await expression (most identifiers are
+  // told apart by their length, inline).
+  bool at_await_expression() { return tok().value.size() == 5 && at_word("await") && await_is_operator(); }
+  // The `await` at the current token is the operator, not an identifier.
+  bool await_is_operator();
   bool starts_expression(TokenKind k) const;
 
   // ---- objects, patterns and the cover grammar (parse_pattern.cpp)
@@ -178,7 +182,12 @@ class Parser {
   bool to_binding(Node* n);
   bool to_assignment_target(Node* n);
   bool is_simple_target(const Node* n) const;
-  void check_identifier_name(std::string_view name, uint32_t offset, bool escaped, bool binding);
+  // Early errors of a name (reserved words and the like); nothing to do
+  // without early errors, which the inline test settles without a call.
+  void check_identifier_name(std::string_view name, uint32_t offset, bool escaped, bool binding) {
+    if (early_errors_) check_identifier_name_now(name, offset, escaped, binding);
+  }
+  void check_identifier_name_now(std::string_view name, uint32_t offset, bool escaped, bool binding);
 
   // ---- functions and classes (parse_function.cpp)
   Node* parse_function(uint32_t start, NodeKind k, bool is_async, bool name_optional);
