@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tessaron {
 
 namespace {
@@ -131,11 +127,13 @@ inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
   return pos;
 }
 
+#if !defined(__SSE2__)
 // Nonzero when some byte of `word` equals `b` (the classic SWAR test).
 inline uint64_t has_byte(uint64_t word, uint8_t b) {
   uint64_t x = word ^ (0x0101010101010101ULL * b);
   return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
 }
+#endif
 }  // namespace
 
 namespace {
@@ -259,13 +257,24 @@ void Lexer::fail(uint32_t offset, std::string_view message) {
 
 uint32_t Lexer::skip_line(uint32_t pos) const {
   for (;;) {
-    // Eight bytes at a time until one of them may end the line.
+    // Sixteen (or eight) bytes at a time until one of them may end the line.
+#if defined(__SSE2__)
+    while (pos + 16 <= size_) {
+      uint32_t stops = chars::bytes_among16(src_ + pos, '\n', '\r', static_cast<char>(0xE2), '\n');
+      if (stops != 0) {
+        pos += static_cast<uint32_t>(std::countr_zero(stops));
+        break;
+      }
+      pos += 16;
+    }
+#else
     while (pos + 8 <= size_) {
       uint64_t w;
       std::memcpy(&w, src_ + pos, 8);
       if (has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
       pos += 8;
     }
+#endif
     if (pos >= size_) break;
     unsigned char c = static_cast<unsigned char>(src_[pos]);
     if (c == '\n' || c == '\r') break;
@@ -306,12 +315,23 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         if (pos + 1 < size_ && s[pos + 1] == '*') {
           uint32_t p = pos + 2;
           for (;;) {
+#if defined(__SSE2__)
+            while (p + 16 <= size_) {
+              uint32_t stops = chars::bytes_among16(src_ + p, '*', '\n', '\r', static_cast<char>(0xE2));
+              if (stops != 0) {
+                p += static_cast<uint32_t>(std::countr_zero(stops));
+                break;
+              }
+              p += 16;
+            }
+#else
             while (p + 8 <= size_) {
               uint64_t w;
               std::memcpy(&w, src_ + p, 8);
               if (has_byte(w, '*') | has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
               p += 8;
             }
+#endif
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);
