@@ -39,6 +39,19 @@ uint32_t Lexer::scan_digits(uint32_t pos, int base, bool allow_separators) {
 void Lexer::scan_number() {
   uint32_t start = s_.pos;
   uint32_t p = start;
+  // Plain decimal integers (no leading zero but 0 itself), the most common
+  // numbers, without the general scan: digits and then a byte that neither
+  // continues the number nor starts an identifier.
+  while (p < size_ && src_[p] >= '0' && src_[p] <= '9') ++p;
+  if (p > start && (src_[start] != '0' || p == start + 1)) {
+    unsigned char next = p < size_ ? static_cast<unsigned char>(src_[p]) : ' ';
+    if (next < 0x80 && next != '.' && next != '\\' && !chars::is_id_part_ascii(next)) {
+      s_.token.value = std::string_view(src_ + start, p - start);
+      set_token(TokenKind::kNumber, p);
+      return;
+    }
+  }
+  p = start;
   TokenKind kind = TokenKind::kNumber;
   char c0 = src_[p];
   char c1 = p + 1 < size_ ? src_[p + 1] : '\0';
