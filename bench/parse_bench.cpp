@@ -16,8 +16,9 @@
 //   utf8 read the product's own read_text_file (UTF-8 checked), then
 //             build_line_index, for reference;
 //   parse     parse_source on the text already in memory, then Arena::reset.
-// The median round of each is reported, in MB/s (10^6 bytes per second), and
-// the ratio parse time / baseline time; one more round gives the parse
+// The fastest round of each is reported (other work on a shared machine only
+// ever adds time), in MB/s (10^6 bytes per second), and the ratio parse time /
+// baseline time; one more round gives the parse
 // throughput by file size.
 
 #include <fcntl.h>
@@ -46,7 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultRounds = 5;
+constexpr int kDefaultRounds = 7;
 constexpr std::string_view kSkippedDir = "test262-parser-tests";
 
 struct CorpusFile {
@@ -108,9 +109,8 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
 }
 
 double time_raw_read(const std::vector<CorpusFile>& files) {
@@ -236,9 +236,9 @@ int main(int argc, char** argv) {
     utf8.push_back(time_utf8_read(files));
     parse.push_back(time_parse(files, arena));
   }
-  const double raw_s = median(raw), utf8_s = median(utf8), parse_s = median(parse);
+  const double raw_s = fastest(raw), utf8_s = fastest(utf8), parse_s = fastest(parse);
 
-  std::printf("corpus: %s (%zu files, %.1f MB), median of %d rounds, single thread\n",
+  std::printf("corpus: %s (%zu files, %.1f MB), fastest of %d rounds, single thread\n",
               corpus.string().c_str(), files.size(), bytes / 1e6, rounds);
   std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n",
               raw_s * 1e3, mb_per_s(bytes, raw_s));
