@@ -28,10 +28,21 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
 
   static constexpr size_t kNoLimit = SIZE_MAX;
+  static constexpr size_t kGrain = 8;
 
+  // The bump pointer stays a multiple of kGrain (every size is rounded up
+  // to it), so an object aligned to kGrain or less needs no rounding of the
+  // pointer, and with the sizes of nodes known when compiled the fast path
+  // is a compare and an add.
   void* allocate(size_t size, size_t align) {
-    uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + (align - 1)) & ~(uintptr_t{align} - 1);
-    if (p + size > reinterpret_cast<uintptr_t>(end_) || cur_ == nullptr) return allocate_slow(size, align);
+    size = (size + (kGrain - 1)) & ~(kGrain - 1);
+    uintptr_t p = reinterpret_cast<uintptr_t>(cur_);
+    if (align > kGrain) p = (p + (align - 1)) & ~(uintptr_t{align} - 1);
+    // With no block yet cur_ and end_ are both null: any size above zero
+    // fails the first test.
+    if (p + size > reinterpret_cast<uintptr_t>(end_) || (size == 0 && cur_ == nullptr)) {
+      return allocate_slow(size, align);
+    }
     cur_ = reinterpret_cast<std::byte*>(p + size);
     return reinterpret_cast<void*>(p);
   }
