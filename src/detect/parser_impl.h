@@ -288,10 +288,16 @@ class Parser {
 };
 
 // Opens a scope for declared names and closes it (checking the names of a
-// function scope) when it goes out of scope.
+// function scope) when it goes out of scope. Scopes serve only the
+// redeclaration diagnostics: without early errors none is opened, and no
+// name is declared (scope_ stays UINT32_MAX).
 struct Parser::ScopeGuard {
-  ScopeGuard(Parser& p, bool function_scope) : parser(p) { p.open_scope(function_scope); }
-  ~ScopeGuard() { parser.close_scope(); }
+  ScopeGuard(Parser& p, bool function_scope) : parser(p) {
+    if (p.early_errors_) p.open_scope(function_scope);
+  }
+  ~ScopeGuard() {
+    if (parser.early_errors_) parser.close_scope();
+  }
   ScopeGuard(const ScopeGuard&) = delete;
   ScopeGuard& operator=(const ScopeGuard&) = delete;
   Parser& parser;
