@@ -62,7 +62,7 @@ bool Parser::simple_params(const NodeList& params) {
   return true;
 }
 
-void Parser::check_params(const NodeList& params, bool unique, bool strict_names) {
+void Parser::check_params_now(const NodeList& params, bool unique, bool strict_names) {
   if (params.empty() || failed() || !early_errors_) return;
   names_.clear();
   std::vector<const Node*> stack(params.begin(), params.end());

@@ -24,7 +24,7 @@ void Parser::close_scope() {
   scope_ = closing.parent;
 }
 
-void Parser::declare(const Node* target, BindingKind kind) {
+void Parser::declare_now(const Node* target, BindingKind kind) {
   if (target == nullptr || scope_ == UINT32_MAX || !early_errors_) return;
   bool strict = ctx_ & ctx::kStrict;
   // Patterns nest no deeper than the parser allowed; walk them with a stack

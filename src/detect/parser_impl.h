@@ -197,7 +197,10 @@ class Parser {
   // Early errors of a parameter list: duplicates (when `unique`), and the
   // names strict code refuses (when `strict_names`, for a body that turned
   // strict itself).
-  void check_params(const NodeList& params, bool unique, bool strict_names);
+  void check_params(const NodeList& params, bool unique, bool strict_names) {
+    if (early_errors_) check_params_now(params, unique, strict_names);
+  }
+  void check_params_now(const NodeList& params, bool unique, bool strict_names);
   static bool simple_params(const NodeList& params);
   Node* parse_arrow_body(uint32_t start, NodeList params, bool is_async);
   Node* parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor);
@@ -214,7 +217,12 @@ class Parser {
     kCatchSimple,   // catch (e): a var of the same name is tolerated
     kCatchPattern,  // catch ({ e })
   };
-  void declare(const Node* target, BindingKind kind);
+  // Nothing to declare without early errors: the inline test settles it
+  // without a call.
+  void declare(const Node* target, BindingKind kind) {
+    if (early_errors_) declare_now(target, kind);
+  }
+  void declare_now(const Node* target, BindingKind kind);
   void open_scope(bool function_scope);
   void close_scope();
   void check_redeclarations(size_t first_entry);
