@@ -444,23 +444,6 @@ NodeList Parser::parse_arguments() {
   return args;
 }
 
-Node* Parser::parse_identifier_name() {
-  if (at(TokenKind::kIdentifier) || is_keyword(kind())) {
-    Identifier* id = identifier_from_token(NodeKind::kIdentifier);
-    next();
-    return id;
-  }
-  fail_unexpected();
-  return error_node();
-}
-
-Node* Parser::parse_identifier_reference() {
-  Identifier* id = identifier_from_token(NodeKind::kIdentifier);
-  check_identifier_name(id->name, id->span.start, tok().flags & token_flags::kEscaped, false);
-  next();
-  return id;
-}
-
 Node* Parser::parse_primary() {
   uint32_t start = pos();
   switch (kind()) {

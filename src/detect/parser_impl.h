@@ -151,7 +151,14 @@ class Parser {
   Node* parse_postfix();
   Node* parse_call_tail(Node* expr, uint32_t start, bool no_call);
   Node* parse_primary();
-  Node* parse_identifier_reference();
+  // The identifier at the current token, as an expression. Inline: it is
+  // the most common operand, and a call would cost more than its work.
+  Node* parse_identifier_reference() {
+    Identifier* id = identifier_from_token(NodeKind::kIdentifier);
+    check_identifier_name(id->name, id->span.start, tok().flags & token_flags::kEscaped, false);
+    next();
+    return id;
+  }
   Node* parse_async_primary();
   Node* parse_paren_or_arrow();
   Node* parse_new();
@@ -162,7 +169,17 @@ class Parser {
   Node* parse_array_literal();
   Node* parse_regex();
   Node* parse_string_literal();
-  Node* parse_identifier_name();  // any identifier or keyword, as an Identifier
+  // Any identifier or keyword, as an Identifier (a member's name, for one:
+  // inline for the same reason).
+  Node* parse_identifier_name() {
+    if (at(TokenKind::kIdentifier) || is_keyword(kind())) {
+      Identifier* id = identifier_from_token(NodeKind::kIdentifier);
+      next();
+      return id;
+    }
+    fail_unexpected();
+    return error_node();
+  }
   // The current token starts an await expression (most identifiers are
   // told apart by their length, inline).
   bool at_await_expression() { return tok().value.size() == 5 && at_word("await") && await_is_operator(); }
