@@ -19,7 +19,9 @@
 // The fastest round of each is reported (other work on a shared machine only
 // ever adds time), in MB/s (10^6 bytes per second), and the ratio parse time /
 // baseline time; one more round gives the parse
-// throughput by file size.
+// throughput by file size. Before timing, every file is parsed both ways the
+// program can (parse_source, parse_path) and their facts compared; a
+// difference is reported and makes the exit status 1.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@
 
 #include "common/read_file.h"
 #include "detect/arena.h"
+#include "detect/facts.h"
 #include "detect/line_index.h"
 #include "detect/parser.h"
 
@@ -178,6 +181,25 @@ void print_size_classes(const std::vector<CorpusFile>& files, tessaron::Arena& a
   }
 }
 
+// The product parses with parse_source, which skips the checks whose
+// diagnostics it discards; the conformance run checks the trees of the full
+// parse. Both must build the same tree, or the figures would time something
+// the conformance run never saw: returns the number of files whose facts
+// differ and names the first one.
+size_t count_tree_mismatches(const std::vector<CorpusFile>& files, tessaron::Arena& arena) {
+  size_t mismatches = 0;
+  for (const CorpusFile& f : files) {
+    const std::string quick = tessaron::tree_facts(tessaron::parse_source(arena, f.path, f.text));
+    arena.reset();
+    const std::string full = tessaron::tree_facts(tessaron::parse_path(arena, f.path, f.text).program);
+    arena.reset();
+    if (quick != full && mismatches++ == 0) {
+      std::printf("parse_bench: parse_source and parse_path build different trees for %s\n", f.path.c_str());
+    }
+  }
+  return mismatches;
+}
+
 fs::path default_corpus() {
   if (const char* env = std::getenv("TESSARON_BENCH_CORPUS"); env != nullptr && *env != '\0') {
     return env;
@@ -226,9 +248,10 @@ int main(int argc, char** argv) {
   }
 
   tessaron::Arena arena;
-  // One untimed round warms the page cache and the arena's blocks.
+  // One untimed round warms the page cache and the arena's blocks, and checks
+  // that the timed parse builds the trees that the conformance run checks.
   time_raw_read(files);
-  time_parse(files, arena);
+  const size_t mismatches = count_tree_mismatches(files, arena);
 
   std::vector<double> raw, utf8, parse;
   for (int r = 0; r < rounds; ++r) {
@@ -248,5 +271,7 @@ int main(int argc, char** argv) {
               parse_s * 1e3, mb_per_s(bytes, parse_s));
   print_size_classes(files, arena);
   std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
-  return 0;
+  std::printf("trees     parse_source = parse_path (facts) %zu/%zu files\n", files.size() - mismatches,
+              files.size());
+  return mismatches == 0 ? 0 : 1;
 }
