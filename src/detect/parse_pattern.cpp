@@ -205,17 +205,6 @@ Node* Parser::parse_object_literal() {
   return finish(obj);
 }
 
-Node* Parser::parse_binding_identifier() {
-  if (!at(TokenKind::kIdentifier)) {
-    fail_unexpected();
-    return error_node();
-  }
-  Identifier* id = identifier_from_token(NodeKind::kBindingIdentifier);
-  check_identifier_name(id->name, id->span.start, tok().flags & token_flags::kEscaped, true);
-  next();
-  return id;
-}
-
 Node* Parser::parse_binding_target() {
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();

@@ -191,7 +191,17 @@ class Parser {
   Node* parse_object_literal();
   Node* parse_property_key(uint16_t& flags, bool allow_private);
   bool at_property_key_start() const;
-  Node* parse_binding_identifier();
+  // Inline, like parse_identifier_reference: parameters and variables.
+  Node* parse_binding_identifier() {
+    if (!at(TokenKind::kIdentifier)) {
+      fail_unexpected();
+      return error_node();
+    }
+    Identifier* id = identifier_from_token(NodeKind::kBindingIdentifier);
+    check_identifier_name(id->name, id->span.start, tok().flags & token_flags::kEscaped, true);
+    next();
+    return id;
+  }
   Node* parse_binding_target();
   Node* parse_binding_element();
   Node* parse_array_binding();
