@@ -55,7 +55,17 @@ NodeList Parser::list_from(size_t mark) {
   size_t count = scratch_.size() - mark;
   if (count > 0) {
     list.data = arena_.make_array<Node*>(count);
-    std::memcpy(list.data, scratch_.data() + mark, count * sizeof(Node*));
+    Node* const* from = scratch_.data() + mark;
+    // Most lists hold one or two nodes: copied without a call to memcpy
+    // (the two stores coincide for one).
+    if (count <= 2) {
+      Node* first = from[0];
+      Node* last = from[count - 1];
+      list.data[0] = first;
+      list.data[count - 1] = last;
+    } else {
+      std::memcpy(list.data, from, count * sizeof(Node*));
+    }
     list.size = static_cast<uint32_t>(count);
   }
   scratch_.erase(scratch_.begin() + static_cast<std::ptrdiff_t>(mark), scratch_.end());
