@@ -9,10 +9,8 @@ namespace {
 
 using testing::dump_statements;
 
-struct DumpCase {
-  std::string_view source;
-  std::string_view dump;
-};
+using testing::DumpCase;
+using testing::expect_dumps;
 
 TEST(ParseModuleTest, SourcesParseIntoTheirTrees) {
   static constexpr DumpCase kCases[] = {
@@ -32,10 +30,7 @@ TEST(ParseModuleTest, SourcesParseIntoTheirTrees) {
       {R"~(export @dec class E {})~", R"~((ExportNamedDeclaration (ClassDeclaration [(Decorator dec)] (Binding E) _ (ClassBody)) _))~"},
       {R"~(import json from "./a.json" assert { type: "json" })~", R"~((ImportDeclaration [(ImportDefaultSpecifier (Binding json))] "./a.json" [(ImportAttribute type "json")]))~"},
   };
-  for (const DumpCase& c : kCases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(dump_statements(c.source, testing::kModuleKind), c.dump);
-  }
+  expect_dumps(kCases, testing::kModuleKind);
 }
 
 TEST(ParseClassTest, SourcesParseIntoTheirTrees) {
@@ -51,10 +46,7 @@ x() {} accessor; accessor y; 'constructor'() {} })~", R"~((ClassDeclaration (Bin
 x() {} static
 y })~", R"~((ClassDeclaration (Binding A) _ (ClassBody [(MethodDefinition get x (FunctionExpression _ (FunctionBody))) (PropertyDefinition static y _)])))~"},
   };
-  for (const DumpCase& c : kCases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(dump_statements(c.source), c.dump);
-  }
+  expect_dumps(kCases);
 }
 
 TEST(ParseModuleTest, ModuleSyntaxInAScriptIsADiagnosticWithAFullTree) {

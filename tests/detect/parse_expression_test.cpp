@@ -11,10 +11,8 @@ namespace {
 
 using testing::dump_statements;
 
-struct DumpCase {
-  std::string_view source;
-  std::string_view dump;
-};
+using testing::DumpCase;
+using testing::expect_dumps;
 
 TEST(ParseExpressionTest, SourcesParseIntoTheirTrees) {
   static constexpr DumpCase kCases[] = {
@@ -86,10 +84,7 @@ function f() {})~", R"~((ExpressionStatement async) (FunctionDeclaration (Bindin
       {R"~(yield = 2)~", R"~((ExpressionStatement (AssignmentExpression = yield 2)))~"},
       {R"~(let = 3)~", R"~((ExpressionStatement (AssignmentExpression = let 3)))~"},
   };
-  for (const DumpCase& c : kCases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(dump_statements(c.source), c.dump);
-  }
+  expect_dumps(kCases);
 }
 
 TEST(ParseExpressionTest, StringValuesHaveTheirEscapesResolved) {

@@ -9,10 +9,8 @@ namespace {
 using testing::dump_statements;
 using testing::kJsxKind;
 
-struct DumpCase {
-  std::string_view source;
-  std::string_view dump;
-};
+using testing::DumpCase;
+using testing::expect_dumps;
 
 TEST(ParseJsxTest, SourcesParseIntoTheirTrees) {
   static constexpr DumpCase kCases[] = {
@@ -26,10 +24,7 @@ TEST(ParseJsxTest, SourcesParseIntoTheirTrees) {
       {R"~(x = <a>&amp; text</a>)~", R"~((ExpressionStatement (AssignmentExpression = x (JSXElement (JSXOpeningElement a) [(JSXText "&amp; text")] (JSXClosingElement a)))))~"},
       {R"~(<div data-x-y="1" aria-label='q'>{a ? <b/> : <c/>}</div>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement div [(JSXAttribute data-x-y "1") (JSXAttribute aria-label "q")]) [(JSXExpressionContainer (ConditionalExpression a (JSXElement (JSXOpeningElement selfclosing b) _) (JSXElement (JSXOpeningElement selfclosing c) _)))] (JSXClosingElement div))))~"},
   };
-  for (const DumpCase& c : kCases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(dump_statements(c.source, kJsxKind), c.dump);
-  }
+  expect_dumps(kCases, kJsxKind);
 }
 
 TEST(ParseJsxTest, AttributeStringsResolveCharacterReferences) {

@@ -10,10 +10,8 @@ namespace {
 
 using testing::dump_statements;
 
-struct DumpCase {
-  std::string_view source;
-  std::string_view dump;
-};
+using testing::DumpCase;
+using testing::expect_dumps;
 
 TEST(ParseStatementTest, SourcesParseIntoTheirTrees) {
   static constexpr DumpCase kCases[] = {
@@ -66,10 +64,7 @@ x = y)~", R"~((ExpressionStatement using) (ExpressionStatement (AssignmentExpres
 [1].map(f))~", R"~((ExpressionStatement (AssignmentExpression = x (ArrowFunctionExpression _ (FunctionBody)))) (ExpressionStatement (CallExpression (MemberExpression (ArrayExpression [1]) map) [f])))~"},
       {R"~(if (a) function f() {})~", R"~((IfStatement a (FunctionDeclaration (Binding f) (FunctionBody)) _))~"},
   };
-  for (const DumpCase& c : kCases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(dump_statements(c.source), c.dump);
-  }
+  expect_dumps(kCases);
 }
 
 TEST(ParseStatementTest, DirectivesAndHashbangAreNotStatements) {

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers for the parser's table tests: parse a source and describe the
 // outcome in one string.
+#include <span>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "detect/arena.h"
 #include "detect/dump.h"
@@ -35,6 +38,20 @@ inline std::string outcome(std::string_view source, SourceKind kind = kScriptKin
   if (r.gave_up) return "gave up: " + std::string(r.diagnostics.at(0).message);
   if (!r.diagnostics.empty()) return std::string(r.diagnostics[0].message);
   return "ok";
+}
+
+// One row of a source -> dump table.
+struct DumpCase {
+  std::string_view source;
+  std::string_view dump;
+};
+
+// Checks every row of `cases`, naming the failing source.
+inline void expect_dumps(std::span<const DumpCase> cases, SourceKind kind = kScriptKind) {
+  for (const DumpCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(dump_statements(c.source, kind), c.dump);
+  }
 }
 
 }  // namespace tessaron::testing
