@@ -1,6 +1,7 @@
 // Functions, arrow functions, methods, classes and decorators.
 #include <algorithm>
 
+#include "detect/bound_names.h"
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -65,34 +66,8 @@ bool Parser::simple_params(const NodeList& params) {
 void Parser::check_params_now(const NodeList& params, bool unique, bool strict_names) {
   if (params.empty() || failed() || !early_errors_) return;
   names_.clear();
-  std::vector<const Node*> stack(params.begin(), params.end());
-  while (!stack.empty()) {
-    const Node* n = stack.back();
-    stack.pop_back();
-    if (n == nullptr) continue;
-    switch (n->kind) {
-      case NodeKind::kBindingIdentifier:
-        names_.push_back(static_cast<const Identifier*>(n));
-        break;
-      case NodeKind::kArrayPattern:
-        for (const Node* e : static_cast<const ArrayPattern*>(n)->elements) stack.push_back(e);
-        break;
-      case NodeKind::kObjectPattern:
-        for (const Node* p : static_cast<const ObjectPattern*>(n)->properties) stack.push_back(p);
-        break;
-      case NodeKind::kProperty:
-        stack.push_back(static_cast<const Property*>(n)->value);
-        break;
-      case NodeKind::kRestElement:
-        stack.push_back(static_cast<const RestElement*>(n)->argument);
-        break;
-      case NodeKind::kAssignmentPattern:
-        stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
-        break;
-      default:
-        break;
-    }
-  }
+  std::vector<const Node*> stack;
+  for_each_bound_name(params, stack, [&](const Identifier* id) { names_.push_back(id); });
   if (strict_names) {
     ContextScope strict_scope(*this);
     ctx_ |= ctx::kStrict;

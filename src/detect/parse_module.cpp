@@ -1,6 +1,7 @@
 // Import and export declarations.
 #include <algorithm>
 
+#include "detect/bound_names.h"
 #include "detect/parser_impl.h"
 
 namespace tessaron {
@@ -19,46 +20,9 @@ void Parser::note_exported(std::string_view name, uint32_t offset) {
 }
 
 void Parser::note_exported_bindings(const Node* target) {
-  // The names a declaration binds: the same walk as declare(), kept small.
-  std::vector<const Node*> stack{target};
-  while (!stack.empty()) {
-    const Node* n = stack.back();
-    stack.pop_back();
-    if (n == nullptr) continue;
-    switch (n->kind) {
-      case NodeKind::kBindingIdentifier:
-        note_exported(static_cast<const Identifier*>(n)->name, n->span.start);
-        break;
-      case NodeKind::kArrayPattern:
-        for (const Node* e : static_cast<const ArrayPattern*>(n)->elements) stack.push_back(e);
-        break;
-      case NodeKind::kObjectPattern:
-        for (const Node* p : static_cast<const ObjectPattern*>(n)->properties) stack.push_back(p);
-        break;
-      case NodeKind::kProperty:
-        stack.push_back(static_cast<const Property*>(n)->value);
-        break;
-      case NodeKind::kRestElement:
-        stack.push_back(static_cast<const RestElement*>(n)->argument);
-        break;
-      case NodeKind::kAssignmentPattern:
-        stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
-        break;
-      case NodeKind::kVariableDeclaration:
-        for (const Node* d : static_cast<const VariableDeclaration*>(n)->declarations) {
-          stack.push_back(static_cast<const VariableDeclarator*>(d)->id);
-        }
-        break;
-      case NodeKind::kFunctionDeclaration:
-        stack.push_back(static_cast<const Function*>(n)->id);
-        break;
-      case NodeKind::kClassDeclaration:
-        stack.push_back(static_cast<const Class*>(n)->id);
-        break;
-      default:
-        break;
-    }
-  }
+  std::vector<const Node*> stack;
+  const Node* targets[] = {target};
+  for_each_bound_name(targets, stack, [&](const Identifier* id) { note_exported(id->name, id->span.start); });
 }
 
 void Parser::check_module_exports(uint32_t program_scope) {
@@ -261,10 +225,10 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
                                                  : static_cast<const Identifier*>(e)->name;
     };
     for (const Node* sn : n->specifiers) {
-      auto* spec = static_cast<const ExportSpecifier*>(sn);
-      note_exported(name_of(spec->exported), spec->exported->span.start);
-      if (!has_source && spec->local->kind == NodeKind::kIdentifier) {
-        export_locals_.push_back(NamedOffset{name_of(spec->local), spec->local->span.start});
+      auto* specifier = static_cast<const ExportSpecifier*>(sn);
+      note_exported(name_of(specifier->exported), specifier->exported->span.start);
+      if (!has_source && specifier->local->kind == NodeKind::kIdentifier) {
+        export_locals_.push_back(NamedOffset{name_of(specifier->local), specifier->local->span.start});
       }
     }
     semicolon();
