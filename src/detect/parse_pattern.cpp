@@ -311,90 +311,33 @@ bool Parser::is_simple_target(const Node* n) const {
 
 // Turns an expression parsed as a cover into a binding pattern in place
 // (arrow parameters). Returns false when it is not one.
-bool Parser::to_binding(Node* n) {
-  if (n == nullptr) return true;
-  switch (n->kind) {
-    case NodeKind::kIdentifier:
-    case NodeKind::kBindingIdentifier: {
-      auto* id = static_cast<Identifier*>(n);
-      if ((ctx_ & ctx::kStrict) && (id->name == "eval" || id->name == "arguments")) {
-        report(id->span.start, msg::kStrictEvalArguments);
-      }
-      n->kind = NodeKind::kBindingIdentifier;
-      return true;
-    }
-    case NodeKind::kArrayExpression:
-    case NodeKind::kArrayPattern: {
-      if (n->op != 0) return false;  // a comma after a rest element
-      n->kind = NodeKind::kArrayPattern;
-      auto* a = static_cast<ArrayExpression*>(n);
-      for (uint32_t i = 0; i < a->elements.size; ++i) {
-        Node* e = a->elements[i];
-        if (e == nullptr) continue;
-        if ((e->kind == NodeKind::kSpreadElement || e->kind == NodeKind::kRestElement) && i + 1 != a->elements.size) {
-          return false;
-        }
-        if (!to_binding(e)) return false;
-      }
-      return true;
-    }
-    case NodeKind::kObjectExpression:
-    case NodeKind::kObjectPattern: {
-      n->kind = NodeKind::kObjectPattern;
-      auto* o = static_cast<ObjectExpression*>(n);
-      for (uint32_t i = 0; i < o->properties.size; ++i) {
-        Node* p = o->properties[i];
-        if (p->kind == NodeKind::kSpreadElement || p->kind == NodeKind::kRestElement) {
-          if (i + 1 != o->properties.size) return false;
-          p->kind = NodeKind::kRestElement;
-          if (static_cast<SpreadElement*>(p)->argument->kind != NodeKind::kIdentifier &&
-              static_cast<SpreadElement*>(p)->argument->kind != NodeKind::kBindingIdentifier) {
-            return false;
-          }
-          if (!to_binding(static_cast<SpreadElement*>(p)->argument)) return false;
-          continue;
-        }
-        auto* prop = static_cast<Property*>(p);
-        if (prop->flags & node_flags::kMethod || prop->op != static_cast<uint8_t>(PropertyKind::kInit)) return false;
-        if (!to_binding(prop->value)) return false;
-      }
-      return true;
-    }
-    case NodeKind::kSpreadElement:
-    case NodeKind::kRestElement: {
-      n->kind = NodeKind::kRestElement;
-      Node* arg = static_cast<SpreadElement*>(n)->argument;
-      if (arg->kind == NodeKind::kAssignmentExpression || arg->kind == NodeKind::kAssignmentPattern) return false;
-      return to_binding(arg);
-    }
-    case NodeKind::kAssignmentExpression:
-    case NodeKind::kAssignmentPattern: {
-      if (n->op != 0 && n->op != static_cast<uint8_t>(TokenKind::kEq)) return false;
-      n->kind = NodeKind::kAssignmentPattern;
-      n->op = 0;
-      return to_binding(static_cast<BinaryExpression*>(n)->left);
-    }
-    default:
-      return false;
-  }
-}
+bool Parser::to_binding(Node* n) { return to_pattern(n, PatternGoal::kBinding); }
 
 // Turns an expression into an assignment target in place: identifiers and
 // members stay as they are; array and object literals become patterns.
-bool Parser::to_assignment_target(Node* n) {
+bool Parser::to_assignment_target(Node* n) { return to_pattern(n, PatternGoal::kAssignment); }
+
+// The one conversion behind both: the goals differ only in what a leaf may
+// be (a binding needs a name; an assignment also takes members and
+// parenthesized simple targets) and in what a rest element may hold.
+bool Parser::to_pattern(Node* n, PatternGoal goal) {
   if (n == nullptr) return true;
+  const bool binding = goal == PatternGoal::kBinding;
   switch (n->kind) {
-    case NodeKind::kIdentifier: {
+    case NodeKind::kIdentifier:
+    case NodeKind::kBindingIdentifier: {
+      if (!binding && n->kind == NodeKind::kBindingIdentifier) return false;
       auto* id = static_cast<Identifier*>(n);
       if ((ctx_ & ctx::kStrict) && (id->name == "eval" || id->name == "arguments")) {
         report(id->span.start, msg::kStrictEvalArguments);
       }
+      if (binding) n->kind = NodeKind::kBindingIdentifier;
       return true;
     }
     case NodeKind::kMemberExpression:
-      return true;
+      return !binding;
     case NodeKind::kParenthesizedExpression:
-      return is_simple_target(n);
+      return !binding && is_simple_target(n);
     case NodeKind::kArrayExpression:
     case NodeKind::kArrayPattern: {
       if (n->op != 0) return false;  // a comma after a rest element
@@ -406,7 +349,7 @@ bool Parser::to_assignment_target(Node* n) {
         if ((e->kind == NodeKind::kSpreadElement || e->kind == NodeKind::kRestElement) && i + 1 != a->elements.size) {
           return false;
         }
-        if (!to_assignment_target(e)) return false;
+        if (!to_pattern(e, goal)) return false;
       }
       return true;
     }
@@ -419,12 +362,17 @@ bool Parser::to_assignment_target(Node* n) {
         if (p->kind == NodeKind::kSpreadElement || p->kind == NodeKind::kRestElement) {
           if (i + 1 != o->properties.size) return false;
           p->kind = NodeKind::kRestElement;
-          if (!to_assignment_target(static_cast<SpreadElement*>(p)->argument)) return false;
+          Node* arg = static_cast<SpreadElement*>(p)->argument;
+          // A binding's object rest can only be a name, never a pattern.
+          if (binding && arg->kind != NodeKind::kIdentifier && arg->kind != NodeKind::kBindingIdentifier) {
+            return false;
+          }
+          if (!to_pattern(arg, goal)) return false;
           continue;
         }
         auto* prop = static_cast<Property*>(p);
         if (prop->flags & node_flags::kMethod || prop->op != static_cast<uint8_t>(PropertyKind::kInit)) return false;
-        if (!to_assignment_target(prop->value)) return false;
+        if (!to_pattern(prop->value, goal)) return false;
       }
       return true;
     }
@@ -433,14 +381,15 @@ bool Parser::to_assignment_target(Node* n) {
       n->kind = NodeKind::kRestElement;
       Node* arg = static_cast<SpreadElement*>(n)->argument;
       if (arg->kind == NodeKind::kAssignmentExpression) return false;
-      return to_assignment_target(arg);
+      if (binding && arg->kind == NodeKind::kAssignmentPattern) return false;
+      return to_pattern(arg, goal);
     }
     case NodeKind::kAssignmentExpression:
     case NodeKind::kAssignmentPattern: {
       if (n->op != 0 && n->op != static_cast<uint8_t>(TokenKind::kEq)) return false;
       n->kind = NodeKind::kAssignmentPattern;
       n->op = 0;
-      return to_assignment_target(static_cast<BinaryExpression*>(n)->left);
+      return to_pattern(static_cast<BinaryExpression*>(n)->left, goal);
     }
     default:
       return false;

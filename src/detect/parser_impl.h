@@ -208,6 +208,8 @@ class Parser {
   Node* parse_object_binding();
   bool to_binding(Node* n);
   bool to_assignment_target(Node* n);
+  enum class PatternGoal : uint8_t { kBinding, kAssignment };
+  bool to_pattern(Node* n, PatternGoal goal);
   bool is_simple_target(const Node* n) const;
   // Early errors of a name (reserved words and the like); nothing to do
   // without early errors, which the inline test settles without a call.
