@@ -44,36 +44,38 @@ void Parser::jsx_advance(JsxAfter after) {
   }
 }
 
-Node* Parser::parse_jsx_element_name() {
+// One identifier of a tag name (`a`, or either side of `a:b` and `a.b`);
+// null after reporting when the token is something else.
+Node* Parser::parse_jsx_name_part() {
   if (!at(TokenKind::kIdentifier)) {
     fail_unexpected();
-    return error_node();
+    return nullptr;
   }
-  uint32_t start = pos();
-  Node* name = identifier_from_token(NodeKind::kJSXIdentifier);
+  Node* part = identifier_from_token(NodeKind::kJSXIdentifier);
   lexer_.next_jsx_tag();
+  return part;
+}
+
+Node* Parser::parse_jsx_element_name() {
+  uint32_t start = pos();
+  Node* name = parse_jsx_name_part();
+  if (name == nullptr) return error_node();
   if (at(TokenKind::kColon)) {
     lexer_.next_jsx_tag();
-    if (!at(TokenKind::kIdentifier)) {
-      fail_unexpected();
-      return error_node();
-    }
+    Node* local = parse_jsx_name_part();
+    if (local == nullptr) return error_node();
     auto* ns = make<JSXNamespacedName>(NodeKind::kJSXNamespacedName, start);
     ns->ns = name;
-    ns->name = identifier_from_token(NodeKind::kJSXIdentifier);
-    lexer_.next_jsx_tag();
+    ns->name = local;
     return finish(ns);
   }
   while (at(TokenKind::kDot) && !failed()) {
     lexer_.next_jsx_tag();
-    if (!at(TokenKind::kIdentifier)) {
-      fail_unexpected();
-      return error_node();
-    }
+    Node* property = parse_jsx_name_part();
+    if (property == nullptr) return error_node();
     auto* m = make<JSXMemberExpression>(NodeKind::kJSXMemberExpression, start);
     m->object = name;
-    m->property = identifier_from_token(NodeKind::kJSXIdentifier);
-    lexer_.next_jsx_tag();
+    m->property = property;
     name = finish(m);
   }
   return name;

@@ -274,6 +274,7 @@ class Parser {
   enum class JsxAfter { kCode, kChild, kTag };
   Node* parse_jsx_element(uint32_t start, JsxAfter after);
   Node* parse_jsx_element_name();
+  Node* parse_jsx_name_part();
   Node* parse_jsx_attribute_value();
   void parse_jsx_children();  // pushes the children on the scratch stack
   void jsx_advance(JsxAfter after);
