@@ -40,10 +40,10 @@
 #include <benchmark/benchmark.h>
 
 #include "common/read_file.h"
-#include "detect/arena.h"
-#include "detect/facts.h"
-#include "detect/line_index.h"
-#include "detect/parser.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/facts.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "common/read_file.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/scan_file.h"
 #include "select/path_text.h"
 #include "select/scan_root.h"
 #include "select/walker.h"
@@ -129,6 +130,21 @@ void BM_FindProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FindProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the checker does with each file the intake hands over.
+class ScanSink : public FileSink {
+ public:
+  ScanSink(const ScanRules& rules, std::vector<Violation>& violations, uint64_t& scanned)
+      : rules_(rules), violations_(violations), scanned_(scanned) {}
+  void on_file(std::string_view path_text, std::string_view text) override {
+    scan_file(path_text, text, rules_, violations_, scanned_);
+  }
+
+ private:
+  const ScanRules& rules_;
+  std::vector<Violation>& violations_;
+  uint64_t& scanned_;
+};
+
 // The whole intake of one root with the built-in globs: walk, select, read.
 void BM_ScanRoot(benchmark::State& state) {
   auto rules = build_scan_rules(builtin_config());
@@ -141,7 +157,8 @@ void BM_ScanRoot(benchmark::State& state) {
     std::vector<Violation> violations;
     std::vector<std::string> errors;
     scanned = 0;
-    scan_root(tree().root, *rules, violations, errors, scanned);
+    ScanSink sink(*rules, violations, scanned);
+    scan_root(tree().root, rules->presentation_set, rules->exempt_set, sink, errors);
     benchmark::DoNotOptimize(scanned);
   }
   state.counters["scanned"] = static_cast<double>(scanned);

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "detect/arena.h"
-#include "detect/dump.h"
-#include "detect/facts.h"
-#include "detect/parser.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/dump.h"
+#include "detect/syntax/facts.h"
+#include "detect/syntax/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaron;

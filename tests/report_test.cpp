@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "common/json_escape.h"
 
 #include <gtest/gtest.h>
 

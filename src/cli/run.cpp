@@ -7,6 +7,7 @@
 #include "cli/order.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/scan_file.h"
 #include "select/scan_root.h"
 
 namespace tessaron {
@@ -27,6 +28,20 @@ void write_stderr(std::string_view text) {
   }
 }
 
+// Hands every file of the walk to the per-file scan, which adds its
+// violations and counts it in the run's report.
+class ScanSink : public FileSink {
+ public:
+  ScanSink(const ScanRules& rules, Report& report) : rules_(rules), report_(report) {}
+  void on_file(std::string_view path_text, std::string_view text) override {
+    scan_file(path_text, text, rules_, report_.violations, report_.scanned);
+  }
+
+ private:
+  const ScanRules& rules_;
+  Report& report_;
+};
+
 Report error_report(std::string message) {
   Report report;
   report.errors.push_back(std::move(message));
@@ -42,8 +57,9 @@ Report run_scan(const RunRequest& request) {
   if (!rules) return error_report(std::move(rules).take_error());
 
   Report report;
+  ScanSink sink(*rules, report);
   for (const std::string& root : request.roots) {
-    scan_root(root, *rules, report.violations, report.errors, report.scanned);
+    scan_root(root, rules->presentation_set, rules->exempt_set, sink, report.errors);
   }
   order_violations(report.violations);
   return report;

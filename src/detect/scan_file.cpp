@@ -1,8 +1,8 @@
 #include "detect/scan_file.h"
 
-#include "detect/arena.h"
-#include "detect/line_index.h"
-#include "detect/parser.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
 
 namespace tessaron {
 

@@ -24,8 +24,5 @@ std::string render_report(const Report& report);
 // 28)"); the caller decides how to tell the user.
 Status print_report(const Report& report);
 
-// Appends `text` as a JSON string: quotes and backslashes escaped, \b \t \n
-// \f \r, other bytes below 0x20 as \u00xx; everything else unchanged.
-void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace tessaron

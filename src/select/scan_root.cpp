@@ -1,7 +1,6 @@
 #include "select/scan_root.h"
 
 #include "common/read_file.h"
-#include "detect/scan_file.h"
 #include "select/path_text.h"
 #include "select/walker.h"
 
@@ -14,9 +13,8 @@ constexpr size_t kKeptBufferBytes = size_t{8} << 20;
 
 }  // namespace
 
-void scan_root(std::string_view root, const ScanRules& scan_rules,
-               std::vector<Violation>& violations, std::vector<std::string>& errors,
-               uint64_t& scanned) {
+void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
+               std::vector<std::string>& errors) {
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
@@ -24,14 +22,14 @@ void scan_root(std::string_view root, const ScanRules& scan_rules,
     // Cheapest tests first: nothing that fails them is ever opened.
     if (entry.type != EntryType::kRegular || !has_source_extension(entry.name)) continue;
     std::string text_path = path_text(entry.path);
-    if (!matches_any(scan_rules.presentation_set, text_path)) continue;
-    if (matches_any(scan_rules.exempt_set, text_path)) continue;
+    if (!matches_any(presentation, text_path)) continue;
+    if (matches_any(exempt, text_path)) continue;
     EntryLocation at = walker.locate();
     auto text = read_listed_file(at.dir_fd, at.path, buffer);
     if (!text) {
       errors.push_back("read " + text_path + ": " + text.error());
     } else {
-      scan_file(text_path, *text, scan_rules, violations, scanned);
+      sink.on_file(text_path, *text);
     }
     if (buffer.size() > kKeptBufferBytes) std::string().swap(buffer);
   }

@@ -1,0 +1,90 @@
+#include "detect/syntax/facts.h"
+
+#include <vector>
+
+#include "detect/syntax/ast_children.h"
+#include "common/json_escape.h"
+
+namespace tessaron {
+
+namespace {
+
+struct Collector {
+  std::vector<const Node*>& items;
+  void node(const Node* n) {
+    if (n != nullptr) items.push_back(n);
+  }
+  void list(const NodeList& l) {
+    for (const Node* n : l) node(n);
+  }
+};
+
+// "id", "member" or "other", with the name for the first two.
+void append_callee(std::string& out, const Node* callee) {
+  if (callee->kind == NodeKind::kIdentifier) {
+    out += " id ";
+    append_json_string(out, static_cast<const Identifier*>(callee)->name);
+    return;
+  }
+  if (callee->kind == NodeKind::kMemberExpression && !(callee->flags & node_flags::kComputed)) {
+    const Node* property = static_cast<const MemberExpression*>(callee)->property;
+    if (property->kind == NodeKind::kIdentifier) {
+      out += " member ";
+      append_json_string(out, static_cast<const Identifier*>(property)->name);
+      return;
+    }
+  }
+  out += " other";
+}
+
+}  // namespace
+
+std::string tree_facts(const Node* root) {
+  std::string out;
+  std::vector<const Node*> stack;
+  std::vector<const Node*> children;
+  if (root != nullptr) stack.push_back(root);
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    switch (n->kind) {
+      case NodeKind::kImportDeclaration: {
+        auto* source = static_cast<const StringLiteral*>(static_cast<const ImportDeclaration*>(n)->source);
+        out += "import ";
+        out += std::to_string(n->span.start);
+        out += ' ';
+        append_json_string(out, source->value);
+        out += '\n';
+        break;
+      }
+      case NodeKind::kCallExpression:
+        out += "call ";
+        out += std::to_string(n->span.start);
+        append_callee(out, static_cast<const CallExpression*>(n)->callee);
+        out += '\n';
+        break;
+      case NodeKind::kTaggedTemplateExpression:
+        out += "tag ";
+        out += std::to_string(n->span.start);
+        append_callee(out, static_cast<const TaggedTemplateExpression*>(n)->tag);
+        out += '\n';
+        break;
+      case NodeKind::kBindingIdentifier:
+        out += "bind ";
+        out += std::to_string(n->span.start);
+        out += ' ';
+        append_json_string(out, static_cast<const Identifier*>(n)->name);
+        out += '\n';
+        break;
+      default:
+        break;
+    }
+    children.clear();
+    Collector c{children};
+    visit_children(n, c);
+    for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
+  }
+  return out;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,273 @@
+// Import and export declarations.
+#include <algorithm>
+
+#include "detect/syntax/bound_names.h"
+#include "detect/syntax/parser_impl.h"
+
+namespace tessaron {
+
+void Parser::note_module_syntax(uint32_t offset, bool top_level) {
+  if (kind_.module_kind == ModuleKind::kUnambiguous) {
+    module_ = true;
+    return;
+  }
+  if (!top_level) return;
+  if (kind_.module_kind != ModuleKind::kModule) report(offset, msg::kImportExportInScript);
+}
+
+void Parser::note_exported(std::string_view name, uint32_t offset) {
+  exported_.push_back(NamedOffset{name, offset});
+}
+
+void Parser::note_exported_bindings(const Node* target) {
+  std::vector<const Node*> stack;
+  const Node* targets[] = {target};
+  for_each_bound_name(targets, stack, [&](const Identifier* id) { note_exported(id->name, id->span.start); });
+}
+
+void Parser::check_module_exports(uint32_t program_scope) {
+  std::sort(exported_.begin(), exported_.end(), [](const NamedOffset& a, const NamedOffset& b) {
+    return a.name != b.name ? a.name < b.name : a.offset < b.offset;
+  });
+  for (size_t i = 1; i < exported_.size(); ++i) {
+    if (exported_[i].name == exported_[i - 1].name) {
+      report(exported_[i].offset, msg::kDuplicateExport);
+      break;
+    }
+  }
+  if (export_locals_.empty()) return;
+  // The names declared at the top level (vars from anywhere in it), sorted
+  // for lookups.
+  std::vector<std::string_view> top_level;
+  for (const DeclaredName& d : declared_) {
+    if (d.scope == program_scope || d.kind == BindingKind::kVar) top_level.push_back(d.name);
+  }
+  std::sort(top_level.begin(), top_level.end());
+  for (const NamedOffset& local : export_locals_) {
+    if (!std::binary_search(top_level.begin(), top_level.end(), local.name)) {
+      report(local.offset, msg::kUndeclaredExport);
+      break;
+    }
+  }
+}
+
+Node* Parser::parse_module_source() {
+  if (!at(TokenKind::kString)) {
+    fail_unexpected();
+    return error_node();
+  }
+  return parse_string_literal();
+}
+
+Node* Parser::parse_module_export_name() {
+  if (at(TokenKind::kString)) return parse_string_literal();
+  return parse_identifier_name();
+}
+
+NodeList Parser::parse_import_attributes() {
+  // `with { type: "json" }`, or the older `assert { ... }` on the same line.
+  if (!(at(TokenKind::kWith) || (at_word("assert") && !newline_before()))) return {};
+  next();
+  expect(TokenKind::kLBrace);
+  size_t m = mark();
+  while (!at(TokenKind::kRBrace) && !failed()) {
+    auto* a = make<ImportAttribute>(NodeKind::kImportAttribute, pos());
+    a->key = at(TokenKind::kString) ? parse_string_literal() : parse_identifier_name();
+    expect(TokenKind::kColon);
+    if (!at(TokenKind::kString)) {
+      fail_unexpected();
+      break;
+    }
+    a->value = parse_string_literal();
+    push(finish(a));
+    if (!eat(TokenKind::kComma)) break;
+  }
+  NodeList list = list_from(m);
+  expect(TokenKind::kRBrace);
+  return list;
+}
+
+Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
+  if (!top_level) report(start, msg::kImportExportNotTopLevel);
+  note_module_syntax(start, top_level);
+  next();  // import
+  auto* decl = make<ImportDeclaration>(NodeKind::kImportDeclaration, start);
+  if (at(TokenKind::kString)) {
+    decl->source = parse_module_source();
+    decl->attributes = parse_import_attributes();
+    semicolon();
+    return finish(decl);
+  }
+  size_t m = mark();
+  bool need_clause = true;
+  if (at(TokenKind::kIdentifier)) {
+    auto* s = make<ImportDefaultSpecifier>(NodeKind::kImportDefaultSpecifier, pos());
+    s->local = parse_binding_identifier();
+    declare(s->local, BindingKind::kLexical);
+    push(finish(s));
+    need_clause = eat(TokenKind::kComma);
+  }
+  if (need_clause) {
+    if (at(TokenKind::kStar)) {
+      auto* s = make<ImportNamespaceSpecifier>(NodeKind::kImportNamespaceSpecifier, pos());
+      next();
+      expect_word("as");
+      s->local = parse_binding_identifier();
+      declare(s->local, BindingKind::kLexical);
+      push(finish(s));
+    } else if (eat(TokenKind::kLBrace)) {
+      while (!at(TokenKind::kRBrace) && !failed()) {
+        auto* s = make<ImportSpecifier>(NodeKind::kImportSpecifier, pos());
+        bool plain = at(TokenKind::kIdentifier);
+        Token name_token = tok();
+        s->imported = parse_module_export_name();
+        if (eat_word("as")) {
+          s->local = parse_binding_identifier();
+        } else {
+          // `{ a }` binds a; strings and reserved words need `as`.
+          if (!plain) {
+            fail(name_token.start, msg::kUnexpectedToken);
+            break;
+          }
+          auto* local = make<Identifier>(NodeKind::kBindingIdentifier, name_token.start);
+          local->span.end = name_token.end;
+          local->name = name_token.value;
+          check_identifier_name(local->name, local->span.start, name_token.flags & token_flags::kEscaped, true);
+          s->local = local;
+        }
+        declare(s->local, BindingKind::kLexical);
+        push(finish(s));
+        if (!eat(TokenKind::kComma)) break;
+      }
+      expect(TokenKind::kRBrace);
+    } else {
+      fail_unexpected();
+    }
+  }
+  decl->specifiers = list_from(m);
+  expect_word("from");
+  decl->source = parse_module_source();
+  decl->attributes = parse_import_attributes();
+  semicolon();
+  return finish(decl);
+}
+
+Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList decorators) {
+  if (!top_level) report(start, msg::kImportExportNotTopLevel);
+  note_module_syntax(start, top_level);
+  next();  // export
+  if (at(TokenKind::kStar)) {
+    next();
+    auto* n = make<ExportAllDeclaration>(NodeKind::kExportAllDeclaration, start);
+    if (eat_word("as")) {
+      n->exported = parse_module_export_name();
+      const Node* e = n->exported;
+      note_exported(e->kind == NodeKind::kStringLiteral ? static_cast<const StringLiteral*>(e)->value
+                                                        : static_cast<const Identifier*>(e)->name,
+                    e->span.start);
+    }
+    expect_word("from");
+    n->source = parse_module_source();
+    n->attributes = parse_import_attributes();
+    semicolon();
+    return finish(n);
+  }
+  if (at(TokenKind::kDefault)) {
+    next();
+    auto* n = make<ExportDefaultDeclaration>(NodeKind::kExportDefaultDeclaration, start);
+    uint32_t d_start = pos();
+    note_exported("default", d_start);
+    if (at(TokenKind::kAt)) {
+      NodeList decs = parse_decorators();
+      if (!at(TokenKind::kClass)) {
+        fail_unexpected();
+        return error_node();
+      }
+      n->declaration = parse_class(decorators.empty() ? d_start : start, NodeKind::kClassDeclaration, decs, true);
+    } else if (at(TokenKind::kClass)) {
+      n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, true);
+    } else if (at(TokenKind::kFunction)) {
+      n->declaration = parse_function(d_start, NodeKind::kFunctionDeclaration, false, true);
+    } else if (at_word("async") && peek().kind == TokenKind::kFunction && !(peek().flags & token_flags::kNewlineBefore)) {
+      next();
+      n->declaration = parse_function(d_start, NodeKind::kFunctionDeclaration, true, true);
+    } else {
+      n->declaration = parse_assignment();
+      semicolon();
+    }
+    return finish(n);
+  }
+  auto* n = make<ExportNamedDeclaration>(NodeKind::kExportNamedDeclaration, start);
+  if (at(TokenKind::kLBrace)) {
+    next();
+    size_t m = mark();
+    bool needs_source = false;  // a string or reserved word as a local name
+    while (!at(TokenKind::kRBrace) && !failed()) {
+      auto* s = make<ExportSpecifier>(NodeKind::kExportSpecifier, pos());
+      if (at(TokenKind::kString) || is_keyword(kind())) needs_source = true;
+      s->local = parse_module_export_name();
+      s->exported = eat_word("as") ? parse_module_export_name() : s->local;
+      push(finish(s));
+      if (!eat(TokenKind::kComma)) break;
+    }
+    n->specifiers = list_from(m);
+    expect(TokenKind::kRBrace);
+    bool has_source = false;
+    if (eat_word("from")) {
+      n->source = parse_module_source();
+      n->attributes = parse_import_attributes();
+      has_source = true;
+    } else if (needs_source) {
+      report(start, msg::kReservedWord);
+    }
+    auto name_of = [](const Node* e) {
+      return e->kind == NodeKind::kStringLiteral ? static_cast<const StringLiteral*>(e)->value
+                                                 : static_cast<const Identifier*>(e)->name;
+    };
+    for (const Node* sn : n->specifiers) {
+      auto* specifier = static_cast<const ExportSpecifier*>(sn);
+      note_exported(name_of(specifier->exported), specifier->exported->span.start);
+      if (!has_source && specifier->local->kind == NodeKind::kIdentifier) {
+        export_locals_.push_back(NamedOffset{name_of(specifier->local), specifier->local->span.start});
+      }
+    }
+    semicolon();
+    return finish(n);
+  }
+  uint32_t d_start = pos();
+  switch (kind()) {
+    case TokenKind::kVar:
+    case TokenKind::kConst:
+    case TokenKind::kFunction:
+      n->declaration = parse_statement();
+      break;
+    case TokenKind::kClass:
+      n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, false);
+      break;
+    case TokenKind::kAt: {
+      NodeList decs = parse_decorators();
+      if (!at(TokenKind::kClass)) {
+        fail_unexpected();
+        return error_node();
+      }
+      n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decs, false);
+      break;
+    }
+    case TokenKind::kIdentifier:
+      if (at_lexical_declaration() || at_using_declaration() ||
+          (at_word("async") && peek().kind == TokenKind::kFunction) ||
+          ((ctx_ & (ctx::kAwait | ctx::kMaybeTopAwait)) && at_await_using_declaration())) {
+        n->declaration = parse_statement();
+        break;
+      }
+      fail_unexpected();
+      return error_node();
+    default:
+      fail_unexpected();
+      return error_node();
+  }
+  note_exported_bindings(n->declaration);
+  return finish(n);
+}
+
+}  // namespace tessaron

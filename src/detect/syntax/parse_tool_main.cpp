@@ -1,0 +1,133 @@
+// tessaron-parse: a dev tool that parses files and prints their trees,
+// their facts or just their status (see --help).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/read_file.h"
+#include "detect/syntax/dump.h"
+#include "detect/syntax/facts.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
+
+namespace {
+
+using namespace tessaron;
+
+constexpr std::string_view kUsage =
+    "usage: tessaron-parse [--kind=unambiguous|module|script|commonjs] [--jsx=on|off] "
+    "[--facts|--check] FILE...\n";
+
+struct Options {
+  bool kind_set = false;
+  ModuleKind module_kind = ModuleKind::kModule;
+  int jsx = -1;  // -1: as the path says
+  bool facts = false;
+  bool check = false;
+  std::vector<std::string> files;
+};
+
+bool parse_args(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--kind=unambiguous") {
+      o.kind_set = true;
+      o.module_kind = ModuleKind::kUnambiguous;
+    } else if (a == "--kind=module") {
+      o.kind_set = true;
+      o.module_kind = ModuleKind::kModule;
+    } else if (a == "--kind=script") {
+      o.kind_set = true;
+      o.module_kind = ModuleKind::kScript;
+    } else if (a == "--kind=commonjs") {
+      o.kind_set = true;
+      o.module_kind = ModuleKind::kCommonJs;
+    } else if (a == "--jsx=on") {
+      o.jsx = 1;
+    } else if (a == "--jsx=off") {
+      o.jsx = 0;
+    } else if (a == "--facts") {
+      o.facts = true;
+    } else if (a == "--check") {
+      o.check = true;
+    } else if (a.size() > 2 && a.substr(0, 2) == "--") {
+      return false;
+    } else {
+      o.files.emplace_back(a);
+    }
+  }
+  return true;
+}
+
+void line_col(const LineIndex& index, uint32_t offset, uint32_t& line, uint32_t& col) {
+  auto it = std::upper_bound(index.line_starts.begin(), index.line_starts.end(), offset);
+  size_t i = static_cast<size_t>(it - index.line_starts.begin()) - 1;
+  line = static_cast<uint32_t>(i + 1);
+  col = offset - index.line_starts[i] + 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse_args(argc, argv, options)) {
+    std::fputs(std::string(kUsage).c_str(), stderr);
+    return 2;
+  }
+  Arena arena;
+  std::string buffer;
+  std::string out;
+  bool any_gave_up = false;
+  for (const std::string& path : options.files) {
+    out.clear();
+    out += "@@ ";
+    out += path;
+    out += '\n';
+    Result<std::string_view> text = read_text_file(path.c_str(), buffer);
+    if (!text.ok()) {
+      out += "gave-up 0:0 read error: " + text.error() + "\n";
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      std::fprintf(stderr, "%s:0:0: read error: %s\n", path.c_str(), text.error().c_str());
+      any_gave_up = true;
+      continue;
+    }
+    SourceKind kind = source_kind_for_path(path);
+    if (options.kind_set) kind.module_kind = options.module_kind;
+    if (options.jsx >= 0) kind.jsx = options.jsx == 1;
+    arena.reset();
+    ParseResult result = options.jsx < 0 && retries_with_jsx(path) && kind.language == Language::kJavaScript
+                             ? parse_with_jsx_retry(arena, *text, kind)
+                             : parse(arena, *text, kind);
+    LineIndex index = build_line_index(*text);
+    if (result.gave_up || !result.diagnostics.empty()) {
+      const Diagnostic& d = result.diagnostics.front();
+      uint32_t line = 0;
+      uint32_t col = 0;
+      line_col(index, d.offset, line, col);
+      std::string where = std::to_string(line) + ":" + std::to_string(col);
+      if (result.gave_up) {
+        any_gave_up = true;
+        out += "gave-up " + where + " " + std::string(d.message) + "\n";
+        std::fprintf(stderr, "%s:%s: %.*s\n", path.c_str(), where.c_str(), static_cast<int>(d.message.size()),
+                     d.message.data());
+      } else {
+        out += "diagnostics " + std::to_string(result.diagnostics.size()) + " " + where + " " +
+               std::string(d.message) + "\n";
+      }
+    } else {
+      out += "ok\n";
+    }
+    if (!options.check) {
+      if (options.facts) {
+        out += tree_facts(result.program);
+      } else {
+        out += dump_tree(result.program, *text);
+        out += '\n';
+      }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  return any_gave_up ? 1 : 0;
+}

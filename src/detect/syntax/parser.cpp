@@ -1,0 +1,203 @@
+#include "detect/syntax/parser.h"
+
+#include <cstring>
+
+#include "detect/syntax/parser_impl.h"
+
+namespace tessaron {
+
+namespace {
+bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
+}  // namespace
+
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors)
+    : arena_(arena),
+      source_(source),
+      kind_(kind),
+      log_(log),
+      lexer_(source, arena, log, html_comments_for(kind)),
+      early_errors_(early_errors) {
+  scratch_.reserve(256);
+}
+
+Token Parser::peek() {
+  LexerState saved = lexer_.save();
+  size_t diagnostics = log_.diagnostics.size();
+  bool gave_up = log_.gave_up;
+  lexer_.next();
+  Token t = lexer_.token();
+  lexer_.restore(saved);
+  // A lookahead that hit a lexical error must not count: the error is met
+  // again, and reported, when the token is really scanned.
+  log_.diagnostics.resize(diagnostics);
+  log_.gave_up = gave_up;
+  return t;
+}
+
+bool Parser::can_insert_semicolon() const {
+  return at(TokenKind::kSemicolon) || at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) ||
+         newline_before();
+}
+
+void Parser::semicolon() {
+  if (eat(TokenKind::kSemicolon)) return;
+  if (at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) || newline_before()) return;
+  fail(lexer_.prev_end(), msg::kMissingSemicolon);
+}
+
+void Parser::report(uint32_t offset, std::string_view message) {
+  if (log_.gave_up || !early_errors_) return;
+  log_.diagnostics.push_back(Diagnostic{offset, message});
+}
+
+NodeList Parser::list_from(size_t mark) {
+  NodeList list;
+  size_t count = scratch_.size() - mark;
+  if (count > 0) {
+    list.data = arena_.make_array<Node*>(count);
+    Node* const* from = scratch_.data() + mark;
+    // Most lists hold one or two nodes: copied without a call to memcpy
+    // (the two stores coincide for one).
+    if (count <= 2) {
+      Node* first = from[0];
+      Node* last = from[count - 1];
+      list.data[0] = first;
+      list.data[count - 1] = last;
+    } else {
+      std::memcpy(list.data, from, count * sizeof(Node*));
+    }
+    list.size = static_cast<uint32_t>(count);
+  }
+  scratch_.erase(scratch_.begin() + static_cast<std::ptrdiff_t>(mark), scratch_.end());
+  return list;
+}
+
+Node* Parser::error_node() {
+  Identifier* n = make<Identifier>(NodeKind::kIdentifier, pos());
+  return n;
+}
+
+
+Program* Parser::parse_program() {
+  Program* program = make<Program>(NodeKind::kProgram, 0);
+  switch (kind_.module_kind) {
+    case ModuleKind::kModule:
+      module_ = true;
+      ctx_ = ctx::kIn | ctx::kStrict | ctx::kAwait | ctx::kTopLevel;
+      break;
+    case ModuleKind::kCommonJs:
+      ctx_ = ctx::kIn | ctx::kReturn | ctx::kTopLevel;
+      break;
+    case ModuleKind::kUnambiguous:
+      ctx_ = ctx::kIn | ctx::kTopLevel | ctx::kMaybeTopAwait;
+      break;
+    case ModuleKind::kScript:
+      ctx_ = ctx::kIn | ctx::kTopLevel;
+      break;
+  }
+  if (source_.size() >= (uint64_t{1} << 32)) {
+    fail(0, msg::kTooLarge);
+    return program;
+  }
+  next();
+  bool strict = module_;
+  ScopeGuard scope(*this, true);
+  uint32_t program_scope = scope_;
+  parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
+  if (module_ && !failed() && early_errors_) check_module_exports(program_scope);
+  program->span.end = static_cast<uint32_t>(source_.size());
+  if (module_) program->flags |= node_flags::kModule;
+  if (strict) program->flags |= node_flags::kStrict;
+  return program;
+}
+
+namespace {
+
+// Holds the arena to one parse's limit while it lives.
+struct ArenaLimit {
+  ArenaLimit(Arena& a, size_t bytes) : arena(a) { arena.set_limit(bytes); }
+  ~ArenaLimit() { arena.clear_limit(); }
+  ArenaLimit(const ArenaLimit&) = delete;
+  ArenaLimit& operator=(const ArenaLimit&) = delete;
+  Arena& arena;
+};
+
+ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bool early_errors,
+                      const ParseOptions& options) {
+  ParseLog log;
+  ParseResult result;
+  Program* program = nullptr;
+  {
+    ArenaLimit limit(arena, options.arena_limit != 0 ? options.arena_limit : default_arena_limit(source.size()));
+    Parser parser(arena, source, kind, log, early_errors);
+    program = parser.parse_program();
+  }
+  if (log.gave_up) {
+    // Only the error that stopped the parser matters: the tree is empty.
+    if (log.diagnostics.size() > 1) log.diagnostics.erase(log.diagnostics.begin(), log.diagnostics.end() - 1);
+    program->directives = {};
+    program->body = {};
+    program->flags = 0;
+  }
+  result.program = program;
+  result.diagnostics = std::move(log.diagnostics);
+  result.gave_up = log.gave_up;
+  return result;
+}
+
+ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind, bool early_errors,
+                               const ParseOptions& options) {
+  ParseResult result = run_parse(arena, source, kind, early_errors, options);
+  if (result.gave_up && !kind.jsx) {
+    kind.jsx = true;
+    ParseResult retry = run_parse(arena, source, kind, early_errors, options);
+    if (!retry.gave_up) return retry;
+  }
+  return result;
+}
+
+ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view source, bool early_errors,
+                     const ParseOptions& options) {
+  SourceKind kind = source_kind_for_path(path_text);
+  if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
+    return run_with_jsx_retry(arena, source, kind, early_errors, options);
+  }
+  return run_parse(arena, source, kind, early_errors, options);
+}
+
+}  // namespace
+
+size_t default_arena_limit(size_t source_size) {
+  if (source_size >= (kArenaCap - kArenaFloor) / kArenaBytesPerSourceByte) return kArenaCap;
+  return kArenaFloor + kArenaBytesPerSourceByte * source_size;
+}
+
+ParseResult parse(Arena& arena, std::string_view source, SourceKind kind, const ParseOptions& options) {
+  return run_parse(arena, source, kind, true, options);
+}
+
+ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind,
+                                 const ParseOptions& options) {
+  return run_with_jsx_retry(arena, source, kind, true, options);
+}
+
+bool retries_with_jsx(std::string_view path_text) {
+  size_t slash = path_text.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path_text : path_text.substr(slash + 1);
+  auto ends_with = [&](std::string_view s) {
+    return name.size() > s.size() && name.substr(name.size() - s.size()) == s;
+  };
+  return ends_with(".js") || ends_with(".mjs") || ends_with(".cjs");
+}
+
+ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source,
+                       const ParseOptions& options) {
+  return run_path(arena, path_text, source, true, options);
+}
+
+const Program* parse_source(Arena& arena, std::string_view path_text, std::string_view source_text) {
+  // The diagnostics are discarded: skip the checks that only produce them.
+  return run_path(arena, path_text, source_text, false, ParseOptions{}).program;
+}
+
+}  // namespace tessaron

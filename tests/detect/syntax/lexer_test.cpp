@@ -1,0 +1,117 @@
+#include "detect/syntax/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessaron {
+namespace {
+
+TEST(LexerTest, KeywordsAreRecognisedAndNothingElse) {
+  for (int k = static_cast<int>(kFirstKeyword); k <= static_cast<int>(TokenKind::kWith); ++k) {
+    auto kind = static_cast<TokenKind>(k);
+    std::string_view text = token_text(kind);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(keyword_kind(text), kind);
+    // Near misses: one letter more, one less, one changed.
+    std::string longer = std::string(text) + "s";
+    EXPECT_EQ(keyword_kind(longer), TokenKind::kIdentifier);
+    EXPECT_EQ(keyword_kind(text.substr(0, text.size() - 1)), TokenKind::kIdentifier);
+    std::string changed(text);
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x20);
+    EXPECT_EQ(keyword_kind(changed), TokenKind::kIdentifier);
+  }
+  for (std::string_view word : {"let", "async", "await", "yield", "of", "get", "static", "undefined", "x", ""}) {
+    EXPECT_EQ(keyword_kind(word), TokenKind::kIdentifier) << word;
+  }
+}
+
+TEST(LexerTest, LookaheadIsACopyAndARestore) {
+  Arena arena;
+  ParseLog log;
+  Lexer lexer("a /* c */ +\n b", arena, log, false);
+  lexer.next();
+  LexerState saved = lexer.save();
+  lexer.next();
+  EXPECT_EQ(lexer.token().kind, TokenKind::kPlus);
+  lexer.next();
+  EXPECT_TRUE(lexer.token().flags & token_flags::kNewlineBefore);
+  lexer.restore(saved);
+  EXPECT_EQ(lexer.token().kind, TokenKind::kIdentifier);
+  EXPECT_EQ(lexer.token().value, "a");
+  lexer.next();
+  EXPECT_EQ(lexer.token().kind, TokenKind::kPlus);
+  EXPECT_EQ(lexer.token().start, 10u);
+}
+
+// The scans of words, strings, templates and comments take many bytes at a
+// time: put the byte that stops each of them at every offset around those
+// strides, and at the very end of the text.
+TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
+  struct Case {
+    const char* before;
+    const char* after;
+    TokenKind kind;  // of the first token
+    size_t value_extra;  // bytes of `before` and `after` in the token's value
+  };
+  const Case cases[] = {
+      {"", " +", TokenKind::kIdentifier, 0},
+      {"", "\\u0062 +", TokenKind::kIdentifier, 0},  // the escape decodes to b
+      {"'", "' +", TokenKind::kString, 0},
+      {"'", "\\'x' +", TokenKind::kString, 3},
+      {"\"", "\" +", TokenKind::kString, 0},
+      {"`", "` +", TokenKind::kNoSubstitutionTemplate, 0},
+      {"`", "\\`x` +", TokenKind::kNoSubstitutionTemplate, 3},
+      {"`", "${x}` +", TokenKind::kTemplateHead, 0},
+      {"/*", "*/ +", TokenKind::kPlus, 0},
+      {"//", "\n+", TokenKind::kPlus, 0},
+  };
+  for (const Case& c : cases) {
+    for (size_t n = 1; n <= 40; ++n) {
+      std::string text = c.before + std::string(n, 'a') + c.after;
+      SCOPED_TRACE(text);
+      Arena arena;
+      ParseLog log;
+      Lexer lexer(text, arena, log, false);
+      lexer.next();
+      ASSERT_FALSE(log.gave_up);
+      EXPECT_EQ(lexer.token().kind, c.kind);
+      if (c.kind == TokenKind::kPlus) {
+        EXPECT_EQ(lexer.token().start, text.size() - 1);
+        continue;
+      }
+      if (c.kind == TokenKind::kIdentifier) {
+        EXPECT_EQ(lexer.token().value, c.after[0] == ' ' ? std::string(n, 'a') : std::string(n, 'a') + "b");
+      } else {
+        EXPECT_EQ(lexer.token().value.size(), n + c.value_extra);
+      }
+      lexer.next();
+      EXPECT_EQ(lexer.token().kind, c.kind == TokenKind::kTemplateHead ? TokenKind::kIdentifier : TokenKind::kPlus);
+      // Unterminated at the very end of the text: an error, never a read
+      // past it.
+      std::string cut = c.before + std::string(n, 'a');
+      Lexer unterminated(cut, arena, log, false);
+      unterminated.next();
+      if (c.kind == TokenKind::kIdentifier) {
+        EXPECT_EQ(unterminated.token().value.size(), n);
+      } else {
+        EXPECT_TRUE(log.gave_up);
+      }
+      log = ParseLog{};
+    }
+  }
+  // A comment with a line terminator after the strides still counts as a
+  // line break.
+  for (size_t n = 1; n <= 40; ++n) {
+    std::string text = "a /*" + std::string(n, 'x') + "\n*/ b";
+    Arena arena;
+    ParseLog log;
+    Lexer lexer(text, arena, log, false);
+    lexer.next();
+    lexer.next();
+    EXPECT_TRUE(lexer.token().flags & token_flags::kNewlineBefore) << n;
+  }
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,168 @@
+// Input nested far beyond real code makes the parser give up instead of
+// overflowing the stack; long flat input is fine.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "detect/syntax/dump.h"
+#include "detect/syntax/facts.h"
+#include "parse_test_util.h"
+
+namespace tessaron {
+namespace {
+
+std::string repeat(std::string_view piece, int n) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// Appends the pieces (operator+ chains on temporaries trip a g++ 12
+// false positive under -Werror).
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out += p;
+  return out;
+}
+
+std::string nested(std::string_view open, std::string_view middle, std::string_view close, int n) {
+  return cat({repeat(open, n), middle, repeat(close, n)});
+}
+
+TEST(ParseHostileTest, DeepNestingGivesUp) {
+  constexpr int kDeep = 100000;
+  const std::string cases[] = {
+      nested("(", "a", ")", kDeep),
+      nested("[", "a", "]", kDeep),
+      nested("x = {a:", "1", "}", kDeep),
+      nested("{", "", "}", kDeep),
+      nested("`${", "a", "}`", kDeep),
+      cat({repeat("a => ", kDeep), "a"}),
+      cat({repeat("a ? b : ", kDeep), "c"}),
+      nested("<a>", "", "</a>", kDeep),
+      cat({repeat("!", kDeep), "a"}),
+      cat({repeat("-", kDeep), "a"}),
+      cat({repeat("new ", kDeep), "a"}),
+      cat({repeat("a ** ", kDeep), "a"}),
+      cat({repeat("a = ", kDeep), "a"}),
+      cat({repeat("if (a) ", kDeep), ";"}),
+      nested("function f() {", "", "}", kDeep),
+      cat({"let ", nested("[", "a", "]", kDeep), " = b"}),
+      nested("f(", "", ")", kDeep),
+      cat({repeat("x.y(() => ", kDeep), "1", repeat(")", kDeep)}),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseResult r = parse(arena, source, testing::kJsxKind);
+    EXPECT_TRUE(r.gave_up);
+    EXPECT_EQ(r.program->body.size, 0u);
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_EQ(r.diagnostics[0].message, "nesting too deep");
+  }
+}
+
+TEST(ParseHostileTest, NestingWithinTheBoundParses) {
+  Arena arena;
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 200), testing::kScriptKind).gave_up);
+  EXPECT_FALSE(parse(arena, nested("{", "", "}", 200), testing::kScriptKind).gave_up);
+  EXPECT_FALSE(parse(arena, nested("<a>", "", "</a>", 200), testing::kJsxKind).gave_up);
+}
+
+TEST(ParseHostileTest, LongFlatChainsParseAndDumpWithoutRecursion) {
+  // Left-leaning trees as deep as the input is long: the parser builds
+  // them in loops and the dump and facts walk them with explicit stacks.
+  constexpr int kLong = 200000;
+  const std::string cases[] = {
+      cat({"x = a", repeat(" + a", kLong)}),
+      cat({"a", repeat(".b", kLong)}),
+      cat({"a", repeat("()", kLong)}),
+      cat({"x = [", repeat("1,", kLong), "]"}),
+      repeat("a;", kLong),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseResult r = parse(arena, source, testing::kScriptKind);
+    ASSERT_FALSE(r.gave_up);
+    EXPECT_FALSE(dump_tree(r.program, source).empty());
+    tree_facts(r.program);
+  }
+}
+
+// The densest inputs there are: a tree never takes 64 bytes per byte of
+// text, so the default limit only binds through its absolute cap.
+TEST(ParseHostileTest, TreesStayUnderTheirMemoryLimit) {
+  constexpr int kCount = 20000;
+  const std::string cases[] = {
+      repeat("a;", kCount),
+      cat({"x = {", repeat("a,", kCount), "}"}),
+      cat({"({", repeat("a=1,", kCount), "} = 1)"}),
+      cat({"class A {", repeat("a(){}", kCount), "}"}),
+      cat({"x = <a ", repeat("b ", kCount), "/>"}),
+      cat({"x = <a>", repeat("<b/>", kCount), "</a>"}),
+      cat({"x = a", repeat(".b", kCount)}),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseResult r = parse(arena, source, testing::kJsxKind);
+    ASSERT_FALSE(r.gave_up);
+    EXPECT_LT(arena.bytes_used(), kArenaBytesPerSourceByte * source.size());
+  }
+  EXPECT_EQ(default_arena_limit(0), kArenaFloor);
+  EXPECT_EQ(default_arena_limit(1000), kArenaFloor + 64000);
+  EXPECT_EQ(default_arena_limit(size_t{1} << 30), kArenaCap);
+}
+
+TEST(ParseHostileTest, ATreeOverItsMemoryLimitGivesUp) {
+  const std::string dense = repeat("a;", 100000);
+  const std::string cases[] = {
+      dense,
+      cat({"x = [", repeat("a + b, ", 20000), "]"}),
+      cat({"x = <a>", repeat("<b c='d'>e</b>", 20000), "</a>"}),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    Arena arena;
+    ParseOptions options;
+    options.arena_limit = 64 << 10;
+    ParseResult r = parse(arena, source, testing::kJsxKind, options);
+    ASSERT_TRUE(r.gave_up);
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_EQ(r.diagnostics[0].message, msg::kTreeTooLarge);
+    EXPECT_TRUE(r.program->body.empty());
+    // Stopped at the limit, not at the end of the text.
+    EXPECT_LT(arena.bytes_used(), size_t{80} << 10);
+  }
+  // A limit applies to one parse only: the same arena then parses in full,
+  // and the JSX retry of a .js file gets a limit of its own (each attempt
+  // takes about 0.9 MB here, the two together more than the limit).
+  Arena arena;
+  ParseOptions options;
+  options.arena_limit = 64 << 10;
+  EXPECT_TRUE(parse(arena, dense, testing::kScriptKind, options).gave_up);
+  EXPECT_FALSE(parse(arena, dense, testing::kScriptKind).gave_up);
+  options.arena_limit = size_t{1200} << 10;
+  const std::string jsx = cat({repeat("a;", 10000), "x = <a/>;"});
+  EXPECT_FALSE(parse_path(arena, "big.js", jsx, options).gave_up);
+  EXPECT_NE(parse_source(arena, "big.js", dense), nullptr);
+}
+
+TEST(ParseHostileTest, BinaryAndOddBytesNeverCrash) {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) & 0xFF);
+  Arena arena;
+  for (size_t len = 0; len < bytes.size(); len += 97) {
+    ParseResult r = parse(arena, std::string_view(bytes).substr(0, len), testing::kJsxKind);
+    EXPECT_NE(r.program, nullptr);
+    arena.reset();
+  }
+  EXPECT_FALSE(parse(arena, "", testing::kScriptKind).gave_up);
+  EXPECT_TRUE(parse(arena, std::string_view("a\0b", 3), testing::kScriptKind).gave_up);
+}
+
+}  // namespace
+}  // namespace tessaron
