@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "detect/syntax/ast_children.h"
+#include "detect/syntax/walk.h"
 #include "detect/syntax/token.h"
 #include "common/json_escape.h"
 
@@ -18,23 +18,6 @@ std::string_view node_kind_name(NodeKind kind) {
 }
 
 namespace {
-
-struct Item {
-  const Node* node;
-  std::string_view text;  // when not empty: punctuation to print
-  bool is_null;
-};
-
-struct Collector {
-  std::vector<Item>& items;
-  void node(const Node* n) { items.push_back(Item{n, {}, n == nullptr}); }
-  void list(const NodeList& l) {
-    if (l.empty()) return;
-    items.push_back(Item{nullptr, "[", false});
-    for (const Node* n : l) items.push_back(Item{n, {}, n == nullptr});
-    items.push_back(Item{nullptr, "]", false});
-  }
-};
 
 void append_attributes(std::string& out, const Node* n) {
   using namespace node_flags;
@@ -142,37 +125,41 @@ bool append_leaf(std::string& out, const Node* n, std::string_view source) {
   }
 }
 
+// Prints the S-expression as the walk enters and leaves nodes.
+struct Printer {
+  std::string& out;
+  std::string_view source;
+  void separate() {
+    if (!out.empty() && out.back() != '(' && out.back() != '[') out += ' ';
+  }
+  bool enter(const Node* n) {
+    separate();
+    if (append_leaf(out, n, source)) return false;
+    out += '(';
+    out += node_kind_name(n->kind);
+    append_attributes(out, n);
+    return true;
+  }
+  void leave(const Node*) { out += ')'; }
+  void null_child() {
+    separate();
+    out += '_';
+  }
+  void list_open() {
+    separate();
+    out += '[';
+  }
+  void list_close() { out += ']'; }
+};
+
 }  // namespace
 
 std::string dump_tree(const Node* root, std::string_view source) {
   std::string out;
-  std::vector<Item> stack;
-  std::vector<Item> children;
-  stack.push_back(Item{root, {}, root == nullptr});
-  while (!stack.empty()) {
-    Item it = stack.back();
-    stack.pop_back();
-    if (!it.text.empty()) {
-      if (it.text == "[" && !out.empty() && out.back() != '(' && out.back() != '[') out += ' ';
-      out += it.text;
-      continue;
-    }
-    if (!out.empty() && out.back() != '(' && out.back() != '[') out += ' ';
-    if (it.is_null) {
-      out += '_';
-      continue;
-    }
-    const Node* n = it.node;
-    if (append_leaf(out, n, source)) continue;
-    out += '(';
-    out += node_kind_name(n->kind);
-    append_attributes(out, n);
-    children.clear();
-    Collector c{children};
-    visit_children(n, c);
-    stack.push_back(Item{nullptr, ")", false});
-    for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
-  }
+  if (root == nullptr) return "_";
+  WalkStack stack;
+  Printer printer{out, source};
+  walk_tree(root, stack, printer);
   return out;
 }
 

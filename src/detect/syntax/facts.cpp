@@ -2,22 +2,12 @@
 
 #include <vector>
 
-#include "detect/syntax/ast_children.h"
+#include "detect/syntax/walk.h"
 #include "common/json_escape.h"
 
 namespace tessaron {
 
 namespace {
-
-struct Collector {
-  std::vector<const Node*>& items;
-  void node(const Node* n) {
-    if (n != nullptr) items.push_back(n);
-  }
-  void list(const NodeList& l) {
-    for (const Node* n : l) node(n);
-  }
-};
 
 // "id", "member" or "other", with the name for the first two.
 void append_callee(std::string& out, const Node* callee) {
@@ -37,16 +27,10 @@ void append_callee(std::string& out, const Node* callee) {
   out += " other";
 }
 
-}  // namespace
-
-std::string tree_facts(const Node* root) {
-  std::string out;
-  std::vector<const Node*> stack;
-  std::vector<const Node*> children;
-  if (root != nullptr) stack.push_back(root);
-  while (!stack.empty()) {
-    const Node* n = stack.back();
-    stack.pop_back();
+// Writes one line per fact as the walk enters nodes.
+struct FactWriter {
+  std::string& out;
+  bool enter(const Node* n) {
     switch (n->kind) {
       case NodeKind::kImportDeclaration: {
         auto* source = static_cast<const StringLiteral*>(static_cast<const ImportDeclaration*>(n)->source);
@@ -79,11 +63,17 @@ std::string tree_facts(const Node* root) {
       default:
         break;
     }
-    children.clear();
-    Collector c{children};
-    visit_children(n, c);
-    for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
+    return true;
   }
+};
+
+}  // namespace
+
+std::string tree_facts(const Node* root) {
+  std::string out;
+  WalkStack stack;
+  FactWriter writer{out};
+  walk_tree(root, stack, writer);
   return out;
 }
 
