@@ -1,13 +1,15 @@
-// Parse throughput on a corpus of real JavaScript and JSX, single-threaded,
-// against a baseline measured in the same run: reading the same bytes from
-// disk and building their line index.
+// Parse throughput on a corpus of real JavaScript, JSX, TypeScript and TSX,
+// single-threaded, against a baseline measured in the same run: reading the
+// same bytes from disk and building their line index. The JavaScript family
+// (.js .mjs .cjs .jsx), the TypeScript family (.ts .mts .cts .tsx and
+// declaration files) and the .tsx files alone are measured as three groups.
 //
 //   parse_bench [CORPUS_DIR] [--rounds N]
 //
 // CORPUS_DIR defaults to $TESSARON_BENCH_CORPUS, then to the conformance
 // runner's packages (tools/conformance/node_modules, after `npm ci` there),
-// looked up from the current directory and its parent. Every regular
-// .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases
+// looked up from the current directory and its parent. Every regular file
+// with one of the eight source extensions below it counts, except the test262 syntax cases
 // (tiny files written to probe the grammar, not real code). Without a corpus
 // the benchmark says so and exits 0.
 //
@@ -20,7 +22,7 @@
 // ever adds time), in MB/s (10^6 bytes per second), and the ratio parse time /
 // baseline time; one more round gives the parse
 // throughput by file size. Before timing, every file is parsed both ways the
-// program can (parse_source, parse_path) and their facts compared; a
+// program can (parse_source, parse_path) and their dumps compared; a
 // difference is reported and makes the exit status 1.
 
 #include <fcntl.h>
@@ -41,7 +43,7 @@
 
 #include "common/read_file.h"
 #include "detect/syntax/arena.h"
-#include "detect/syntax/facts.h"
+#include "detect/syntax/dump.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
 
@@ -58,9 +60,12 @@ struct CorpusFile {
   std::string text;
 };
 
+bool is_javascript(std::string_view ext) { return ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx"; }
+bool is_typescript(std::string_view ext) { return ext == ".ts" || ext == ".mts" || ext == ".cts" || ext == ".tsx"; }
+
 bool has_source_extension(const fs::path& p) {
   const std::string ext = p.extension().string();
-  return ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx";
+  return is_javascript(ext) || is_typescript(ext);
 }
 
 // Collects the corpus in a fixed (sorted) order. Links are not followed.
@@ -184,14 +189,17 @@ void print_size_classes(const std::vector<CorpusFile>& files, tessaron::Arena& a
 // The product parses with parse_source, which skips the checks whose
 // diagnostics it discards; the conformance run checks the trees of the full
 // parse. Both must build the same tree, or the figures would time something
-// the conformance run never saw: returns the number of files whose facts
+// the conformance run never saw: returns the number of files whose dumps
 // differ and names the first one.
-size_t count_tree_mismatches(const std::vector<CorpusFile>& files, tessaron::Arena& arena) {
+size_t count_tree_mismatches(const std::vector<CorpusFile>& files, tessaron::Arena& arena, size_t& gave_up) {
   size_t mismatches = 0;
+  gave_up = 0;
   for (const CorpusFile& f : files) {
-    const std::string quick = tessaron::tree_facts(tessaron::parse_source(arena, f.path, f.text));
+    const std::string quick = tessaron::dump_tree(tessaron::parse_source(arena, f.path, f.text), f.text);
     arena.reset();
-    const std::string full = tessaron::tree_facts(tessaron::parse_path(arena, f.path, f.text).program);
+    const tessaron::ParseResult result = tessaron::parse_path(arena, f.path, f.text);
+    if (result.gave_up) ++gave_up;
+    const std::string full = tessaron::dump_tree(result.program, f.text);
     arena.reset();
     if (quick != full && mismatches++ == 0) {
       std::printf("parse_bench: parse_source and parse_path build different trees for %s\n", f.path.c_str());
@@ -213,6 +221,47 @@ fs::path default_corpus() {
 
 double mb_per_s(double bytes, double seconds) {
   return seconds > 0 ? bytes / seconds / 1e6 : 0.0;
+}
+
+// Times one group of files and prints its figures; returns the number of
+// files whose two parse paths disagree.
+size_t measure_group(const char* label, const std::vector<CorpusFile>& files, int rounds, tessaron::Arena& arena) {
+  double bytes = 0;
+  for (const CorpusFile& f : files) bytes += static_cast<double>(f.text.size());
+  if (files.empty()) {
+    std::printf("\n%s: no files\n", label);
+    return 0;
+  }
+  // One untimed round warms the page cache and the arena's blocks, and checks
+  // that the timed parse builds the trees that the conformance run checks.
+  time_raw_read(files);
+  size_t gave_up = 0;
+  const size_t mismatches = count_tree_mismatches(files, arena, gave_up);
+
+  std::vector<double> raw, utf8, parse;
+  for (int r = 0; r < rounds; ++r) {
+    raw.push_back(time_raw_read(files));
+    utf8.push_back(time_utf8_read(files));
+    parse.push_back(time_parse(files, arena));
+  }
+  const double raw_s = fastest(raw), utf8_s = fastest(utf8), parse_s = fastest(parse);
+
+  std::printf("\n%s: %zu files, %.1f MB, fastest of %d rounds, single thread\n", label, files.size(), bytes / 1e6,
+              rounds);
+  std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n",
+              raw_s * 1e3, mb_per_s(bytes, raw_s));
+  std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n",
+              utf8_s * 1e3, mb_per_s(bytes, utf8_s));
+  std::printf("parse     parse_source + Arena::reset      %8.1f ms  %8.1f MB/s\n",
+              parse_s * 1e3, mb_per_s(bytes, parse_s));
+  print_size_classes(files, arena);
+  std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
+  std::printf("trees     parse_source = parse_path (dump)  %zu/%zu files\n", files.size() - mismatches,
+              files.size());
+  // A file given up on is parsed only up to its error: the figures above
+  // mean little while this count is not near 0.
+  std::printf("gave up   %zu/%zu files\n", gave_up, files.size());
+  return mismatches;
 }
 
 }  // namespace
@@ -239,39 +288,21 @@ int main(int argc, char** argv) {
                 corpus.string().c_str());
     return 0;
   }
-  const std::vector<CorpusFile> files = load_corpus(corpus);
-  double bytes = 0;
-  for (const CorpusFile& f : files) bytes += static_cast<double>(f.text.size());
+  std::vector<CorpusFile> files = load_corpus(corpus);
   if (files.empty()) {
-    std::printf("parse_bench: skipped, no .js/.mjs/.cjs/.jsx files below %s\n", corpus.string().c_str());
+    std::printf("parse_bench: skipped, no source files below %s\n", corpus.string().c_str());
     return 0;
   }
-
-  tessaron::Arena arena;
-  // One untimed round warms the page cache and the arena's blocks, and checks
-  // that the timed parse builds the trees that the conformance run checks.
-  time_raw_read(files);
-  const size_t mismatches = count_tree_mismatches(files, arena);
-
-  std::vector<double> raw, utf8, parse;
-  for (int r = 0; r < rounds; ++r) {
-    raw.push_back(time_raw_read(files));
-    utf8.push_back(time_utf8_read(files));
-    parse.push_back(time_parse(files, arena));
+  std::vector<CorpusFile> javascript, typescript, tsx;
+  for (CorpusFile& f : files) {
+    const std::string ext = fs::path(f.path).extension().string();
+    if (ext == ".tsx") tsx.push_back(f);
+    (is_javascript(ext) ? javascript : typescript).push_back(std::move(f));
   }
-  const double raw_s = fastest(raw), utf8_s = fastest(utf8), parse_s = fastest(parse);
-
-  std::printf("corpus: %s (%zu files, %.1f MB), fastest of %d rounds, single thread\n",
-              corpus.string().c_str(), files.size(), bytes / 1e6, rounds);
-  std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n",
-              raw_s * 1e3, mb_per_s(bytes, raw_s));
-  std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n",
-              utf8_s * 1e3, mb_per_s(bytes, utf8_s));
-  std::printf("parse     parse_source + Arena::reset      %8.1f ms  %8.1f MB/s\n",
-              parse_s * 1e3, mb_per_s(bytes, parse_s));
-  print_size_classes(files, arena);
-  std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
-  std::printf("trees     parse_source = parse_path (facts) %zu/%zu files\n", files.size() - mismatches,
-              files.size());
+  std::printf("corpus: %s\n", corpus.string().c_str());
+  tessaron::Arena arena;
+  size_t mismatches = measure_group("JavaScript and JSX", javascript, rounds, arena);
+  mismatches += measure_group("TypeScript, TSX and declaration files", typescript, rounds, arena);
+  mismatches += measure_group("TSX alone", tsx, rounds, arena);
   return mismatches == 0 ? 0 : 1;
 }
