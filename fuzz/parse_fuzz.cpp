@@ -1,9 +1,13 @@
-// libFuzzer target for the parser: any bytes, any source kind. The first
-// byte picks the module kind and JSX; the rest is the text. The tree is
-// dumped and its facts collected, so the walks see every tree the parser
-// can build.
+// libFuzzer target for the parser: any bytes, in every source kind. The
+// first byte picks a file name, and with it the kind (language, module kind,
+// JSX); the rest is the text. Each input is parsed both ways the program
+// can: parse_path, the full parse with every diagnostic, and parse_source,
+// the checker's own path that skips the checks whose diagnostics it
+// discards. The two must build the same tree; the tree is dumped and its
+// facts collected, so the walks see every tree the parser can build.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "detect/syntax/arena.h"
@@ -11,21 +15,30 @@
 #include "detect/syntax/facts.h"
 #include "detect/syntax/parser.h"
 
+namespace {
+
+constexpr std::string_view kPaths[] = {
+    "a.js", "a.mjs", "a.cjs", "a.jsx", "a.ts", "a.mts", "a.cts", "a.tsx", "a.d.ts", "a.d.mts", "a.d.cts",
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaron;
   if (size == 0) return 0;
-  SourceKind kind;
-  kind.module_kind = static_cast<ModuleKind>(data[0] & 3);
-  kind.jsx = (data[0] & 4) != 0;
+  std::string_view path = kPaths[data[0] % std::size(kPaths)];
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   Arena arena;
-  ParseResult result = parse(arena, text, kind);
+  ParseResult result = parse_path(arena, path, text);
   if (result.program == nullptr) __builtin_trap();
   if (result.gave_up && (result.program->body.size != 0 || result.diagnostics.size() != 1)) __builtin_trap();
   for (const Diagnostic& d : result.diagnostics) {
     if (d.offset > text.size()) __builtin_trap();
   }
-  dump_tree(result.program, text);
+  const std::string full = dump_tree(result.program, text);
   tree_facts(result.program);
+  Arena product_arena;
+  const Program* product = parse_source(product_arena, path, text);
+  if (product == nullptr || dump_tree(product, text) != full) __builtin_trap();
   return 0;
 }
