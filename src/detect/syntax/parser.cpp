@@ -17,6 +17,7 @@ Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog&
       log_(log),
       lexer_(source, arena, log, html_comments_for(kind)),
       early_errors_(early_errors) {
+  ts_ = kind.language != Language::kJavaScript;
   scratch_.reserve(256);
 }
 
@@ -91,6 +92,7 @@ Program* Parser::parse_program() {
       ctx_ = ctx::kIn | ctx::kTopLevel;
       break;
   }
+  if (kind_.language == Language::kTypeScriptDeclaration) ctx_ |= ctx::kAmbient;
   if (source_.size() >= (uint64_t{1} << 32)) {
     fail(0, msg::kTooLarge);
     return program;
