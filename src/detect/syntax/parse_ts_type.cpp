@@ -102,13 +102,7 @@ Node* Parser::parse_type_operator() {
   if (at(TokenKind::kIdentifier) && !(tok().flags & token_flags::kEscaped)) {
     std::string_view w = tok().value;
     if (w == "keyof" || w == "unique" || w == "readonly") {
-      Token t = peek();
-      // `keyof` alone (a type named keyof) is a reference.
-      bool operand = t.kind != TokenKind::kComma && t.kind != TokenKind::kRParen && t.kind != TokenKind::kGt &&
-                     t.kind != TokenKind::kSemicolon && t.kind != TokenKind::kRBracket && t.kind != TokenKind::kEq &&
-                     t.kind != TokenKind::kPipe && t.kind != TokenKind::kAmp && t.kind != TokenKind::kRBrace &&
-                     t.kind != TokenKind::kEndOfFile && t.kind != TokenKind::kQuestion && t.kind != TokenKind::kColon &&
-                     t.kind != TokenKind::kLBracket && t.kind != TokenKind::kDot;
+      bool operand = true;  // keywords of TypeScript's type grammar
       if (operand) {
         next();
         size_t m = mark();

@@ -102,7 +102,8 @@ Program* Parser::parse_program() {
   ScopeGuard scope(*this, true);
   uint32_t program_scope = scope_;
   parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
-  if (module_ && !failed() && early_errors_) check_module_exports(program_scope);
+  // TypeScript exports types and namespaces, which are not tracked as declared names.
+  if (module_ && !failed() && early_errors_ && !ts_) check_module_exports(program_scope);
   program->span.end = static_cast<uint32_t>(source_.size());
   if (module_) program->flags |= node_flags::kModule;
   if (strict) program->flags |= node_flags::kStrict;
