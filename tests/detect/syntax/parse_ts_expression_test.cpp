@@ -65,6 +65,22 @@ TEST(ParseTsExpressionTest, AngleBracketsAreJsxInTsxAndAssertionsInTs) {
             "(ExpressionStatement (JSXElement (JSXOpeningElement T) [(JSXText \"x\")] (JSXClosingElement T)))");
 }
 
+TEST(ParseTsExpressionTest, NestedTrialParsesAreNotRepeated) {
+  // Every `(` may start an arrow and every `<` type arguments: a trial that
+  // failed at one offset is not tried again, so nesting cannot make the
+  // parse exponential (a hang here would show as a timeout).
+  auto repeat = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const int n = 300;
+  EXPECT_EQ(testing::outcome("x = " + repeat("(a = ", n) + "1" + repeat(")", n), kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("x = " + repeat("a < ", n) + "b", kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("x = " + repeat("f<", n) + "T" + repeat(">", n), kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("x = " + repeat("(a) => ", n) + "{", kTsKind), "gave up: unexpected token");
+}
+
 TEST(ParseTsExpressionTest, JavaScriptFilesKeepTheJavaScriptGrammar) {
   // The same texts mean other things, or nothing, in JavaScript.
   EXPECT_EQ(testing::dump_statements("a < b > (c)"),
