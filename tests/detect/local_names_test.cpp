@@ -160,8 +160,9 @@ TEST(BindingCollectorTest, JavaScriptPositions) { expect_bindings(kJavaScriptCas
 
 TEST(BindingCollectorTest, ModulePositions) { expect_bindings(kModuleCases, "src/A.mjs"); }
 
-// The TypeScript positions: they turn on when the TypeScript grammar lands,
-// since a .ts or .tsx file with these declarations cannot be parsed before.
+// The TypeScript positions: declared names of types, type parameters,
+// signatures and namespaces count; member names, `this` parameters, index
+// signature and type predicate parameters do not.
 constexpr BindingCase kTypeScriptCases[] = {
     {"type fetch = string;", true},
     {"interface fetch {}", true},
@@ -190,8 +191,7 @@ constexpr BindingCase kTypeScriptCases[] = {
     {"function f(this: Window) {}", false},
 };
 
-// Turns on when the TypeScript grammar lands.
-TEST(BindingCollectorTest, DISABLED_TypeScriptPositions) { expect_bindings(kTypeScriptCases, "src/A.ts"); }
+TEST(BindingCollectorTest, TypeScriptPositions) { expect_bindings(kTypeScriptCases, "src/A.ts"); }
 
 }  // namespace
 }  // namespace tessaron

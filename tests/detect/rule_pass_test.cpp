@@ -210,8 +210,8 @@ TEST(RulePassTest, FirstMatchComparesWholeEntries) {
   EXPECT_EQ(first_match(list, ""), nullptr);
 }
 
-// TypeScript forms: they turn on when the TypeScript grammar lands, since a
-// .ts or .tsx file cannot be parsed with type syntax before.
+// TypeScript forms: type syntax around the nodes the rules look at changes
+// nothing, and declarations that only name types still count as local names.
 constexpr Case kTypeScriptCases[] = {
     {"import type { Pool } from 'pg';", "1:1 import"},
     {"import { type Pool } from 'pg';", "1:1 import"},
@@ -234,8 +234,7 @@ constexpr Case kTypeScriptCases[] = {
     {"const x = <T,>(a: T) => fetch(a);", "1:25 io"},
 };
 
-// Turns on when the TypeScript grammar lands.
-TEST(RulePassTest, DISABLED_TypeScript) { expect_findings(kTypeScriptCases, "src/A.ts"); }
+TEST(RulePassTest, TypeScript) { expect_findings(kTypeScriptCases, "src/A.ts"); }
 
 }  // namespace
 }  // namespace tessaron
