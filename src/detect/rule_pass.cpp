@@ -62,7 +62,11 @@ void RulePass::check_call(const CallExpression* n) {
   if (callee->kind == NodeKind::kIdentifier) {
     std::string_view name = static_cast<const Identifier*>(callee)->name;
     // The set is asked only once a list entry has matched: few calls do.
-    if (first_match(rules_.global_calls, name) && !local_names_.contains(name)) {
+    if (!first_match(rules_.global_calls, name)) return;
+    if (candidates_) {
+      candidates_->emplace_back(findings_.size(), name);
+      record(findings_, line_index_, n, kRawGlobalIo, name);
+    } else if (!local_names_.contains(name)) {
       record(findings_, line_index_, n, kRawGlobalIo, name);
     }
     return;
@@ -80,6 +84,31 @@ void RulePass::check_tag(const TaggedTemplateExpression* n) {
   if (tag->kind != NodeKind::kIdentifier) return;
   std::string_view name = static_cast<const Identifier*>(tag)->name;
   if (first_match(rules_.query_tags, name)) record(findings_, line_index_, n, kInlineQuery, name);
+}
+
+void RulePass::finish() {
+  if (!candidates_ || candidates_->empty()) return;
+  size_t kept = (*candidates_)[0].first;
+  size_t next = 0;
+  for (size_t i = kept; i < findings_.size(); ++i) {
+    bool dropped = next < candidates_->size() && (*candidates_)[next].first == i &&
+                   local_names_.contains((*candidates_)[next].second);
+    if (next < candidates_->size() && (*candidates_)[next].first == i) ++next;
+    if (dropped) continue;
+    if (kept != i) findings_[kept] = std::move(findings_[i]);
+    ++kept;
+  }
+  findings_.resize(kept);
+  candidates_->clear();
+}
+
+void run_passes_in_one_walk(const Program* program, const ScanRules& rules, LocalNames& local_names,
+                            const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                            std::vector<std::pair<size_t, std::string_view>>& candidates) {
+  candidates.clear();
+  RulePass pass(rules, local_names, line_index, findings, candidates);
+  walk_tree(program, stack, pass);
+  pass.finish();
 }
 
 void run_rule_pass(const Program* program, const ScanRules& rules, const LocalNames& local_names,

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/scan_rules.h"
@@ -30,8 +31,23 @@ class RulePass {
            std::vector<Finding>& findings)
       : rules_(rules), local_names_(local_names), line_index_(line_index), findings_(findings) {}
 
+  // The same pass filling `local_names` as it goes, for one walk that does
+  // the binding pass's work too: a global-I/O call is then recorded as a
+  // candidate and kept or dropped by finish(), once every name is known.
+  RulePass(const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
+           std::vector<Finding>& findings, std::vector<std::pair<size_t, std::string_view>>& candidates)
+      : rules_(rules),
+        local_names_(local_names),
+        line_index_(line_index),
+        findings_(findings),
+        collecting_(&local_names),
+        candidates_(&candidates) {}
+
   bool enter(const Node* n) {
     switch (n->kind) {
+      case NodeKind::kBindingIdentifier:
+        if (collecting_) collecting_->insert(static_cast<const Identifier*>(n)->name);
+        break;
       case NodeKind::kImportDeclaration:
         check_import(static_cast<const ImportDeclaration*>(n));
         break;
@@ -47,6 +63,10 @@ class RulePass {
     return true;
   }
 
+  // After a collecting walk: drops the global-I/O candidates whose name the
+  // file declares, keeping the order of the rest.
+  void finish();
+
  private:
   void check_import(const ImportDeclaration* n);
   void check_call(const CallExpression* n);
@@ -56,12 +76,24 @@ class RulePass {
   const LocalNames& local_names_;
   const LineIndex& line_index_;
   std::vector<Finding>& findings_;
+  LocalNames* collecting_ = nullptr;
+  // Index in findings_ and name of each global-I/O candidate.
+  std::vector<std::pair<size_t, std::string_view>>* candidates_ = nullptr;
 };
 
 // Runs the rules over `program` and appends its findings to `findings`.
 // `stack` is scratch space, reused across files.
 void run_rule_pass(const Program* program, const ScanRules& rules, const LocalNames& local_names,
                    const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings);
+
+// The binding pass and the rule pass in a single walk: fills `local_names`
+// with every name `program` declares and appends the same findings, in the
+// same order, as collect_local_names followed by run_rule_pass. The
+// global-I/O rule, which asks about names declared anywhere in the file, is
+// decided after the walk. `candidates` is scratch space, reused across files.
+void run_passes_in_one_walk(const Program* program, const ScanRules& rules, LocalNames& local_names,
+                            const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                            std::vector<std::pair<size_t, std::string_view>>& candidates);
 
 // The first entry of `list` equal to `name`, byte for byte; null if none.
 const std::string* first_match(const std::vector<std::string>& list, std::string_view name);

@@ -1,6 +1,5 @@
 #include "detect/scan_file.h"
 
-#include "detect/binding_collector.h"
 #include "detect/rule_pass.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
@@ -14,12 +13,22 @@ constexpr size_t kKeptStackItems = size_t{1} << 16;
 
 void FileScanner::scan(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
                        std::vector<Violation>& run_violations, uint64_t& scanned) {
+  if (screen_rules_ != &scan_rules) {
+    screen_.emplace(scan_rules);
+    screen_rules_ = &scan_rules;
+  }
+  // A text that cannot yield a finding is counted without being parsed:
+  // its tree, names and rules could only come to nothing.
+  if (!screen_->may_have_findings(source_text)) {
+    ++scanned;
+    return;
+  }
   const Program* program = parse_source(arena_, path_text, source_text);
-  // Every name the file declares is known before the first rule runs, so a
-  // declaration below a call still counts for it.
-  collect_local_names(program, stack_, local_names_);
   LineIndex line_index = build_line_index(source_text);
-  run_rule_pass(program, scan_rules, local_names_, line_index, stack_, findings_);
+  // One walk collects the declared names and applies the rules; a global
+  // I/O call is decided once every name of the file is known, so a
+  // declaration below a call still counts for it.
+  run_passes_in_one_walk(program, scan_rules, local_names_, line_index, stack_, findings_, io_candidates_);
 
   for (Finding& f : findings_) {
     run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/finding_screen.h"
 #include "detect/local_names.h"
 #include "detect/syntax/arena.h"
 #include "detect/syntax/walk.h"
@@ -28,10 +31,14 @@ class FileScanner {
             std::vector<Violation>& run_violations, uint64_t& scanned);
 
  private:
+  // Built from the first file's rules; a scanner serves one run.
+  std::optional<FindingScreen> screen_;
+  const ScanRules* screen_rules_ = nullptr;
   Arena arena_;
   WalkStack stack_;
   LocalNames local_names_;
   std::vector<Finding> findings_;
+  std::vector<std::pair<size_t, std::string_view>> io_candidates_;
 };
 
 // Scans one selected file: parses `source_text`, collects the names it

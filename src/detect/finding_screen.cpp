@@ -1,0 +1,334 @@
+#include "detect/finding_screen.h"
+
+#include <cstring>
+
+namespace tessaron {
+namespace {
+
+enum ByteClass : uint8_t { kOther, kWord, kQuote, kBackslash };
+
+// The bytes an identifier spelled without escapes is made of, as far as
+// the screen cares: ASCII identifier characters. Any other byte ends a run;
+// a non-ASCII letter inside an identifier thus splits it into runs, which
+// only makes more runs look like names.
+constexpr std::array<uint8_t, 256> make_classes() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kWord;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kWord;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kWord;
+  classes['_'] = kWord;
+  classes['$'] = kWord;
+  classes['"'] = kQuote;
+  classes['\''] = kQuote;
+  classes['\\'] = kBackslash;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClasses = make_classes();
+
+bool is_space(uint8_t c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+int hex_value(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads `count` hex digits at `i`; -1 if there are not that many.
+int64_t read_hex(const uint8_t* p, size_t n, size_t i, size_t count) {
+  if (n - i < count) return -1;
+  int64_t v = 0;
+  for (size_t k = 0; k < count; ++k) {
+    int h = hex_value(p[i + k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+}  // namespace
+
+FindingScreen::FindingScreen(const ScanRules& rules) {
+  auto add_name = [&](const std::string& name, uint8_t use) {
+    if (name.empty() || name.size() >= 64) enabled_ = false;
+    for (char ch : name) {
+      if (kClasses[static_cast<uint8_t>(ch)] != kWord) enabled_ = false;
+    }
+    for (Name& known : names_) {
+      if (known.text == name) {
+        known.uses |= use;
+        return;
+      }
+    }
+    names_.push_back(Name{name, use});
+    if (!name.empty()) last_byte_lengths_[static_cast<uint8_t>(name.back())] |= uint64_t{1} << (name.size() & 63);
+  };
+  for (const std::string& name : rules.db_methods) add_name(name, kMember);
+  for (const std::string& name : rules.global_calls) add_name(name, kCallee);
+  for (const std::string& name : rules.query_tags) add_name(name, kTag);
+  for (const Name& name : names_) {
+    if (name.text.empty()) continue;
+    NameShape shape;
+    shape.first.fill(static_cast<uint8_t>(name.text.front()));
+    shape.last.fill(static_cast<uint8_t>(name.text.back()));
+    shape.back = name.text.size() - 1;
+    name_shapes_.push_back(shape);
+    if (name.text.size() > longest_name_) longest_name_ = name.text.size();
+  }
+  // Past a few names, comparing with each costs more than it saves: every
+  // word end is looked at then.
+  if (name_shapes_.size() > 8) name_shapes_.clear();
+  for (const std::string& module : rules.banned_modules) {
+    if (module.empty() || module.find_first_of("\"'\\\n\r") != std::string::npos) enabled_ = false;
+    if (!module.empty()) module_first_[static_cast<uint8_t>(module[0])] = true;
+    modules_.push_back(module);
+  }
+  for (const auto* list : {&rules.banned_modules, &rules.db_methods, &rules.query_tags, &rules.global_calls}) {
+    for (const std::string& entry : *list) {
+      for (char ch : entry) {
+        auto b = static_cast<uint8_t>(ch);
+        entry_byte_[b] = true;
+        if (b >= 0x80) entry_has_non_ascii_ = true;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Sixteen bytes at a time, in GCC/Clang vector types (plain SSE2 on x86-64,
+// NEON on ARM): a lane is all ones where its condition holds.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Bytes16 splat(uint8_t c) {
+  Bytes16 v = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+  return v;
+}
+
+Bytes16 lanes(Bytes16 condition) { return condition; }
+
+// Lanes of ASCII identifier characters, the kWord bytes.
+Bytes16 word_lanes(Bytes16 b) {
+  Bytes16 letter = lanes((b | splat(0x20)) - splat('a') < splat(26));
+  Bytes16 digit = lanes(b - splat('0') < splat(10));
+  return letter | digit | lanes(b == splat('_')) | lanes(b == splat('$'));
+}
+
+// One bit per lane (lane 0 in bit 0) of a vector whose lanes are 0 or 0xFF.
+uint32_t lane_bits(Bytes16 v) {
+  uint64_t half[2];
+  std::memcpy(half, &v, sizeof half);
+  auto gather = [](uint64_t x) {
+    return static_cast<uint32_t>(((x & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
+  };
+  return gather(half[0]) | (gather(half[1]) << 8);
+}
+
+}  // namespace
+
+bool FindingScreen::may_have_findings(std::string_view text) const {
+  if (!enabled_) return true;
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  // The first bytes go byte by byte, so that every block below can look
+  // back over the longest name.
+  size_t i = 0;
+  if (scan_bytes(text, i, longest_name_)) return true;
+  // The block loop stops only where something may begin: a quote, a
+  // backslash, or the end of a word whose last byte is that of some name
+  // and whose byte as far back as that name is long is its first byte.
+  // Each block also reads the byte after it.
+  while (i + 17 <= n) {
+    Bytes16 b = load16(p + i);
+    Bytes16 name_end = splat(0);
+    if (name_shapes_.empty()) {
+      name_end = splat(0xFF);
+    } else {
+      for (const NameShape& shape : name_shapes_) {
+        name_end |= lanes(b == load16(shape.last.data())) &
+                    lanes(load16(p + i - shape.back) == load16(shape.first.data()));
+      }
+    }
+    Bytes16 word_end = name_end & word_lanes(b) & ~word_lanes(load16(p + i + 1));
+    Bytes16 stops = word_end | lanes(b == splat('"')) | lanes(b == splat('\'')) | lanes(b == splat('\\'));
+    uint32_t bits = lane_bits(stops);
+    size_t resume = i + 16;
+    while (bits != 0) {
+      size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      bits &= bits - 1;
+      uint8_t c = p[at];
+      if (c == '\\') {
+        size_t next;
+        if (escape_may_matter(text, at, next)) return true;
+        // The escape took the bytes after it: go on behind them.
+        resume = next;
+        break;
+      }
+      if (c == '"' || c == '\'') {
+        if (quoted_may_match(text, at)) return true;
+        continue;
+      }
+      size_t start = at;
+      while (start > 0 && kClasses[p[start - 1]] == kWord) --start;
+      if (word_may_match(text, start, at + 1)) return true;
+    }
+    i = resume;
+  }
+  return scan_bytes(text, i, n);
+}
+
+bool FindingScreen::scan_bytes(std::string_view text, size_t& i, size_t limit) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  while (i < limit && i < n) {
+    switch (kClasses[p[i]]) {
+      case kWord: {
+        size_t start = i;
+        while (start > 0 && kClasses[p[start - 1]] == kWord) --start;  // a word the blocks left unfinished
+        while (i < n && kClasses[p[i]] == kWord) ++i;
+        if (word_may_match(text, start, i)) return true;
+        break;
+      }
+      case kQuote:
+        if (quoted_may_match(text, i)) return true;
+        ++i;
+        break;
+      case kBackslash: {
+        size_t next;
+        if (escape_may_matter(text, i, next)) return true;
+        i = next;
+        break;
+      }
+      default:
+        ++i;
+        break;
+    }
+  }
+  return false;
+}
+
+bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  size_t run = end - start;
+  // A run that starts with a digit may be a number with an identifier
+  // glued to it, which a lenient parse could still see; one right after a
+  // backslash may begin inside an escape. Their names are suffixes of the
+  // run. Otherwise the run is one whole identifier.
+  bool suffixes = is_digit(p[start]) || (start > 0 && p[start - 1] == '\\');
+  uint64_t lengths = last_byte_lengths_[p[end - 1]];
+  if (suffixes ? lengths == 0 : (run >= 64 || !((lengths >> run) & 1))) return false;
+  for (const Name& name : names_) {
+    size_t len = name.text.size();
+    if (suffixes ? len > run : len != run) continue;
+    size_t at = end - len;
+    if (std::memcmp(p + at, name.text.data(), len) != 0) continue;
+    // What may stand after a callee or tag: blanks and line breaks, then
+    // "(" or "?." of a call, "<" of type arguments, "`" of a template, or
+    // a comment; a non-ASCII byte may be a blank.
+    size_t j = end;
+    while (j < n && (is_space(p[j]) || p[j] == '\n' || p[j] == '\r')) ++j;
+    uint8_t after = j < n ? p[j] : 0;
+    bool maybe_call = j == n || after == '(' || after == '?' || after == '<' || after == '/' || after >= 0x80;
+    bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
+    if ((name.uses & kTag) && maybe_tag) return true;
+    if ((name.uses & kCallee) && maybe_call) return true;
+    if ((name.uses & kMember) && maybe_call) {
+      // A member name follows "." or "?.", perhaps after blanks, a line
+      // break or a comment (whose text the screen cannot tell apart, so a
+      // line break before the name is taken as a maybe).
+      size_t k = at;
+      while (k > 0 && is_space(p[k - 1])) --k;
+      if (k > 0) {
+        uint8_t before = p[k - 1];
+        if (before == '.' || before == '/' || before == '\n' || before == '\r' || before >= 0x80) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool FindingScreen::quoted_may_match(std::string_view text, size_t quote) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  if (quote + 1 >= n || !module_first_[p[quote + 1]]) return false;
+  for (const std::string& module : modules_) {
+    size_t close = quote + 1 + module.size();
+    if (close < n && p[close] == p[quote] && std::memcmp(p + quote + 1, module.data(), module.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindingScreen::produces_entry_char(uint32_t code_point) const {
+  return code_point < 0x80 ? entry_byte_[code_point] : entry_has_non_ascii_;
+}
+
+bool FindingScreen::escape_may_matter(std::string_view text, size_t backslash, size_t& next) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  size_t i = backslash + 1;
+  if (i >= n) {
+    next = n;
+    return false;
+  }
+  uint8_t c = p[i];
+  next = i + 1;
+  switch (c) {
+    case 'u': {
+      int64_t cp;
+      if (i + 1 < n && p[i + 1] == '{') {
+        size_t k = i + 2;
+        cp = 0;
+        while (k < n && hex_value(p[k]) >= 0 && cp <= 0x10FFFF) cp = cp * 16 + hex_value(p[k++]);
+        if (k == i + 2 || k >= n || p[k] != '}' || cp > 0x10FFFF) return true;
+        next = k + 1;
+      } else {
+        cp = read_hex(p, n, i + 1, 4);
+        if (cp < 0) return true;
+        next = i + 5;
+      }
+      return produces_entry_char(static_cast<uint32_t>(cp));
+    }
+    case 'x': {
+      int64_t v = read_hex(p, n, i + 1, 2);
+      if (v < 0) return true;
+      next = i + 3;
+      return produces_entry_char(static_cast<uint32_t>(v));
+    }
+    case '0':
+      if (i + 1 < n && is_digit(p[i + 1])) return true;  // an octal escape
+      return produces_entry_char(0);
+    case 'b':
+      return produces_entry_char(0x08);
+    case 'f':
+      return produces_entry_char(0x0C);
+    case 'n':
+      return produces_entry_char(0x0A);
+    case 'r':
+      return produces_entry_char(0x0D);
+    case 't':
+      return produces_entry_char(0x09);
+    case 'v':
+      return produces_entry_char(0x0B);
+    case '\n':
+    case '\r':
+      return true;  // a line continuation: stands for nothing
+    default:
+      if (is_digit(c)) return true;  // an octal escape
+      if (c == 0xE2 && i + 2 < n && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) {
+        return true;  // U+2028 or U+2029: a line continuation too
+      }
+      return produces_entry_char(c);  // the character itself
+  }
+}
+
+}  // namespace tessaron

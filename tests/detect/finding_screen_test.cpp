@@ -1,0 +1,129 @@
+// The screen that lets the scan pass over texts without parsing them: it
+// must never pass over a text with a finding, however the name is spelled,
+// and it should pass over ordinary code that merely mentions the names.
+#include "detect/finding_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan_test_util.h"
+
+namespace tessaron {
+namespace {
+
+using testing::rules_of;
+using testing::scan_text;
+
+// Each text yields at least one finding when parsed; the screen must let it
+// through. The path makes .tsx texts TypeScript with JSX.
+TEST(FindingScreenTest, NeverPassesOverATextWithAFinding) {
+  const char* const texts[] = {
+      "import x from 'pg';",
+      "import \"@prisma/client\";",
+      "import x from 'p\\u0067';",
+      "import x from 'p\\x67';",
+      "import x from 'p\\g';",
+      "import x from 'p\\\ng';",
+      "import x from 'p\\u{67}';",
+      "f\\u0065tch(u);",
+      "\\u{66}etch(u);",
+      "fetch (u);",
+      "fetch\n(u);",
+      "fetch /* c */ (u);",
+      "fetch // c\n(u);",
+      "fetch?.(u);",
+      "fetch<T>(u);",
+      "fetch\xC2\xA0(u);",
+      "x = 1 + fetch(u);",
+      "db.query(q);",
+      "db?.query(q);",
+      "db . query(q);",
+      "db.\n  query(q);",
+      "db. // c\n  query(q);",
+      "db./* c */query(q);",
+      "db\xC2\xA0.\xC2\xA0query(q);",
+      "db.query<Row>(q);",
+      "db.qu\\u0065ry(q);",
+      "String.raw({ raw: [] });",
+      "sql`select 1`;",
+      "sql<Row>`select 1`;",
+      "sql /* c */ `select 1`;",
+      "s\\u0071l`select 1`;",
+      "<a onClick={() => fetch('/x')} />;",
+      "XMLHttpRequest();",
+  };
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(scan_text(text, "src/A.tsx", rules).empty());
+    EXPECT_TRUE(screen.may_have_findings(text));
+  }
+}
+
+TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
+  const char* const texts[] = {
+      "",
+      "export const a = 1;\n",
+      "const o = { query: 'x', raw: true, fetch: null };\n",
+      "type Q = { query: string; execute(): void };\n",
+      "import x from 'pg-pool'; import y from './pg';\n",
+      "const s = 'pg is ' + \"a database\";\n",
+      "const re = /\\W+\\n/; const s = \"caf\\u00e9\\t\";\n",  // W occurs in no entry
+      "prefetch(u); fetcher(u); db.querySelector(q); mysql2x();\n",
+      "window.fetch;\n",
+      "this.#query(q);\n",
+      "new XMLHttpRequest;\n",
+      "fetch!(u);\n",
+  };
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(screen.may_have_findings(text));
+  }
+}
+
+// Escapes that may stand for a byte of an entry, or for nothing, keep a text
+// in, wherever they stand; so do names glued to numbers.
+TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
+  const char* const texts[] = {
+      "const s = 'a\\sb';\n",       // 's' occurs in "mysql"
+      "const s = 'a\\\nb';\n",      // a line continuation
+      "const s = 'a\\101b';\n",     // an octal escape
+      "const s = 'a\\u0070b';\n",   // 'p'
+      "const s = 'a\\x2Fb';\n",     // '/'
+      "const s = 'a\\u{zz}';\n",    // malformed: no telling
+      "1fetch(u);\n",
+  };
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(screen.may_have_findings(text));
+  }
+}
+
+// Names it cannot reason about byte by byte turn it off: every text is
+// parsed then.
+TEST(FindingScreenTest, ListsItCannotReasonAboutTurnItOff) {
+  Config config = builtin_config();
+  config.global_calls = {"fe-tch"};
+  FindingScreen odd_name(rules_of(config));
+  EXPECT_TRUE(odd_name.may_have_findings("export const a = 1;\n"));
+
+  config = builtin_config();
+  config.banned_modules = {"it's"};
+  FindingScreen odd_module(rules_of(config));
+  EXPECT_TRUE(odd_module.may_have_findings("export const a = 1;\n"));
+
+  config = builtin_config();
+  config.global_calls = {"load"};
+  FindingScreen custom(rules_of(config));
+  EXPECT_TRUE(custom.may_have_findings("load(u);\n"));
+  EXPECT_FALSE(custom.may_have_findings("fetch(u);\n"));
+}
+
+}  // namespace
+}  // namespace tessaron
