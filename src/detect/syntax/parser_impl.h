@@ -335,7 +335,9 @@ class Parser {
   Node* parse_template_type();
   Node* parse_return_type();
   Node* parse_type_parameters();  // at `<`
-  Node* parse_type_arguments();   // at `<`
+  // At `<`; `in_jsx_tag` (the arguments of a TSX element's name) scans
+  // the token after the `>` as tag contents.
+  Node* parse_type_arguments(bool in_jsx_tag = false);
   // Type arguments after an expression, kept only when the token after the
   // `>` allows them (else the `<` is a comparison); null when not kept.
   Node* try_type_arguments_in_expression();
