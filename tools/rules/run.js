@@ -2,11 +2,12 @@
 'use strict';
 // Agreement run (dev only): the built checker against the reference rules.
 //
-//   node run.js [--checker PATH] [--parser PATH] [--out DIR]
+//   node run.js [--checker PATH] [--parser PATH] [--out DIR] [--corpus DIR] [--jobs N]
 //
 // Both sides get the corpus of tools/conformance (the root `node_modules`,
 // walked from tools/conformance, so paths read node_modules/<pkg>/...) with
-// a configuration that selects every source file and exempts none. The
+// a configuration that selects every source file and exempts none
+// (--corpus names another folder holding a node_modules to compare on). The
 // checker's report is compared with the reference's finding for finding
 // (file, line, col, rule, severity, message, snippet, and the order of
 // findings at one position). Every difference gets a reason; files the
@@ -18,11 +19,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { checkRoots, sortViolations } = require('./lib/checker');
+const { sortViolations } = require('./lib/checker');
+const { checkRootsParallel } = require('./lib/parallel');
 const { kDefaultLists, kSelectAllConfig } = require('./lib/lists');
 
 const kHere = __dirname;
-const kCorpusDir = path.resolve(kHere, '..', 'conformance');
+let kCorpusDir = path.resolve(kHere, '..', 'conformance');
 const kRoot = 'node_modules';
 const kRules = ['banned-import-in-component', 'raw-db-call-in-component',
   'inline-query-in-component', 'raw-global-io-in-component'];
@@ -30,7 +32,7 @@ const kSnippetShown = 100;
 
 function usage(message) {
   if (message) process.stderr.write('run.js: ' + message + '\n');
-  process.stderr.write('usage: node run.js [--checker PATH] [--parser PATH] [--out DIR]\n');
+  process.stderr.write('usage: node run.js [--checker PATH] [--parser PATH] [--out DIR] [--corpus DIR] [--jobs N]\n');
   process.exit(2);
 }
 
@@ -39,6 +41,7 @@ function parseArgs(argv) {
     checker: path.resolve(kHere, '../../build/tessaron'),
     parser: path.resolve(kHere, '../../build/tessaron-parse'),
     out: path.join(kHere, 'snapshots'),
+    jobs: Math.max(1, Math.min(2, os.cpus().length)),
   };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
@@ -46,6 +49,8 @@ function parseArgs(argv) {
     if (arg === '--checker') opts.checker = path.resolve(value());
     else if (arg === '--parser') opts.parser = path.resolve(value());
     else if (arg === '--out') opts.out = path.resolve(value());
+    else if (arg === '--corpus') kCorpusDir = path.resolve(value());
+    else if (arg === '--jobs') opts.jobs = Math.max(1, Number(value()) || 1);
     else usage('unknown argument ' + arg);
   }
   return opts;
@@ -77,14 +82,14 @@ function runChecker(checker) {
   }
 }
 
-function runReference() {
+async function runReference(jobs) {
   const started = process.hrtime.bigint();
   const files = new Map();  // path text -> { parsed, how }
   const cwd = process.cwd();
   process.chdir(kCorpusDir);
   let report;
   try {
-    report = checkRoots([kRoot], kDefaultLists, (p, result) => {
+    report = await checkRootsParallel([kRoot], kDefaultLists, jobs, (p, result) => {
       files.set(p, { parsed: result.parsed, how: result.how });
     });
   } finally {
@@ -270,14 +275,14 @@ function render(ours, reference, refFiles, result) {
   return lines.join('\n') + '\n';
 }
 
-function main() {
+async function main() {
   const opts = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(opts.checker)) fail(`no checker at ${opts.checker} (build it first)`);
   if (!fs.existsSync(path.join(kCorpusDir, kRoot))) fail(`no corpus at ${path.join(kCorpusDir, kRoot)} (npm ci there)`);
   const oursRun = runChecker(opts.checker);
   const ours = { report: oursRun.report, violations: oursRun.report.violations,
     scannedFiles: null };
-  const ref = runReference();
+  const ref = await runReference(opts.jobs);
   // The checker's report names only files with findings or read errors, so
   // "scanned by ours" is every file the reference read, less ours' read errors.
   const unread = new Set(ours.report.errors.map((e) => /^read (.*): [^:]*$/.exec(e)?.[1]).filter(Boolean));
@@ -294,4 +299,4 @@ function main() {
   process.stdout.write(`agree: ${result.agree}, differences: ${result.diffs.length} -> ${path.relative(process.cwd(), out)}\n`);
 }
 
-main();
+main().catch((e) => fail(e.stack || String(e)));

@@ -70,33 +70,54 @@ function sortViolations(violations) {
   return keyed.map((k) => k.v);
 }
 
-// Runs the reference over `roots`. `onFile(pathText, result)` sees every
-// scanned file. Returns { violations, scanned, errors }.
-function checkRoots(roots, lists, onFile) {
-  const violations = [];
-  const errors = [];
-  let scanned = 0;
+// The candidate files of `roots` in walk order: [{ fsPath, pathText }].
+// With every file selected and none exempt, a candidate is any regular file
+// with an accepted extension.
+function candidateFiles(roots) {
+  const out = [];
   for (const root of roots) {
     for (const fsPath of regularFiles(root)) {
       const slash = fsPath.lastIndexOf(0x2f);
-      if (!hasAcceptedExtension(fsPath.subarray(slash + 1))) continue;
-      const pathText = pathTextOf(fsPath);
-      let bytes;
-      try { bytes = fs.readFileSync(fsPath); } catch (e) {
-        errors.push(`read ${pathText}: ${e.code || e.message}`);
-        continue;
-      }
-      if (!isUtf8(bytes)) {
-        errors.push(`read ${pathText}: stream did not contain valid UTF-8`);
-        continue;
-      }
-      const result = scanFile(pathText, bytes, lists);
-      for (const f of result.findings) violations.push({ file: pathText, ...f });
-      scanned++;
-      if (onFile) onFile(pathText, result);
+      if (hasAcceptedExtension(fsPath.subarray(slash + 1))) out.push({ fsPath, pathText: pathTextOf(fsPath) });
     }
   }
+  return out;
+}
+
+// Reads and scans one candidate: { error } when it cannot be read as UTF-8
+// text, else scanFile's { parsed, how, findings }.
+function readAndScan(fsPath, pathText, lists) {
+  let bytes;
+  try { bytes = fs.readFileSync(fsPath); } catch (e) {
+    return { error: `read ${pathText}: ${e.code || e.message}` };
+  }
+  if (!isUtf8(bytes)) return { error: `read ${pathText}: stream did not contain valid UTF-8` };
+  return scanFile(pathText, bytes, lists);
+}
+
+// The run's results from the candidates and their scans, in walk order.
+// `onFile(pathText, result)` sees every scanned file.
+function assemble(files, results, onFile) {
+  const violations = [];
+  const errors = [];
+  let scanned = 0;
+  files.forEach(({ pathText }, i) => {
+    const result = results[i];
+    if (result.error) { errors.push(result.error); return; }
+    for (const f of result.findings) violations.push({ file: pathText, ...f });
+    scanned++;
+    if (onFile) onFile(pathText, result);
+  });
   return { violations: sortViolations(violations), scanned, errors };
 }
 
-module.exports = { checkRoots, regularFiles, pathTextOf, sortViolations, compareViolations };
+// Runs the reference over `roots` on this thread. Returns
+// { violations, scanned, errors }.
+function checkRoots(roots, lists, onFile) {
+  const files = candidateFiles(roots);
+  return assemble(files, files.map((f) => readAndScan(f.fsPath, f.pathText, lists)), onFile);
+}
+
+module.exports = {
+  checkRoots, candidateFiles, readAndScan, assemble, regularFiles, pathTextOf, sortViolations, compareViolations,
+};

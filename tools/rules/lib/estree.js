@@ -55,55 +55,61 @@ function addPatternNames(pattern, names) {
   }
 }
 
-function collectLocalNames(program) {
-  const names = new Set();
-  walk(program.body, (node) => {
-    switch (node.type) {
-      case 'VariableDeclarator': addPatternNames(node.id, names); break;
-      case 'FunctionDeclaration':
-      case 'FunctionExpression':
-      case 'ArrowFunctionExpression':
-        if (node.id) names.add(node.id.name);
-        for (const p of node.params) addPatternNames(p, names);
-        break;
-      case 'ClassDeclaration':
-      case 'ClassExpression':
-        if (node.id) names.add(node.id.name);
-        break;
-      case 'CatchClause': if (node.param) addPatternNames(node.param, names); break;
-      case 'ImportSpecifier':
-      case 'ImportDefaultSpecifier':
-      case 'ImportNamespaceSpecifier':
-        names.add(node.local.name);
-        break;
-      default: break;
-    }
-    return true;
-  });
-  return names;
+// Adds the names a node declares itself (the binding pass's work at one
+// node); import specifiers are read at their declaration.
+function addDeclaredNames(node, names) {
+  switch (node.type) {
+    case 'VariableDeclarator': addPatternNames(node.id, names); break;
+    case 'FunctionDeclaration':
+    case 'FunctionExpression':
+    case 'ArrowFunctionExpression':
+      if (node.id) names.add(node.id.name);
+      for (const p of node.params) addPatternNames(p, names);
+      break;
+    case 'ClassDeclaration':
+    case 'ClassExpression':
+      if (node.id) names.add(node.id.name);
+      break;
+    case 'CatchClause': if (node.param) addPatternNames(node.param, names); break;
+    case 'ImportDeclaration':
+      for (const s of node.specifiers) names.add(s.local.name);  // default, namespace, named (its alias)
+      break;
+    default: break;
+  }
 }
 
-function runRules(program, rules) {
-  walk(program.body, (node) => {
-    switch (node.type) {
-      case 'ImportDeclaration':
-        rules.importDeclaration(node.start, node.source.value);
-        return false;  // nothing inside an import is examined
-      case 'CallExpression': {
-        const callee = node.callee;
-        if (callee.type === 'Identifier') rules.identifierCall(node.start, callee.name);
-        else if (callee.type === 'MemberExpression' && !callee.computed && callee.property.type === 'Identifier') {
-          rules.memberCall(node.start, callee.property.name);
-        }
-        return true;
+// Checks one node against the rules; false when its children are not to be
+// examined (an import declaration).
+function checkNode(node, rules) {
+  switch (node.type) {
+    case 'ImportDeclaration':
+      rules.importDeclaration(node.start, node.source.value);
+      return false;
+    case 'CallExpression': {
+      const callee = node.callee;
+      if (callee.type === 'Identifier') rules.identifierCall(node.start, callee.name);
+      else if (callee.type === 'MemberExpression' && !callee.computed && callee.property.type === 'Identifier') {
+        rules.memberCall(node.start, callee.property.name);
       }
-      case 'TaggedTemplateExpression':
-        if (node.tag.type === 'Identifier') rules.identifierTag(node.start, node.tag.name);
-        return true;
-      default:
-        return true;
+      return true;
     }
-  });
+    case 'TaggedTemplateExpression':
+      if (node.tag.type === 'Identifier') rules.identifierTag(node.start, node.tag.name);
+      return true;
+    default:
+      return true;
+  }
 }
 
-module.exports = { collectLocalNames, runRules, walk };
+// The binding pass and the rule pass in one walk: `rules` holds back its
+// global-call findings until `rules.finish()` has the whole file's names,
+// which gives what two walks give.
+function scanProgram(program, rules) {
+  walk(program.body, (node) => {
+    addDeclaredNames(node, rules.localNames);
+    return checkNode(node, rules);
+  });
+  rules.finish();
+}
+
+module.exports = { scanProgram, walk };

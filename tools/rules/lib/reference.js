@@ -65,13 +65,9 @@ function scanFile(pathText, bytes, lists) {
   const { tree, how } = parseFor(pathText, text);
   const findings = new FindingList(bytes, text);
   if (!tree) return { parsed: false, how, findings: findings.items };
-  if (tree.kind === 'ts') {
-    const names = tsast.collectLocalNames(tree.sourceFile);
-    tsast.runRules(tree.sourceFile, new Rules(lists, names, findings));
-  } else {
-    const names = estree.collectLocalNames(tree.program);
-    estree.runRules(tree.program, new Rules(lists, names, findings));
-  }
+  const rules = new Rules(lists, findings);
+  if (tree.kind === 'ts') tsast.scanSourceFile(tree.sourceFile, rules);
+  else estree.scanProgram(tree.program, rules);
   return { parsed: true, how, findings: findings.items };
 }
 

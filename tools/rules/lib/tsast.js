@@ -56,69 +56,81 @@ function addIdentifier(name, names) {
   if (name && name.kind === K.Identifier) names.add(ts.idText(name));
 }
 
-function collectLocalNames(sourceFile) {
-  const names = new Set();
-  walk(sourceFile, (node, parent) => {
-    switch (node.kind) {
-      case K.VariableDeclaration:  // statements, for heads, catch clauses
-        addBindingNames(node.name, names);
-        break;
-      case K.Parameter:
-        // An index signature's parameter names no value; `this` is no parameter.
-        if (parent.kind === K.IndexSignature) break;
-        if (node.name.kind === K.Identifier && ts.idText(node.name) === 'this') break;
-        addBindingNames(node.name, names);
-        break;
-      case K.FunctionDeclaration:  // with a body, overloads and `declare function`
-      case K.FunctionExpression:
-      case K.ClassDeclaration:
-      case K.ClassExpression:
-      case K.TypeAliasDeclaration:
-      case K.InterfaceDeclaration:
-      case K.EnumDeclaration:
-      case K.ImportEqualsDeclaration:
-      case K.ImportClause:  // the default import
-      case K.NamespaceImport:
-      case K.ImportSpecifier:  // `name` is the local one, `propertyName` the imported
-      case K.TypeParameter:  // every list, mapped-type keys and `infer` too
-        addIdentifier(node.name, names);
-        break;
-      case K.ModuleDeclaration:
-        // Identifier names only (`A.B` nests one declaration per part); the
-        // `global` of `declare global` is a keyword there, not a name.
-        if (!(node.flags & ts.NodeFlags.GlobalAugmentation)) addIdentifier(node.name, names);
-        break;
-      default:
-        break;
+// Adds the names a node declares itself (the binding pass's work at one
+// node); `parent` tells an index signature's parameter from the others.
+function addDeclaredNames(node, parent, names) {
+  switch (node.kind) {
+    case K.VariableDeclaration:  // statements, for heads, catch clauses
+      addBindingNames(node.name, names);
+      break;
+    case K.Parameter:
+      // An index signature's parameter names no value; `this` is no parameter.
+      if (parent.kind === K.IndexSignature) break;
+      if (node.name.kind === K.Identifier && ts.idText(node.name) === 'this') break;
+      addBindingNames(node.name, names);
+      break;
+    case K.FunctionDeclaration:  // with a body, overloads and `declare function`
+    case K.FunctionExpression:
+    case K.ClassDeclaration:
+    case K.ClassExpression:
+    case K.TypeAliasDeclaration:
+    case K.InterfaceDeclaration:
+    case K.EnumDeclaration:
+    case K.ImportEqualsDeclaration:
+    case K.TypeParameter:  // every list, mapped-type keys and `infer` too
+      addIdentifier(node.name, names);
+      break;
+    case K.ModuleDeclaration:
+      // Identifier names only (`A.B` nests one declaration per part); the
+      // `global` of `declare global` is a keyword there, not a name.
+      if (!(node.flags & ts.NodeFlags.GlobalAugmentation)) addIdentifier(node.name, names);
+      break;
+    case K.ImportDeclaration: {  // type-only imports too
+      const clause = node.importClause;
+      if (!clause) break;
+      addIdentifier(clause.name, names);  // the default import
+      const bindings = clause.namedBindings;
+      if (bindings && bindings.kind === K.NamespaceImport) addIdentifier(bindings.name, names);
+      else if (bindings) for (const s of bindings.elements) addIdentifier(s.name, names);  // the local name
+      break;
     }
-    return true;
-  });
-  return names;
+    default:
+      break;
+  }
 }
 
-function runRules(sourceFile, rules) {
-  walk(sourceFile, (node) => {
-    switch (node.kind) {
-      case K.ImportDeclaration:
-        if (node.moduleSpecifier.kind === K.StringLiteral) {
-          rules.importDeclaration(node.getStart(sourceFile), node.moduleSpecifier.text);
-        }
-        return false;
-      case K.CallExpression: {
-        const callee = node.expression;
-        if (callee.kind === K.Identifier) rules.identifierCall(node.getStart(sourceFile), ts.idText(callee));
-        else if (callee.kind === K.PropertyAccessExpression && callee.name.kind === K.Identifier) {
-          rules.memberCall(node.getStart(sourceFile), ts.idText(callee.name));
-        }
-        return true;
+// Checks one node against the rules; false when its children are not to be
+// examined (an import declaration).
+function checkNode(node, sourceFile, rules) {
+  switch (node.kind) {
+    case K.ImportDeclaration:
+      if (node.moduleSpecifier.kind === K.StringLiteral) {
+        rules.importDeclaration(node.getStart(sourceFile), node.moduleSpecifier.text);
       }
-      case K.TaggedTemplateExpression:
-        if (node.tag.kind === K.Identifier) rules.identifierTag(node.getStart(sourceFile), ts.idText(node.tag));
-        return true;
-      default:
-        return true;
+      return false;
+    case K.CallExpression: {
+      const callee = node.expression;
+      if (callee.kind === K.Identifier) rules.identifierCall(node.getStart(sourceFile), ts.idText(callee));
+      else if (callee.kind === K.PropertyAccessExpression && callee.name.kind === K.Identifier) {
+        rules.memberCall(node.getStart(sourceFile), ts.idText(callee.name));
+      }
+      return true;
     }
+    case K.TaggedTemplateExpression:
+      if (node.tag.kind === K.Identifier) rules.identifierTag(node.getStart(sourceFile), ts.idText(node.tag));
+      return true;
+    default:
+      return true;
+  }
+}
+
+// The binding pass and the rule pass in one walk (see Rules.finish).
+function scanSourceFile(sourceFile, rules) {
+  walk(sourceFile, (node, parent) => {
+    addDeclaredNames(node, parent, rules.localNames);
+    return checkNode(node, sourceFile, rules);
   });
+  rules.finish();
 }
 
 // Parses TypeScript the way the checker asks for it: `kind` is one of
@@ -132,4 +144,4 @@ function parseTypeScript(text, kind, declaration) {
     false, scriptKind);
 }
 
-module.exports = { collectLocalNames, runRules, parseTypeScript, ts };
+module.exports = { scanSourceFile, parseTypeScript, ts };
