@@ -228,8 +228,9 @@ function countByRule(violations) {
   return m;
 }
 
+// The reference parsers are always those of tools/conformance.
 function versionOf(pkg) {
-  return require(path.join(kCorpusDir, 'node_modules', pkg, 'package.json')).version;
+  return require(path.join(kHere, '..', 'conformance', 'node_modules', pkg, 'package.json')).version;
 }
 
 function render(ours, reference, refFiles, result) {
