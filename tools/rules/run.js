@@ -168,8 +168,8 @@ function compare(ours, reference, refFiles, parser) {
     const { oursOnly, referenceOnly } = unmatched(o, r);
     const matched = o.length - oursOnly.length;
     agree += matched;
-    const matchedList = o.filter((v) => !oursOnly.includes(v));
-    for (const v of matchedList) agreeByRule.set(v.rule, (agreeByRule.get(v.rule) || 0) + 1);
+    const unmatchedOurs = new Set(oursOnly);
+    for (const v of o) if (!unmatchedOurs.has(v)) agreeByRule.set(v.rule, (agreeByRule.get(v.rule) || 0) + 1);
     if (oursOnly.length === 0 && referenceOnly.length === 0) {
       const same = o.every((v, i) => keyOf(v) === keyOf(r[i]));
       if (!same) {
