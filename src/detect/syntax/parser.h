@@ -40,7 +40,8 @@ struct ParseOptions {
 };
 
 // Parses `source` as `kind` into `arena`. Texts of 4 GiB or more are refused
-// (offsets are 32-bit). TypeScript is parsed as JavaScript for now.
+// (offsets are 32-bit). TypeScript kinds turn on the TypeScript grammar, and
+// declaration files are parsed as ambient code.
 ParseResult parse(Arena& arena, std::string_view source, SourceKind kind, const ParseOptions& options = {});
 
 // parse(), and when that gives up on a text parsed with JSX off, a second
