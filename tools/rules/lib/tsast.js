@@ -81,9 +81,9 @@ function addDeclaredNames(node, parent, names) {
       addIdentifier(node.name, names);
       break;
     case K.ModuleDeclaration:
-      // Identifier names only (`A.B` nests one declaration per part); the
-      // `global` of `declare global` is a keyword there, not a name.
-      if (!(node.flags & ts.NodeFlags.GlobalAugmentation)) addIdentifier(node.name, names);
+      // Identifier names only, `global` of `declare global` included; a
+      // dotted name `A.B` nests one declaration per part.
+      addIdentifier(node.name, names);
       break;
     case K.ImportDeclaration: {  // type-only imports too
       const clause = node.importClause;

@@ -177,6 +177,10 @@ test('TypeScript binding positions', () => {
     'import fetch = require("./net");',
     'import type { fetch } from "./net";',
   ];
+  // `declare global` binds the identifier `global` like any module name.
+  const lists = { ...kDefaultLists, global_calls: ['global', 'XMLHttpRequest'] };
+  const f = scanFile('a.ts', Buffer.from('global(x); XMLHttpRequest(); declare global { interface W { x: 1 } }'), lists);
+  assert.deepEqual(f.findings.map((x) => [x.rule, x.col]), [[kIo, 12]]);
   const reported = [
     'enum E { fetch }',
     'interface I { [fetch: string]: number }',
