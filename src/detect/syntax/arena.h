@@ -67,6 +67,22 @@ class Arena {
   // to a bound so that one huge file does not pin its memory for the run.
   void reset();
 
+  // A point to come back to: rewind() releases what was allocated since
+  // mark() (the blocks stay, for the allocations that follow).
+  struct Mark {
+    size_t current = 0;
+    size_t used_before = 0;
+    std::byte* cur = nullptr;
+  };
+  Mark mark() const { return Mark{current_, used_before_, cur_}; }
+  void rewind(const Mark& m) {
+    if (m.cur == nullptr) return;  // nothing was allocated at the mark: keep what is there
+    current_ = m.current;
+    used_before_ = m.used_before;
+    cur_ = m.cur;
+    update_end();
+  }
+
   size_t bytes_reserved() const;
   // Bytes taken since the last reset(), counting the unused tails of the
   // blocks left behind.

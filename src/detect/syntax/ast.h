@@ -53,31 +53,32 @@ std::string_view node_kind_name(NodeKind kind);
 
 // Bits of Node::flags; which ones a kind uses is noted at its struct.
 namespace node_flags {
-constexpr uint16_t kComputed = 1 << 0;
-constexpr uint16_t kOptional = 1 << 1;
-constexpr uint16_t kShorthand = 1 << 2;
-constexpr uint16_t kMethod = 1 << 3;
-constexpr uint16_t kStatic = 1 << 4;
-constexpr uint16_t kAsync = 1 << 5;
-constexpr uint16_t kGenerator = 1 << 6;
-constexpr uint16_t kExpressionBody = 1 << 7;
-constexpr uint16_t kAwait = 1 << 8;        // for await (...)
-constexpr uint16_t kSelfClosing = 1 << 9;  // <a />
-constexpr uint16_t kTail = 1 << 10;        // last template element
-constexpr uint16_t kPrefix = 1 << 11;      // ++x
-constexpr uint16_t kTrue = 1 << 12;        // BooleanLiteral value
-constexpr uint16_t kDelegate = 1 << 13;    // yield*
-constexpr uint16_t kModule = 1 << 14;      // Program parsed as a module
-constexpr uint16_t kStrict = 1 << 15;      // Program or function body is strict code
+constexpr uint32_t kComputed = 1 << 0;
+constexpr uint32_t kOptional = 1 << 1;
+constexpr uint32_t kShorthand = 1 << 2;
+constexpr uint32_t kMethod = 1 << 3;
+constexpr uint32_t kStatic = 1 << 4;
+constexpr uint32_t kAsync = 1 << 5;
+constexpr uint32_t kGenerator = 1 << 6;
+constexpr uint32_t kExpressionBody = 1 << 7;
+constexpr uint32_t kAwait = 1 << 8;        // for await (...)
+constexpr uint32_t kSelfClosing = 1 << 9;  // <a />
+constexpr uint32_t kTail = 1 << 10;        // last template element
+constexpr uint32_t kPrefix = 1 << 11;      // ++x
+constexpr uint32_t kTrue = 1 << 12;        // BooleanLiteral value
+constexpr uint32_t kDelegate = 1 << 13;    // yield*
+constexpr uint32_t kModule = 1 << 14;      // Program parsed as a module
+constexpr uint32_t kStrict = 1 << 15;      // Program or function body is strict code
 }  // namespace node_flags
 
 struct Node {
   Span span;
   NodeKind kind;
   uint8_t op = 0;      // operator token, declaration kind, property kind...
-  uint16_t flags = 0;  // node_flags
+  uint16_t spare = 0;
+  uint32_t flags = 0;  // node_flags
 };
-static_assert(sizeof(Node) == 12);
+static_assert(sizeof(Node) == 16);
 
 struct NodeList {
   Node** data = nullptr;

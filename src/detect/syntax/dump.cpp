@@ -50,7 +50,7 @@ void append_attributes(std::string& out, const Node* n) {
       break;
   }
   static constexpr struct {
-    uint16_t bit;
+    uint32_t bit;
     std::string_view name;
   } kFlags[] = {{kComputed, "computed"},   {kOptional, "optional"},     {kShorthand, "shorthand"},
                 {kMethod, "method"},       {kStatic, "static"},         {kAsync, "async"},

@@ -44,6 +44,14 @@ class Lexer {
   void rescan_template_continuation();  // current token is `}`
   void next_jsx_child();               // text, `{` or `<` after a tag or child
   void next_jsx_tag();                 // names with `-`, strings without escapes
+  // The current token starts with `>` (`>>`, `>>>`, `>=`, `>>=`, `>>>=`):
+  // makes it the single `>`, so that a type argument list can close on it;
+  // scanning resumes at the byte after that `>`.
+  void split_greater() {
+    s_.token.kind = TokenKind::kGt;
+    s_.token.end = s_.token.start + 1;
+    s_.pos = s_.token.end;
+  }
 
   const Token& token() const { return s_.token; }
   uint32_t prev_end() const { return s_.prev_end; }

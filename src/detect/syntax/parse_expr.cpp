@@ -166,7 +166,9 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
     if (prec == 0 || prec < min_precedence) return left;
     if (op == TokenKind::kIn && !(ctx_ & ctx::kIn)) return left;
     if (left->kind == NodeKind::kArrowFunctionExpression) {
-      fail_unexpected();
+      // An arrow function ends the expression: an operator on the next line
+      // (`/re/.test(s)`, `+x`, `<div/>`) starts the next statement.
+      if (!newline_before()) fail_unexpected();
       return left;
     }
     if (left->kind == NodeKind::kPrivateIdentifier && op != TokenKind::kIn) {

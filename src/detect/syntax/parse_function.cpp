@@ -286,10 +286,10 @@ Node* Parser::parse_class_member() {
   uint32_t start = pos();
   NodeList decorators;
   if (at(TokenKind::kAt)) decorators = parse_decorators();
-  uint16_t flags = 0;
+  uint32_t flags = 0;
   // `static` is a modifier when a member name (or `{`, `*`) follows it.
   if (at_word("static")) {
-    LexerState saved = lexer_.save();
+    Checkpoint saved = checkpoint();
     next();
     if (at(TokenKind::kLBrace)) {
       // static { ... }
@@ -310,7 +310,7 @@ Node* Parser::parse_class_member() {
     if (at_property_key_start() || at(TokenKind::kStar)) {
       flags |= node_flags::kStatic;
     } else {
-      lexer_.restore(saved);
+      rewind(saved);
     }
   }
   bool is_async = false;
@@ -318,7 +318,7 @@ Node* Parser::parse_class_member() {
   bool is_accessor = false;
   MethodKind mk = MethodKind::kMethod;
   if (at_word("async") || at_word("get") || at_word("set") || at_word("accessor")) {
-    LexerState saved = lexer_.save();
+    Checkpoint saved = checkpoint();
     std::string_view word = tok().value;
     next();
     bool modifier = (at_property_key_start() || (word == "async" && at(TokenKind::kStar))) &&
@@ -328,7 +328,7 @@ Node* Parser::parse_class_member() {
       else if (word == "accessor") is_accessor = true;
       else mk = word == "get" ? MethodKind::kGet : MethodKind::kSet;
     } else {
-      lexer_.restore(saved);
+      rewind(saved);
     }
   }
   if (eat(TokenKind::kStar)) is_generator = true;

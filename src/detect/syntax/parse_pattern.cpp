@@ -78,7 +78,7 @@ bool Parser::at_property_key_start() const {
   }
 }
 
-Node* Parser::parse_property_key(uint16_t& flags, bool allow_private) {
+Node* Parser::parse_property_key(uint32_t& flags, bool allow_private) {
   uint32_t start = pos();
   switch (kind()) {
     case TokenKind::kString:
@@ -136,7 +136,7 @@ Node* Parser::parse_object_literal() {
       bool is_generator = false;
       PropertyKind pk = PropertyKind::kInit;
       if (at_word("async") || at_word("get") || at_word("set")) {
-        LexerState saved = lexer_.save();
+        Checkpoint saved = checkpoint();
         std::string_view word = tok().value;
         next();
         bool modifier = (at_property_key_start() || (word == "async" && at(TokenKind::kStar))) &&
@@ -145,7 +145,7 @@ Node* Parser::parse_object_literal() {
           if (word == "async") is_async = true;
           else pk = word == "get" ? PropertyKind::kGet : PropertyKind::kSet;
         } else {
-          lexer_.restore(saved);
+          rewind(saved);
         }
       }
       if (eat(TokenKind::kStar)) is_generator = true;

@@ -104,18 +104,14 @@ bool Parser::at_using_declaration() {
 
 bool Parser::at_await_using_declaration() {
   if (!at_word("await")) return false;
-  LexerState saved = lexer_.save();
-  size_t diagnostics = log_.diagnostics.size();
-  bool gave_up = log_.gave_up;
+  Checkpoint start = checkpoint();
   lexer_.next();
   bool result = false;
   if (at_word("using") && !newline_before()) {
     lexer_.next();
     result = at(TokenKind::kIdentifier) && !newline_before();
   }
-  lexer_.restore(saved);
-  log_.diagnostics.resize(diagnostics);
-  log_.gave_up = gave_up;
+  rewind(start);
   return result;
 }
 

@@ -21,16 +21,12 @@ Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog&
 }
 
 Token Parser::peek() {
-  LexerState saved = lexer_.save();
-  size_t diagnostics = log_.diagnostics.size();
-  bool gave_up = log_.gave_up;
+  // A lookahead that hits a lexical error must not count: the error is met
+  // again, and reported, when the token is really scanned.
+  Checkpoint start = checkpoint();
   lexer_.next();
   Token t = lexer_.token();
-  lexer_.restore(saved);
-  // A lookahead that hit a lexical error must not count: the error is met
-  // again, and reported, when the token is really scanned.
-  log_.diagnostics.resize(diagnostics);
-  log_.gave_up = gave_up;
+  rewind(start);
   return t;
 }
 

@@ -88,6 +88,33 @@ class Parser {
     if (!eat_word(word)) fail_unexpected();
   }
   Token peek();  // the token after the current one, scanned as ordinary code
+  // Everything a trial parse may change: rewind() returns the parser to the
+  // checkpoint, as if nothing after it had been read (the lexer, the
+  // diagnostics and the give-up state, the scratch stack, the arena).
+  struct Checkpoint {
+    LexerState lexer;
+    size_t diagnostics;
+    size_t scratch;
+    Arena::Mark arena;
+    uint32_t cover_init;
+    uint32_t last_yield_or_await;
+    bool gave_up;
+    bool module;
+  };
+  Checkpoint checkpoint() const {
+    return Checkpoint{lexer_.save(), log_.diagnostics.size(), scratch_.size(), arena_.mark(),
+                      cover_init_offset_, last_yield_or_await_, log_.gave_up, module_};
+  }
+  void rewind(const Checkpoint& c) {
+    lexer_.restore(c.lexer);
+    log_.diagnostics.resize(c.diagnostics);
+    scratch_.resize(c.scratch);
+    arena_.rewind(c.arena);
+    cover_init_offset_ = c.cover_init;
+    last_yield_or_await_ = c.last_yield_or_await;
+    log_.gave_up = c.gave_up;
+    module_ = c.module;
+  }
   bool can_insert_semicolon() const;
   void semicolon();
   bool failed() const { return log_.gave_up; }
@@ -189,7 +216,7 @@ class Parser {
 
   // ---- objects, patterns and the cover grammar (parse_pattern.cpp)
   Node* parse_object_literal();
-  Node* parse_property_key(uint16_t& flags, bool allow_private);
+  Node* parse_property_key(uint32_t& flags, bool allow_private);
   bool at_property_key_start() const;
   // Inline, like parse_identifier_reference: parameters and variables.
   Node* parse_binding_identifier() {

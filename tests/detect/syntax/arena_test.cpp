@@ -74,5 +74,18 @@ TEST(ArenaTest, ClearedLimitStaysClearedAcrossBlocks) {
   EXPECT_GE(arena.bytes_used(), size_t{50000} * 64);
 }
 
+TEST(ArenaTest, RewindReleasesWhatCameAfterTheMarkAcrossBlocks) {
+  Arena arena;
+  arena.make<int>();
+  Arena::Mark mark = arena.mark();
+  size_t used = arena.bytes_used();
+  void* first = arena.allocate(64, 8);
+  // Enough to spill into further blocks.
+  for (int i = 0; i < 200; ++i) arena.allocate(8 << 10, 8);
+  arena.rewind(mark);
+  EXPECT_EQ(arena.bytes_used(), used);
+  EXPECT_EQ(arena.allocate(64, 8), first);
+}
+
 }  // namespace
 }  // namespace tessaron

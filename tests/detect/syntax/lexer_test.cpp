@@ -26,6 +26,29 @@ TEST(LexerTest, KeywordsAreRecognisedAndNothingElse) {
   }
 }
 
+TEST(LexerTest, SplitGreaterLeavesOneGreaterAndScansTheRest) {
+  // A type argument list closing on `>>`, `>>>`, `>=`, `>>=`: the first `>`
+  // closes it and the rest of the operator is scanned again.
+  struct Case {
+    std::string_view source;
+    TokenKind rest;
+  } cases[] = {{">> x", TokenKind::kGt},  {">>> x", TokenKind::kShr}, {">= x", TokenKind::kEq},
+               {">>= x", TokenKind::kGtEq}, {">>>= x", TokenKind::kShrEq}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Arena arena;
+    ParseLog log;
+    Lexer lexer(c.source, arena, log, false);
+    lexer.next();
+    lexer.split_greater();
+    EXPECT_EQ(lexer.token().kind, TokenKind::kGt);
+    EXPECT_EQ(lexer.token().end, 1u);
+    lexer.next();
+    EXPECT_EQ(lexer.token().kind, c.rest);
+    EXPECT_EQ(lexer.token().start, 1u);
+  }
+}
+
 TEST(LexerTest, LookaheadIsACopyAndARestore) {
   Arena arena;
   ParseLog log;

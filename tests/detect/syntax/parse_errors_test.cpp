@@ -20,6 +20,7 @@ TEST(ParseErrorsTest, UnrecoverableErrorsGiveAnEmptyProgram) {
       {"a = (1", "gave up: unexpected token"},
       {"foo bar", "gave up: missing semicolon"},
       {"(a, b) =>", "gave up: unexpected token"},
+      {"x = () => {} / 1", "gave up: unexpected token"},
       {"({a = 1})", "gave up: shorthand property with initializer outside a pattern"},
       {"x = {a = 1}", "gave up: shorthand property with initializer outside a pattern"},
       {"(a.b) => 1", "gave up: invalid arrow function parameter"},

@@ -62,6 +62,10 @@ x = y)~", R"~((ExpressionStatement using) (ExpressionStatement (AssignmentExpres
 (b))~", R"~((ExpressionStatement (ArrowFunctionExpression _ [(Binding a)] (FunctionBody))) (ExpressionStatement (ParenthesizedExpression b)))~"},
       {R"~(x = () => {}
 [1].map(f))~", R"~((ExpressionStatement (AssignmentExpression = x (ArrowFunctionExpression _ (FunctionBody)))) (ExpressionStatement (CallExpression (MemberExpression (ArrayExpression [1]) map) [f])))~"},
+      {R"~(x = () => {}
+/re/.test(s))~", R"~((ExpressionStatement (AssignmentExpression = x (ArrowFunctionExpression _ (FunctionBody)))) (ExpressionStatement (CallExpression (MemberExpression /re/ test) [s])))~"},
+      {R"~(f = async () => {}
+-1)~", R"~((ExpressionStatement (AssignmentExpression = f (ArrowFunctionExpression async _ (FunctionBody)))) (ExpressionStatement (UnaryExpression - 1)))~"},
       {R"~(if (a) function f() {})~", R"~((IfStatement a (FunctionDeclaration (Binding f) (FunctionBody)) _))~"},
   };
   expect_dumps(kCases);
