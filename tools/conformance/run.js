@@ -25,6 +25,7 @@ const path = require('path');
 const { referenceParse, tryParse } = require('./lib/reference');
 const { extractFacts } = require('./lib/facts');
 const { runTessaron, describe } = require('./lib/tessaron');
+const ts = require('typescript');
 const { tsKindForPath, tsParse, extractTsFacts } = require('./lib/ts_facts');
 
 const kHere = __dirname;
@@ -240,9 +241,11 @@ function displayName(rel) {
 
 // Runs `files` through `tessaron-parse --source-facts` (the status of the
 // full parse, the facts of the checker's parse path) while `reference`
-// parses each text here. `reference(rel, text)` returns { facts, group } for
-// a text it accepts (group: a label the counts are kept under) or
-// { error } for one it rejects. Files are counted per `kindOf(rel)`.
+// parses each text here. `reference(rel, text)` returns { facts, group,
+// locate } for a text it accepts (group: a label the counts are kept under;
+// locate, optional: names the construct at a "line:col" of the tool's, so
+// rejections group by what the tool stumbled on) or { error } for one it
+// rejects. Files are counted per `kindOf(rel)`.
 async function compareWithReference(opts, files, reference, kindOf) {
   const total = () => ({ files: 0, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0 });
   const stats = total();
@@ -273,19 +276,21 @@ async function compareWithReference(opts, files, reference, kindOf) {
         continue;
       }
       groups.set(ref.group, (groups.get(ref.group) || 0) + 1);
-      want.set(rel, ref.facts);
+      want.set(rel, ref);
     }
     const results = await pending;
     for (const rel of batch) {
-      const facts = want.get(rel);
-      if (!facts) continue;
+      const ref = want.get(rel);
+      if (!ref) continue;
+      const facts = ref.facts;
       const counts = [stats, kinds.get(kindOf(rel))];
       for (const s of counts) { s.refOk++; s.facts += facts.length; }
       const result = results.get(rel);
       const name = displayName(rel);
       if (result.status !== 'ok' && result.status !== 'diagnostics') {
-        lists.notAccepted.push(`- ${name}: ${describe(result)}`);
-        reasons.add(reasonOf(result));
+        const at = ref.locate && result.where ? ` [${ref.locate(result.where)}]` : '';
+        lists.notAccepted.push(`- ${name}: ${describe(result)}${at}`);
+        reasons.add(reasonOf(result) + at);
         continue;
       }
       for (const s of counts) s.accepted++;
@@ -351,12 +356,40 @@ async function runCorpus(opts) {
 
 // ---------------------------------------------------------------- typescript
 
+// The kinds of the innermost two nodes of TypeScript's tree that hold the
+// token at `where` ("line:col", the column in UTF-8 bytes), as
+// "Parent > Node"; "SourceFile" when no node holds it.
+function nodesAt(sourceFile, text, where) {
+  const [line, col] = where.split(':').map(Number);
+  const starts = sourceFile.getLineStarts();
+  if (line < 1 || line > starts.length) return 'SourceFile';
+  const lineStart = starts[line - 1];
+  const lineText = text.slice(lineStart, line < starts.length ? starts[line] : text.length);
+  const pos = lineStart + Buffer.from(lineText, 'utf8').subarray(0, col - 1).toString('utf8').length;
+  const chain = [];
+  let node = sourceFile;
+  for (;;) {
+    let next = null;
+    ts.forEachChild(node, (c) => {
+      if (!next && c.getStart(sourceFile) <= pos && pos < c.end) next = c;
+    });
+    if (!next) break;
+    chain.push(ts.SyntaxKind[next.kind]);
+    node = next;
+  }
+  return chain.slice(-2).join(' > ') || 'SourceFile';
+}
+
 async function runTypeScript(opts) {
   const files = walkModules(kTsExtensions).filter((rel) => tsKindForPath(rel) !== null);
   const reference = (rel, text) => {
     const r = tsParse(text, rel);
     if (!r.accepted) return { error: r.message };
-    return { facts: extractTsFacts(r.sourceFile, text), group: r.kind.label };
+    return {
+      facts: extractTsFacts(r.sourceFile, text),
+      group: r.kind.label,
+      locate: (where) => nodesAt(r.sourceFile, text, where),
+    };
   };
   const kindOf = (rel) => tsKindForPath(rel).label;
   const run = await compareWithReference(opts, files, reference, kindOf);
