@@ -136,13 +136,14 @@ class ScanSink : public FileSink {
   ScanSink(const ScanRules& rules, std::vector<Violation>& violations, uint64_t& scanned)
       : rules_(rules), violations_(violations), scanned_(scanned) {}
   void on_file(std::string_view path_text, std::string_view text) override {
-    scan_file(path_text, text, rules_, violations_, scanned_);
+    scanner_.scan(path_text, text, rules_, violations_, scanned_);
   }
 
  private:
   const ScanRules& rules_;
   std::vector<Violation>& violations_;
   uint64_t& scanned_;
+  FileScanner scanner_;
 };
 
 // The whole intake of one root with the built-in globs: walk, select, read.

@@ -34,12 +34,13 @@ class ScanSink : public FileSink {
  public:
   ScanSink(const ScanRules& rules, Report& report) : rules_(rules), report_(report) {}
   void on_file(std::string_view path_text, std::string_view text) override {
-    scan_file(path_text, text, rules_, report_.violations, report_.scanned);
+    scanner_.scan(path_text, text, rules_, report_.violations, report_.scanned);
   }
 
  private:
   const ScanRules& rules_;
   Report& report_;
+  FileScanner scanner_;  // its arena and tables serve file after file
 };
 
 Report error_report(std::string message) {

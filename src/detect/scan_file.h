@@ -4,15 +4,42 @@
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/local_names.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/walk.h"
 #include "detect/violation.h"
 
 namespace tessaron {
 
-// Scans one selected file: parses `source_text`, applies the rules, appends
-// the file's violations (with `path_text` as their file) to `run_violations`
-// and adds 1 to `scanned`. Cannot fail; syntax errors are passed over.
-void scan_file(std::string_view path_text, std::string_view source_text,
-               const ScanRules& scan_rules, std::vector<Violation>& run_violations,
-               uint64_t& scanned);
+// The per-file scan with its scratch space kept between files: the arena,
+// the walk stack, the name set and the findings list are emptied after
+// each file but keep their memory, so a run of many files allocates little
+// beyond the tree of its largest file. Nothing of one file's content
+// survives into the next. One scanner serves one run on one thread.
+class FileScanner {
+ public:
+  FileScanner() = default;
+  // Holds a file's arena and tables; one owner at a time.
+  FileScanner(const FileScanner&) = delete;
+  FileScanner& operator=(const FileScanner&) = delete;
+
+  // See scan_file.
+  void scan(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
+            std::vector<Violation>& run_violations, uint64_t& scanned);
+
+ private:
+  Arena arena_;
+  WalkStack stack_;
+  LocalNames local_names_;
+  std::vector<Finding> findings_;
+};
+
+// Scans one selected file: parses `source_text`, collects the names it
+// declares, applies the rules, appends the file's violations (with
+// `path_text` as their file, in the order the rules met them) to
+// `run_violations` and adds 1 to `scanned`. Cannot fail; syntax errors are
+// passed over, and a text the parser gives up on yields nothing but counts.
+void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
+               std::vector<Violation>& run_violations, uint64_t& scanned);
 
 }  // namespace tessaron

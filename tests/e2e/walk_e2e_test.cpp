@@ -1,6 +1,7 @@
 // Which files a run selects, reads and reports, through the built binary
-// with the built-in configuration. Until rules report violations, what shows
-// is the scanned count and the read errors (whose text is the path text).
+// with the built-in configuration. The fixtures hold nothing the rules
+// report, so what shows is the scanned count and the read errors (whose
+// text is the path text).
 #include <gtest/gtest.h>
 
 #include <dirent.h>

@@ -40,7 +40,25 @@ struct Span {
   X(ArrayPattern) X(ObjectPattern) X(RestElement) X(AssignmentPattern)                          \
   X(JSXElement) X(JSXOpeningElement) X(JSXClosingElement) X(JSXFragment) X(JSXAttribute)        \
   X(JSXSpreadAttribute) X(JSXIdentifier) X(JSXNamespacedName) X(JSXMemberExpression)            \
-  X(JSXExpressionContainer) X(JSXEmptyExpression) X(JSXText) X(JSXSpreadChild)
+  X(JSXExpressionContainer) X(JSXEmptyExpression) X(JSXText) X(JSXSpreadChild)                 \
+  X(TSAnnotated) TESSARON_TS_GENERIC_KINDS(X)
+
+// TypeScript kinds that share the generic TSNode shape: their children in
+// source order (a null child is an absent optional part).
+#define TESSARON_TS_GENERIC_KINDS(X)                                                            \
+  X(TSKeywordType) X(TSThisType) X(TSTypeReference) X(TSQualifiedName) X(TSUnionType)           \
+  X(TSIntersectionType) X(TSArrayType) X(TSTupleType) X(TSNamedTupleMember) X(TSOptionalType)   \
+  X(TSRestType) X(TSFunctionType) X(TSConstructorType) X(TSTypeLiteral) X(TSPropertySignature)  \
+  X(TSMethodSignature) X(TSCallSignature) X(TSConstructSignature) X(TSIndexSignature)           \
+  X(TSTypeQuery) X(TSImportType) X(TSIndexedAccessType) X(TSTypeOperator) X(TSConditionalType)  \
+  X(TSInferType) X(TSMappedType) X(TSTemplateLiteralType) X(TSLiteralType) X(TSTypePredicate)   \
+  X(TSTypeParameterDeclaration) X(TSTypeParameter) X(TSTypeParameterInstantiation)              \
+  X(TSAsExpression) X(TSSatisfiesExpression) X(TSTypeAssertion) X(TSNonNullExpression)          \
+  X(TSInstantiationExpression) X(TSParameterProperty)                                           \
+  X(TSTypeAliasDeclaration) X(TSInterfaceDeclaration) X(TSInterfaceHeritage) X(TSInterfaceBody) \
+  X(TSEnumDeclaration) X(TSEnumMember) X(TSModuleDeclaration) X(TSModuleBlock)                  \
+  X(TSImportEqualsDeclaration) X(TSExternalModuleReference) X(TSExportAssignment)               \
+  X(TSNamespaceExportDeclaration)
 
 enum class NodeKind : uint8_t {
 #define TESSARON_KIND_ENUM(name) k##name,
@@ -69,6 +87,22 @@ constexpr uint32_t kTrue = 1 << 12;        // BooleanLiteral value
 constexpr uint32_t kDelegate = 1 << 13;    // yield*
 constexpr uint32_t kModule = 1 << 14;      // Program parsed as a module
 constexpr uint32_t kStrict = 1 << 15;      // Program or function body is strict code
+// TypeScript modifiers and marks.
+constexpr uint32_t kDeclare = 1u << 16;
+constexpr uint32_t kAbstract = 1u << 17;
+constexpr uint32_t kReadonly = 1u << 18;
+constexpr uint32_t kOverride = 1u << 19;
+constexpr uint32_t kPublic = 1u << 20;
+constexpr uint32_t kPrivate = 1u << 21;
+constexpr uint32_t kProtected = 1u << 22;
+constexpr uint32_t kDefinite = 1u << 23;   // x!: T
+constexpr uint32_t kTypeOnly = 1u << 24;   // import type, export type, { type X }
+constexpr uint32_t kConst = 1u << 25;      // const enum, <const T>, as const
+constexpr uint32_t kIn = 1u << 26;         // <in T>
+constexpr uint32_t kOut = 1u << 27;        // <out T>
+constexpr uint32_t kAsserts = 1u << 28;    // asserts x is T
+constexpr uint32_t kMinusReadonly = 1u << 29;  // mapped type -readonly
+constexpr uint32_t kMinusOptional = 1u << 30;  // mapped type -?
 }  // namespace node_flags
 
 struct Node {
@@ -123,15 +157,35 @@ struct VariableDeclarator : Node { Node* id; Node* init; };
 
 // FunctionDeclaration, FunctionExpression, ArrowFunctionExpression. The body
 // is a FunctionBody, or an expression when kExpressionBody is set.
-// flags: kAsync, kGenerator, kExpressionBody, kStrict.
-struct Function : Node { Node* id; NodeList params; Node* body; };
-// ClassDeclaration, ClassExpression.
-struct Class : Node { NodeList decorators; Node* id; Node* super_class; Node* body; };
+// flags: kAsync, kGenerator, kExpressionBody, kStrict. In TypeScript the
+// body is null for an overload or ambient signature (`function f(): void;`,
+// an abstract method); `type_parameters` is a TSTypeParameterDeclaration and
+// `return_type` a type, both null when absent.
+struct Function : Node {
+  Node* id;
+  Node* type_parameters;
+  NodeList params;
+  Node* return_type;
+  Node* body;
+};
+// ClassDeclaration, ClassExpression (flags: kAbstract, kDeclare).
+// `super_type_arguments` is a TSTypeParameterInstantiation; `implements`
+// holds TSInterfaceHeritage nodes.
+struct Class : Node {
+  NodeList decorators;
+  Node* id;
+  Node* type_parameters;
+  Node* super_class;
+  Node* super_type_arguments;
+  NodeList implements;
+  Node* body;
+};
 struct ClassBody : Node { NodeList body; };
 // op: MethodKind; flags: kStatic, kComputed. `value` is a FunctionExpression.
 struct MethodDefinition : Node { NodeList decorators; Node* key; Node* value; };
-// PropertyDefinition and AccessorProperty; flags: kStatic, kComputed.
-struct PropertyDefinition : Node { NodeList decorators; Node* key; Node* value; };
+// PropertyDefinition and AccessorProperty; flags: kStatic, kComputed, and the
+// TypeScript modifiers. `type_annotation` is null when absent.
+struct PropertyDefinition : Node { NodeList decorators; Node* key; Node* type_annotation; Node* value; };
 using AccessorProperty = PropertyDefinition;
 struct StaticBlock : Node { NodeList body; };
 
@@ -168,7 +222,8 @@ struct StringLiteral : Node { std::string_view value; };
 // the source within their span.
 struct RegExpLiteral : Node { std::string_view pattern; std::string_view regex_flags; };
 struct TemplateLiteral : Node { NodeList quasis; NodeList expressions; };
-struct TaggedTemplateExpression : Node { Node* tag; Node* quasi; };
+// `type_arguments` (a TSTypeParameterInstantiation) is null when absent.
+struct TaggedTemplateExpression : Node { Node* tag; Node* type_arguments; Node* quasi; };
 // ArrayExpression and ArrayPattern.
 struct ArrayExpression : Node { NodeList elements; };
 using ArrayPattern = ArrayExpression;
@@ -194,7 +249,8 @@ using AssignmentExpression = BinaryExpression;
 using AssignmentPattern = BinaryExpression;
 struct ConditionalExpression : Node { Node* test; Node* consequent; Node* alternate; };
 // CallExpression (flags: kOptional for `f?.()`) and NewExpression.
-struct CallExpression : Node { Node* callee; NodeList arguments; };
+// `type_arguments` (a TSTypeParameterInstantiation) is null when absent.
+struct CallExpression : Node { Node* callee; Node* type_arguments; NodeList arguments; };
 using NewExpression = CallExpression;
 // flags: kComputed (`a[b]`), kOptional (`a?.b`). A private member has a
 // PrivateIdentifier property.
@@ -220,11 +276,28 @@ struct JSXAttribute : Node { Node* name; Node* value; };
 struct JSXNamespacedName : Node { Node* ns; Node* name; };
 struct JSXMemberExpression : Node { Node* object; Node* property; };
 
+// TypeScript. A binding target with what TypeScript adds to it: parameter
+// decorators, a type annotation (null when absent), flags kOptional (`x?`)
+// and kDefinite (`x!`). Patterns, parameters, catch parameters and
+// declarators hold one in place of the bare target; `target` is the
+// BindingIdentifier or pattern (or the Identifier `this` of a this-parameter).
+struct TSAnnotated : Node { NodeList decorators; Node* target; Node* type; };
+// Every other TypeScript kind (TESSARON_TS_GENERIC_KINDS): children in
+// source order. The names a declaration, a type parameter, a mapped type or
+// `infer` declares are BindingIdentifier children; member and property
+// names, enum member names and labels are Identifiers.
+struct TSNode : Node { NodeList children; };
+
+// Values of Node::op for TypeScript kinds.
+enum class TSOperator : uint8_t { kKeyof, kUnique, kReadonly };            // TSTypeOperator
+enum class TSModuleKind : uint8_t { kNamespace, kModule, kGlobal };       // TSModuleDeclaration
+// TSMethodSignature uses MethodKind (kMethod, kGet, kSet).
+
 static_assert(sizeof(Identifier) == 32);
 static_assert(sizeof(BinaryExpression) == 32);
-static_assert(sizeof(CallExpression) == 40);
+static_assert(sizeof(CallExpression) == 48);
 static_assert(sizeof(MemberExpression) == 32);
-static_assert(sizeof(Function) == 48);
+static_assert(sizeof(Function) == 64);
 static_assert(sizeof(Property) == 32);
 static_assert(sizeof(SpreadElement) == 24);
 

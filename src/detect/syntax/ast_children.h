@@ -1,6 +1,9 @@
 #pragma once
 // Enumerates the children of one node in source order, for walks that do
-// not care about each kind's fields. The visitor gets `node(const Node*)` for
+// not care about each kind's fields. The fields TypeScript adds to
+// JavaScript kinds (type parameters, return types, type annotations and
+// arguments) are left out when absent, so a JavaScript tree walks as it did
+// without them. The visitor gets `node(const Node*)` for
 // a single child (null when absent) and `list(const NodeList&)` for a list.
 #include "detect/syntax/ast.h"
 
@@ -165,7 +168,9 @@ void visit_children(const Node* n, V& v) {
     case NodeKind::kArrowFunctionExpression: {
       auto* p = static_cast<const Function*>(n);
       v.node(p->id);
+      if (p->type_parameters != nullptr) v.node(p->type_parameters);
       v.list(p->params);
+      if (p->return_type != nullptr) v.node(p->return_type);
       v.node(p->body);
       return;
     }
@@ -174,7 +179,10 @@ void visit_children(const Node* n, V& v) {
       auto* p = static_cast<const Class*>(n);
       v.list(p->decorators);
       v.node(p->id);
+      if (p->type_parameters != nullptr) v.node(p->type_parameters);
       v.node(p->super_class);
+      if (p->super_type_arguments != nullptr) v.node(p->super_type_arguments);
+      v.list(p->implements);
       v.node(p->body);
       return;
     }
@@ -190,6 +198,7 @@ void visit_children(const Node* n, V& v) {
       auto* p = static_cast<const PropertyDefinition*>(n);
       v.list(p->decorators);
       v.node(p->key);
+      if (p->type_annotation != nullptr) v.node(p->type_annotation);
       v.node(p->value);
       return;
     }
@@ -245,6 +254,7 @@ void visit_children(const Node* n, V& v) {
     case NodeKind::kTaggedTemplateExpression: {
       auto* p = static_cast<const TaggedTemplateExpression*>(n);
       v.node(p->tag);
+      if (p->type_arguments != nullptr) v.node(p->type_arguments);
       v.node(p->quasi);
       return;
     }
@@ -275,6 +285,7 @@ void visit_children(const Node* n, V& v) {
     case NodeKind::kNewExpression: {
       auto* p = static_cast<const CallExpression*>(n);
       v.node(p->callee);
+      if (p->type_arguments != nullptr) v.node(p->type_arguments);
       v.list(p->arguments);
       return;
     }
@@ -333,6 +344,18 @@ void visit_children(const Node* n, V& v) {
       v.node(p->property);
       return;
     }
+    case NodeKind::kTSAnnotated: {
+      auto* p = static_cast<const TSAnnotated*>(n);
+      v.list(p->decorators);
+      v.node(p->target);
+      v.node(p->type);
+      return;
+    }
+#define TESSARON_TS_CASE(name) case NodeKind::k##name:
+      TESSARON_TS_GENERIC_KINDS(TESSARON_TS_CASE)
+#undef TESSARON_TS_CASE
+      v.list(static_cast<const TSNode*>(n)->children);
+      return;
     case NodeKind::kEmptyStatement:
     case NodeKind::kDebuggerStatement:
     case NodeKind::kIdentifier:

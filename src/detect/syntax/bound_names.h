@@ -39,6 +39,12 @@ void for_each_bound_name(const Targets& targets, std::vector<const Node*>& stack
       case NodeKind::kAssignmentPattern:
         stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
         break;
+      case NodeKind::kTSAnnotated:
+        stack.push_back(static_cast<const TSAnnotated*>(n)->target);
+        break;
+      case NodeKind::kTSParameterProperty:
+        for (const Node* c : static_cast<const TSNode*>(n)->children) stack.push_back(c);
+        break;
       case NodeKind::kVariableDeclaration:
         for (const Node* d : static_cast<const VariableDeclaration*>(n)->declarations) {
           stack.push_back(static_cast<const VariableDeclarator*>(d)->id);

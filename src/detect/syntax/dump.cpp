@@ -40,6 +40,22 @@ void append_attributes(std::string& out, const Node* n) {
       if (n->op == static_cast<uint8_t>(PropertyKind::kGet)) out += " get";
       if (n->op == static_cast<uint8_t>(PropertyKind::kSet)) out += " set";
       break;
+    case NodeKind::kTSTypeOperator: {
+      static constexpr std::string_view kOps[] = {"keyof", "unique", "readonly"};
+      out += ' ';
+      out += kOps[n->op];
+      break;
+    }
+    case NodeKind::kTSModuleDeclaration: {
+      static constexpr std::string_view kKinds[] = {"namespace", "module", "global"};
+      out += ' ';
+      out += kKinds[n->op];
+      break;
+    }
+    case NodeKind::kTSMethodSignature:
+      if (n->op == static_cast<uint8_t>(MethodKind::kGet)) out += " get";
+      if (n->op == static_cast<uint8_t>(MethodKind::kSet)) out += " set";
+      break;
     case NodeKind::kMethodDefinition: {
       static constexpr std::string_view kKinds[] = {"method", "constructor", "get", "set"};
       out += ' ';
@@ -56,7 +72,12 @@ void append_attributes(std::string& out, const Node* n) {
                 {kMethod, "method"},       {kStatic, "static"},         {kAsync, "async"},
                 {kGenerator, "generator"}, {kExpressionBody, "expression"}, {kAwait, "await"},
                 {kSelfClosing, "selfclosing"}, {kPrefix, "prefix"},     {kDelegate, "delegate"},
-                {kModule, "module"},       {kStrict, "strict"}};
+                {kModule, "module"},       {kStrict, "strict"},         {kDeclare, "declare"},
+                {kAbstract, "abstract"},   {kReadonly, "readonly"},     {kOverride, "override"},
+                {kPublic, "public"},       {kPrivate, "private"},       {kProtected, "protected"},
+                {kDefinite, "definite"},   {kTypeOnly, "type"},         {kConst, "const"},
+                {kIn, "in"},               {kOut, "out"},               {kAsserts, "asserts"},
+                {kMinusReadonly, "-readonly"}, {kMinusOptional, "-optional"}};
   if (n->kind == NodeKind::kBooleanLiteral || n->kind == NodeKind::kTemplateElement) return;
   for (const auto& f : kFlags) {
     if (n->flags & f.bit) {
@@ -107,6 +128,11 @@ bool append_leaf(std::string& out, const Node* n, std::string_view source) {
       out += '`';
       out += text();
       out += '`';
+      return true;
+    case NodeKind::kTSKeywordType:
+      out += "(TSKeywordType ";
+      out += text();
+      out += ')';
       return true;
     case NodeKind::kJSXText:
       out += "(JSXText ";

@@ -144,7 +144,8 @@ Node* Parser::parse_yield() {
 [[gnu::always_inline]] inline Node* Parser::parse_conditional() {
   uint32_t start = pos();
   Node* test = parse_unary();
-  if (binary_precedence(kind()) != 0) test = parse_binary(test, 1);
+  // In TypeScript `as` and `satisfies` are operators too.
+  if (binary_precedence(kind()) != 0 || (ts_ && at(TokenKind::kIdentifier))) test = parse_binary(test, 1);
   if (!at(TokenKind::kQuestion) || test->kind == NodeKind::kArrowFunctionExpression) return test;
   next();
   auto* n = make<ConditionalExpression>(NodeKind::kConditionalExpression, start);
@@ -152,7 +153,12 @@ Node* Parser::parse_yield() {
   {
     ContextScope with_in(*this);
     ctx_ |= ctx::kIn;
+    // `a ? (b): T => c : d`: an arrow right at the start of this branch
+    // takes a return type only if a `:` follows it.
+    uint32_t saved_no_return_type = no_return_type_at_;
+    if (ts_) no_return_type_at_ = pos();
     n->consequent = parse_assignment();
+    no_return_type_at_ = saved_no_return_type;
   }
   expect(TokenKind::kColon);
   n->alternate = parse_assignment();
@@ -163,6 +169,13 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
   for (;;) {
     TokenKind op = kind();
     int prec = binary_precedence(op);
+    if (prec == 0 && ts_ && op == TokenKind::kIdentifier && !newline_before() &&
+        (at_word("as") || at_word("satisfies"))) {
+      // As binding as the relational operators.
+      if (binary_precedence(TokenKind::kLt) < min_precedence) return left;
+      left = parse_ts_as(left);
+      continue;
+    }
     if (prec == 0 || prec < min_precedence) return left;
     if (op == TokenKind::kIn && !(ctx_ & ctx::kIn)) return left;
     if (left->kind == NodeKind::kArrowFunctionExpression) {
@@ -313,6 +326,11 @@ Node* Parser::parse_unary() {
     case TokenKind::kTemplateHead:
       expr = parse_call_tail(expr, start, false);
       break;
+    case TokenKind::kLt:
+    case TokenKind::kBang:
+      // Type arguments and the non-null assertion.
+      if (ts_) expr = parse_call_tail(expr, start, false);
+      break;
     default:
       break;
   }
@@ -351,10 +369,11 @@ Node* Parser::parse_call_tail(Node* expr, uint32_t start, bool no_call) {
         }
         chain = true;
         next();
-        if (at(TokenKind::kLParen)) {
+        if (at(TokenKind::kLParen) || (ts_ && at(TokenKind::kLt))) {
           auto* c = make<CallExpression>(NodeKind::kCallExpression, start);
           c->flags |= node_flags::kOptional;
           c->callee = expr;
+          if (at(TokenKind::kLt)) c->type_arguments = parse_type_arguments();
           c->arguments = parse_arguments();
           expr = finish(c);
         } else {
@@ -409,6 +428,40 @@ Node* Parser::parse_call_tail(Node* expr, uint32_t start, bool no_call) {
         t->tag = expr;
         t->quasi = parse_template(true);
         expr = finish(t);
+        break;
+      }
+      case TokenKind::kBang: {
+        if (!ts_ || newline_before()) goto done;
+        next();
+        size_t m = mark();
+        push(expr);
+        expr = ts_node(NodeKind::kTSNonNullExpression, start, m);
+        break;
+      }
+      case TokenKind::kLt: {
+        if (!ts_) goto done;
+        Node* args = try_type_arguments_in_expression();
+        if (args == nullptr) goto done;
+        if (at(TokenKind::kLParen) && !no_call) {
+          auto* c = make<CallExpression>(NodeKind::kCallExpression, start);
+          c->callee = expr;
+          c->type_arguments = args;
+          c->arguments = parse_arguments();
+          expr = finish(c);
+        } else if ((at(TokenKind::kNoSubstitutionTemplate) || at(TokenKind::kTemplateHead)) && !chain) {
+          auto* t = make<TaggedTemplateExpression>(NodeKind::kTaggedTemplateExpression, start);
+          t->tag = expr;
+          t->type_arguments = args;
+          t->quasi = parse_template(true);
+          expr = finish(t);
+        } else {
+          // An instantiation expression (`f<T>`); after `new` the callee's
+          // type arguments.
+          size_t m = mark();
+          push(expr);
+          push(args);
+          expr = ts_node(NodeKind::kTSInstantiationExpression, start, m);
+        }
         break;
       }
       default:
@@ -520,6 +573,7 @@ Node* Parser::parse_primary() {
       return id;
     }
     case TokenKind::kLt:
+      if (ts_) return parse_ts_angle_bracket(start);
       if (kind_.jsx) return parse_jsx_element(start, JsxAfter::kCode);
       break;
     default:
@@ -547,6 +601,11 @@ Node* Parser::parse_async_primary() {
     size_t m = mark();
     push(param);
     return parse_arrow_body(start, list_from(m), true);
+  }
+  if (ts_ && (at(TokenKind::kLt) || at(TokenKind::kLParen)) && !newline_before()) {
+    if (at(TokenKind::kLt) || guess_ts_arrow() != ArrowGuess::kNo) {
+      if (Node* fn = try_ts_arrow(start, true)) return fn;
+    }
   }
   if (at(TokenKind::kLParen) && !newline_before()) {
     // async(...) is a call unless `=>` follows.
@@ -580,6 +639,13 @@ Node* Parser::parse_async_primary() {
 
 Node* Parser::parse_paren_or_arrow() {
   uint32_t start = pos();
+  if (ts_) {
+    ArrowGuess guess = guess_ts_arrow();
+    if (guess == ArrowGuess::kYes && start != no_return_type_at_) return parse_ts_arrow(start, false, nullptr);
+    if (guess != ArrowGuess::kNo) {
+      if (Node* fn = try_ts_arrow(start, false)) return fn;
+    }
+  }
   next();  // (
   ContextScope with_in(*this);
   ctx_ |= ctx::kIn;
@@ -675,6 +741,12 @@ Node* Parser::parse_new() {
   }
   callee = parse_call_tail(callee, callee_start, true);
   auto* n = make<NewExpression>(NodeKind::kNewExpression, start);
+  if (callee->kind == NodeKind::kTSInstantiationExpression) {
+    // new C<T>(...): the type arguments are the expression's own.
+    auto* inst = static_cast<TSNode*>(callee);
+    callee = inst->children[0];
+    n->type_arguments = inst->children[1];
+  }
   n->callee = callee;
   if (at(TokenKind::kLParen)) n->arguments = parse_arguments();
   return finish(n);

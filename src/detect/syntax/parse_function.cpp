@@ -38,10 +38,17 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
   ScopeGuard names(*this, true);
   ContextScope scope(*this);
   uint32_t fn_ctx = ctx::kFunction | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0);
-  ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
+  ctx_ = (ctx_ & (ctx::kStrict | ctx::kAmbient)) | fn_ctx;
   bool outer_strict = ctx_ & ctx::kStrict;
+  if (ts_ && at(TokenKind::kLt)) fn->type_parameters = parse_type_parameters();
   fn->params = parse_params();
   for (const Node* p : fn->params) declare(p, BindingKind::kParam);
+  if (ts_ && eat(TokenKind::kColon)) fn->return_type = parse_return_type();
+  if (ts_ && !at(TokenKind::kLBrace)) {
+    // An overload or ambient signature: no body.
+    semicolon();
+    return finish(fn);
+  }
   bool own_strict = false;
   fn->body = parse_function_body(fn_ctx, &own_strict);
   bool simple = simple_params(fn->params);
@@ -58,7 +65,7 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
 
 bool Parser::simple_params(const NodeList& params) {
   for (const Node* p : params) {
-    if (p->kind != NodeKind::kBindingIdentifier) return false;
+    if (strip_annotation(p)->kind != NodeKind::kBindingIdentifier) return false;
   }
   return true;
 }
@@ -104,6 +111,15 @@ NodeList Parser::parse_params() {
   ctx_ |= ctx::kParams | ctx::kIn;
   size_t m = mark();
   while (!at(TokenKind::kRParen) && !failed()) {
+    if (ts_) {
+      Node* p = parse_ts_parameter();
+      push(p);
+      if (p->kind == NodeKind::kRestElement && !at(TokenKind::kRParen) && !at(TokenKind::kComma)) {
+        fail(pos(), msg::kRestNotLast);
+      }
+      if (!eat(TokenKind::kComma)) break;
+      continue;
+    }
     if (at(TokenKind::kEllipsis)) {
       auto* r = make<RestElement>(NodeKind::kRestElement, pos());
       next();
@@ -192,9 +208,15 @@ Node* Parser::parse_method(uint32_t start, bool is_async, bool is_generator, boo
   uint32_t fn_ctx = ctx::kFunction | ctx::kSuper | (is_generator ? ctx::kYield : 0) | (is_async ? ctx::kAwait : 0) |
                     (is_constructor && in_derived_class_ ? ctx::kSuperCall : 0);
   bool outer_strict = ctx_ & ctx::kStrict;
-  ctx_ = (ctx_ & ctx::kStrict) | fn_ctx;
+  ctx_ = (ctx_ & (ctx::kStrict | ctx::kAmbient)) | fn_ctx;
+  if (ts_ && at(TokenKind::kLt)) fn->type_parameters = parse_type_parameters();
   fn->params = parse_params();
   for (const Node* p : fn->params) declare(p, BindingKind::kParam);
+  if (ts_ && eat(TokenKind::kColon)) fn->return_type = parse_return_type();
+  if (ts_ && !at(TokenKind::kLBrace)) {
+    // An overload, abstract or ambient method: no body.
+    return finish(fn);
+  }
   bool own_strict = false;
   fn->body = parse_function_body(fn_ctx, &own_strict);
   if (own_strict && !simple_params(fn->params)) report(start, msg::kStrictNonSimpleParams);
@@ -247,18 +269,33 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
   cls->decorators = decorators;
   ContextScope scope(*this);
   ctx_ |= ctx::kStrict;
-  if (at(TokenKind::kIdentifier)) {
+  if (at(TokenKind::kIdentifier) && !(ts_ && at_word("implements") && peek().kind == TokenKind::kIdentifier)) {
     cls->id = parse_binding_identifier();
     if (k == NodeKind::kClassDeclaration) declare(cls->id, BindingKind::kLexical);
   } else if (!name_optional) {
     fail_unexpected();
     return error_node();
   }
+  if (ts_ && at(TokenKind::kLt)) cls->type_parameters = parse_type_parameters();
   if (eat(TokenKind::kExtends)) {
     uint32_t s = pos();
     Node* super_class = parse_primary();
     if (super_class->kind != NodeKind::kArrowFunctionExpression) super_class = parse_call_tail(super_class, s, false);
+    if (super_class->kind == NodeKind::kTSInstantiationExpression) {
+      auto* inst = static_cast<TSNode*>(super_class);
+      super_class = inst->children[0];
+      cls->super_type_arguments = inst->children[1];
+    } else if (ts_ && at(TokenKind::kLt)) {
+      cls->super_type_arguments = parse_type_arguments();
+    }
     cls->super_class = super_class;
+  }
+  if (ts_ && eat_word("implements")) {
+    size_t m = mark();
+    do {
+      push(parse_heritage());
+    } while (eat(TokenKind::kComma) && !failed());
+    cls->implements = list_from(m);
   }
   auto* body = make<ClassBody>(NodeKind::kClassBody, pos());
   expect(TokenKind::kLBrace);
@@ -287,6 +324,34 @@ Node* Parser::parse_class_member() {
   NodeList decorators;
   if (at(TokenKind::kAt)) decorators = parse_decorators();
   uint32_t flags = 0;
+  if (ts_) {
+    // TypeScript's modifiers, each followed on its line by a member name.
+    while (at(TokenKind::kIdentifier) && !(tok().flags & token_flags::kEscaped) && !failed()) {
+      std::string_view w = tok().value;
+      uint32_t bit = w == "public"      ? node_flags::kPublic
+                     : w == "private"   ? node_flags::kPrivate
+                     : w == "protected" ? node_flags::kProtected
+                     : w == "readonly"  ? node_flags::kReadonly
+                     : w == "abstract"  ? node_flags::kAbstract
+                     : w == "override"  ? node_flags::kOverride
+                     : w == "declare"   ? node_flags::kDeclare
+                     : w == "static"    ? node_flags::kStatic
+                                        : 0;
+      if (bit == 0) break;
+      Checkpoint before = checkpoint();
+      next();
+      if (newline_before() || !(at_property_key_start() || at(TokenKind::kStar))) {
+        rewind(before);
+        break;
+      }
+      flags |= bit;
+    }
+    if (at_index_signature()) {
+      Node* sig = parse_index_signature(start, flags);
+      semicolon();
+      return sig;
+    }
+  }
   // `static` is a modifier when a member name (or `{`, `*`) follows it.
   if (at_word("static")) {
     Checkpoint saved = checkpoint();
@@ -333,12 +398,16 @@ Node* Parser::parse_class_member() {
   }
   if (eat(TokenKind::kStar)) is_generator = true;
   Node* key = parse_property_key(flags, true);
+  if (ts_) {
+    if (eat(TokenKind::kQuestion)) flags |= node_flags::kOptional;
+    else if (!newline_before() && eat(TokenKind::kBang)) flags |= node_flags::kDefinite;
+  }
   if ((flags & node_flags::kStatic) && !(flags & node_flags::kComputed) &&
       ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "prototype") ||
        (key->kind == NodeKind::kStringLiteral && static_cast<StringLiteral*>(key)->value == "prototype"))) {
     report(start, msg::kStaticPrototype);
   }
-  if (at(TokenKind::kLParen)) {
+  if (at(TokenKind::kLParen) || (ts_ && at(TokenKind::kLt))) {
     if (is_accessor) {
       fail_unexpected();
       return error_node();
@@ -357,6 +426,7 @@ Node* Parser::parse_class_member() {
     }
     md->op = static_cast<uint8_t>(mk);
     md->value = parse_method(pos(), is_async, is_generator, is_constructor);
+    if (static_cast<Function*>(md->value)->body == nullptr) semicolon();
     if (mk == MethodKind::kGet || mk == MethodKind::kSet) {
       auto* fn = static_cast<Function*>(md->value);
       bool ok = mk == MethodKind::kGet ? fn->params.size == 0
@@ -373,6 +443,7 @@ Node* Parser::parse_class_member() {
   field->decorators = decorators;
   field->flags = flags;
   field->key = key;
+  if (ts_ && eat(TokenKind::kColon)) field->type_annotation = parse_type();
   if (eat(TokenKind::kEq)) {
     ContextScope scope(*this);
     ctx_ = (ctx_ & ctx::kStrict) | ctx::kIn | ctx::kSuper | ctx::kFunction;

@@ -87,11 +87,70 @@ NodeList Parser::parse_import_attributes() {
   return list;
 }
 
+namespace {
+bool is_word_token(const Token& t) { return t.kind == TokenKind::kIdentifier || is_keyword(t.kind); }
+}  // namespace
+
+bool Parser::eat_specifier_type_modifier() {
+  // `{ type X }` and `{ type X as Y }` are type-only; `{ type }` and
+  // `{ type as X }` name `type`; `{ type as }` is the type-only `as`, and
+  // `{ type as as X }` the type-only `as` renamed.
+  if (!ts_ || !at_word("type")) return false;
+  Checkpoint start = checkpoint();
+  next();
+  bool modifier;
+  if (at_word("as")) {
+    next();
+    if (at_word("as")) {
+      next();
+      modifier = is_word_token(tok());
+    } else {
+      modifier = !is_word_token(tok());
+    }
+  } else {
+    modifier = is_word_token(tok()) || at(TokenKind::kString);
+  }
+  rewind(start);
+  if (modifier) next();
+  return modifier;
+}
+
+bool Parser::import_type_is_modifier() {
+  // `import type X ...`, `import type { X }`, `import type * as X`, but
+  // `import type from "m"` imports a default named type.
+  Checkpoint start = checkpoint();
+  next();
+  bool modifier = at(TokenKind::kLBrace) || at(TokenKind::kStar);
+  if (at(TokenKind::kIdentifier)) {
+    if (at_word("from")) {
+      next();
+      modifier = at_word("from") || at(TokenKind::kEq);
+    } else {
+      modifier = true;
+    }
+  }
+  rewind(start);
+  return modifier;
+}
+
 Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
+  next();  // import
+  uint32_t type_only = 0;
+  if (ts_) {
+    if (at_word("type") && import_type_is_modifier()) {
+      next();
+      type_only = node_flags::kTypeOnly;
+    }
+    if (at(TokenKind::kIdentifier) && peek().kind == TokenKind::kEq) {
+      // import x = require("m") / import x = A.B: not an import declaration.
+      Node* name = parse_binding_identifier();
+      return parse_import_equals(start, name, type_only);
+    }
+  }
   if (!top_level) report(start, msg::kImportExportNotTopLevel);
   note_module_syntax(start, top_level);
-  next();  // import
   auto* decl = make<ImportDeclaration>(NodeKind::kImportDeclaration, start);
+  decl->flags = type_only;
   if (at(TokenKind::kString)) {
     decl->source = parse_module_source();
     decl->attributes = parse_import_attributes();
@@ -118,6 +177,7 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
     } else if (eat(TokenKind::kLBrace)) {
       while (!at(TokenKind::kRBrace) && !failed()) {
         auto* s = make<ImportSpecifier>(NodeKind::kImportSpecifier, pos());
+        if (eat_specifier_type_modifier()) s->flags |= node_flags::kTypeOnly;
         bool plain = at(TokenKind::kIdentifier);
         Token name_token = tok();
         s->imported = parse_module_export_name();
@@ -153,12 +213,54 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
 }
 
 Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList decorators) {
+  next();  // export
+  uint32_t type_only = 0;
+  if (ts_) {
+    if (at(TokenKind::kEq)) {
+      // export = x
+      next();
+      size_t m = mark();
+      push(parse_assignment());
+      semicolon();
+      return ts_node(NodeKind::kTSExportAssignment, start, m);
+    }
+    if (at_word("as")) {
+      // export as namespace X
+      next();
+      expect_word("namespace");
+      size_t m = mark();
+      push(parse_identifier_name());
+      semicolon();
+      return ts_node(NodeKind::kTSNamespaceExportDeclaration, start, m);
+    }
+    if (at(TokenKind::kImport)) {
+      // export import x = A.B
+      auto* n = make<ExportNamedDeclaration>(NodeKind::kExportNamedDeclaration, start);
+      uint32_t d_start = pos();
+      next();
+      uint32_t flags = 0;
+      if (at_word("type") && peek().kind == TokenKind::kIdentifier) {
+        next();
+        flags = node_flags::kTypeOnly;
+      }
+      Node* name = parse_binding_identifier();
+      n->declaration = parse_import_equals(d_start, name, flags);
+      return finish(n);
+    }
+    if (at_word("type")) {
+      Token t = peek();
+      if (t.kind == TokenKind::kLBrace || t.kind == TokenKind::kStar) {
+        next();
+        type_only = node_flags::kTypeOnly;
+      }
+    }
+  }
   if (!top_level) report(start, msg::kImportExportNotTopLevel);
   note_module_syntax(start, top_level);
-  next();  // export
   if (at(TokenKind::kStar)) {
     next();
     auto* n = make<ExportAllDeclaration>(NodeKind::kExportAllDeclaration, start);
+    n->flags = type_only;
     if (eat_word("as")) {
       n->exported = parse_module_export_name();
       const Node* e = n->exported;
@@ -188,6 +290,12 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
       n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, true);
     } else if (at(TokenKind::kFunction)) {
       n->declaration = parse_function(d_start, NodeKind::kFunctionDeclaration, false, true);
+    } else if (ts_ && at_word("interface") && peek().kind == TokenKind::kIdentifier) {
+      n->declaration = parse_interface(d_start, 0);
+    } else if (ts_ && at_word("abstract") && peek().kind == TokenKind::kClass) {
+      next();
+      n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, true);
+      n->declaration->flags |= node_flags::kAbstract;
     } else if (at_word("async") && peek().kind == TokenKind::kFunction && !(peek().flags & token_flags::kNewlineBefore)) {
       next();
       n->declaration = parse_function(d_start, NodeKind::kFunctionDeclaration, true, true);
@@ -198,12 +306,14 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
     return finish(n);
   }
   auto* n = make<ExportNamedDeclaration>(NodeKind::kExportNamedDeclaration, start);
+  n->flags = type_only;
   if (at(TokenKind::kLBrace)) {
     next();
     size_t m = mark();
     bool needs_source = false;  // a string or reserved word as a local name
     while (!at(TokenKind::kRBrace) && !failed()) {
       auto* s = make<ExportSpecifier>(NodeKind::kExportSpecifier, pos());
+      if (eat_specifier_type_modifier()) s->flags |= node_flags::kTypeOnly;
       if (at(TokenKind::kString) || is_keyword(kind())) needs_source = true;
       s->local = parse_module_export_name();
       s->exported = eat_word("as") ? parse_module_export_name() : s->local;
@@ -253,7 +363,20 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
       n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decs, false);
       break;
     }
+    case TokenKind::kEnum:
+      if (!ts_) {
+        fail_unexpected();
+        return error_node();
+      }
+      n->declaration = parse_enum(d_start, 0);
+      break;
     case TokenKind::kIdentifier:
+      if (ts_) {
+        if (Node* d = try_ts_declaration(d_start)) {
+          n->declaration = d;
+          break;
+        }
+      }
       if (at_lexical_declaration() || at_using_declaration() ||
           (at_word("async") && peek().kind == TokenKind::kFunction) ||
           ((ctx_ & (ctx::kAwait | ctx::kMaybeTopAwait)) && at_await_using_declaration())) {

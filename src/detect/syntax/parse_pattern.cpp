@@ -154,7 +154,8 @@ Node* Parser::parse_object_literal() {
       Node* key = parse_property_key(p->flags, false);
       p->key = key;
       p->op = static_cast<uint8_t>(pk);
-      if (at(TokenKind::kLParen) || is_async || is_generator || pk != PropertyKind::kInit) {
+      if (at(TokenKind::kLParen) || (ts_ && at(TokenKind::kLt)) || is_async || is_generator ||
+          pk != PropertyKind::kInit) {
         if (pk == PropertyKind::kInit) p->flags |= node_flags::kMethod;
         p->value = parse_method(pos(), is_async, is_generator, false);
         if (pk != PropertyKind::kInit) {

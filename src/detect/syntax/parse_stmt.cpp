@@ -136,6 +136,11 @@ Node* Parser::parse_statement(StatementPosition where) {
       finish(result);
       break;
     case TokenKind::kConst:
+      if (ts_ && peek().kind == TokenKind::kEnum) {
+        next();
+        result = parse_enum(start, node_flags::kConst);
+        break;
+      }
       if (single) report(start, msg::kLexicalInSingleStatement);
       next();
       result = parse_variable_declaration(start, DeclarationKind::kConst, false);
@@ -275,6 +280,10 @@ Node* Parser::parse_statement(StatementPosition where) {
         result = parse_export_declaration(start, top_level, decorators);
       } else if (at(TokenKind::kClass)) {
         result = parse_class(start, NodeKind::kClassDeclaration, decorators, false);
+      } else if (ts_ && at_word("abstract") && peek().kind == TokenKind::kClass) {
+        next();
+        result = parse_class(start, NodeKind::kClassDeclaration, decorators, false);
+        result->flags |= node_flags::kAbstract;
       } else {
         fail_unexpected();
         return error_node();
@@ -293,7 +302,20 @@ Node* Parser::parse_statement(StatementPosition where) {
     case TokenKind::kExport:
       result = parse_export_declaration(start, top_level, {});
       break;
+    case TokenKind::kEnum:
+      if (!ts_) {
+        result = parse_expression_statement(start, where);
+        break;
+      }
+      result = parse_enum(start, 0);
+      break;
     case TokenKind::kIdentifier:
+      if (ts_) {
+        if (Node* d = try_ts_declaration(start)) {
+          result = d;
+          break;
+        }
+      }
       if (at_lexical_declaration()) {
         if (single) report(start, msg::kLexicalInSingleStatement);
         next();
@@ -393,9 +415,16 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
       d->id = parse_binding_target();
     }
     declare(d->id, k == DeclarationKind::kVar ? BindingKind::kVar : BindingKind::kLexical);
+    if (ts_ && (at(TokenKind::kColon) || at(TokenKind::kBang))) {
+      auto* a = make<TSAnnotated>(NodeKind::kTSAnnotated, d->id->span.start);
+      a->target = d->id;
+      if (eat(TokenKind::kBang)) a->flags |= node_flags::kDefinite;
+      if (eat(TokenKind::kColon)) a->type = parse_type();
+      d->id = finish(a);
+    }
     if (eat(TokenKind::kEq)) {
       d->init = parse_assignment();
-    } else if (!in_for && (k == DeclarationKind::kConst || k == DeclarationKind::kUsing ||
+    } else if (!in_for && !ts_ && (k == DeclarationKind::kConst || k == DeclarationKind::kUsing ||
                            k == DeclarationKind::kAwaitUsing || d->id->kind != NodeKind::kBindingIdentifier)) {
       report(lexer_.prev_end(), msg::kMissingInitializer);
     }
@@ -559,6 +588,13 @@ Node* Parser::parse_try(uint32_t start) {
     ScopeGuard names(*this, false);
     if (eat(TokenKind::kLParen)) {
       c->param = parse_binding_target();
+      if (ts_ && at(TokenKind::kColon)) {
+        auto* a = make<TSAnnotated>(NodeKind::kTSAnnotated, c->param->span.start);
+        a->target = c->param;
+        next();
+        a->type = parse_type();
+        c->param = finish(a);
+      }
       declare(c->param, c->param->kind == NodeKind::kBindingIdentifier ? BindingKind::kCatchSimple
                                                                        : BindingKind::kCatchPattern);
       Node* param = c->param;

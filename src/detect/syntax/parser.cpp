@@ -17,6 +17,7 @@ Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog&
       log_(log),
       lexer_(source, arena, log, html_comments_for(kind)),
       early_errors_(early_errors) {
+  ts_ = kind.language != Language::kJavaScript;
   scratch_.reserve(256);
 }
 
@@ -91,6 +92,7 @@ Program* Parser::parse_program() {
       ctx_ = ctx::kIn | ctx::kTopLevel;
       break;
   }
+  if (kind_.language == Language::kTypeScriptDeclaration) ctx_ |= ctx::kAmbient;
   if (source_.size() >= (uint64_t{1} << 32)) {
     fail(0, msg::kTooLarge);
     return program;
@@ -100,7 +102,8 @@ Program* Parser::parse_program() {
   ScopeGuard scope(*this, true);
   uint32_t program_scope = scope_;
   parse_body(program->directives, program->body, TokenKind::kEndOfFile, strict);
-  if (module_ && !failed() && early_errors_) check_module_exports(program_scope);
+  // TypeScript exports types and namespaces, which are not tracked as declared names.
+  if (module_ && !failed() && early_errors_ && !ts_) check_module_exports(program_scope);
   program->span.end = static_cast<uint32_t>(source_.size());
   if (module_) program->flags |= node_flags::kModule;
   if (strict) program->flags |= node_flags::kStrict;

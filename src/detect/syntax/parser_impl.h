@@ -21,6 +21,7 @@
 // Grammar for TypeScript belongs in files of its own (types, declarations),
 // entered where the JavaScript grammar meets a TypeScript-only token.
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "detect/syntax/arena.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kSuper = 1 << 10;      // inside a method: super.x allowed
 constexpr uint32_t kParams = 1 << 11;     // inside a parameter list
 constexpr uint32_t kSuperCall = 1 << 12;  // inside a derived class's constructor: super() allowed
 constexpr uint32_t kLexical = 1 << 13;    // binding names of let/const: `let` refused
+constexpr uint32_t kAmbient = 1 << 14;    // TypeScript: a declaration file or `declare`
 }  // namespace ctx
 
 class Parser {
@@ -275,8 +277,10 @@ class Parser {
   };
   // Nothing to declare without early errors: the inline test settles it
   // without a call.
+  // TypeScript merges declarations of one name (interface and class,
+  // overloads, namespaces): its files are not checked for redeclarations.
   void declare(const Node* target, BindingKind kind) {
-    if (early_errors_) declare_now(target, kind);
+    if (early_errors_ && !ts_) declare_now(target, kind);
   }
   void declare_now(const Node* target, BindingKind kind);
   void open_scope(bool function_scope);
@@ -288,6 +292,9 @@ class Parser {
   Node* parse_import_declaration(uint32_t start, bool top_level);
   Node* parse_export_declaration(uint32_t start, bool top_level, NodeList decorators);
   Node* parse_module_source();
+  // TypeScript: the `type` of `{ type X }`, consumed when it is a modifier.
+  bool eat_specifier_type_modifier();
+  bool import_type_is_modifier();  // at the `type` after `import`
   NodeList parse_import_attributes();
   Node* parse_module_export_name();
   void note_module_syntax(uint32_t offset, bool top_level);
@@ -296,6 +303,75 @@ class Parser {
   // At the end of a module: every name exported once, and every local
   // export (`export { a }`) declared at the top level.
   void check_module_exports(uint32_t program_scope);
+
+  // ---- TypeScript types (parse_ts_type.cpp)
+  // A TSNode of kind `k` from `start` whose children are the scratch stack
+  // from `m`.
+  Node* ts_node(NodeKind k, uint32_t start, size_t m, uint32_t flags = 0) {
+    auto* n = make<TSNode>(k, start);
+    n->flags = flags;
+    n->children = list_from(m);
+    return finish(n);
+  }
+  Node* parse_type();
+  Node* parse_type_without_conditional();
+  Node* parse_union_type();
+  Node* parse_intersection_type();
+  Node* parse_type_operator();
+  Node* parse_postfix_type();
+  Node* parse_primary_type();
+  Node* parse_entity_name(uint32_t start);
+  Node* parse_type_query();
+  Node* parse_import_type();
+  Node* parse_function_type();
+  bool at_function_type_start();
+  Node* parse_type_literal();
+  bool at_mapped_type_start();
+  Node* parse_mapped_type(uint32_t start);
+  Node* parse_type_member();
+  bool at_index_signature();
+  Node* parse_index_signature(uint32_t start, uint32_t flags);
+  Node* parse_tuple_type();
+  Node* parse_template_type();
+  Node* parse_return_type();
+  Node* parse_type_parameters();  // at `<`
+  Node* parse_type_arguments();   // at `<`
+  // Type arguments after an expression, kept only when the token after the
+  // `>` allows them (else the `<` is a comparison); null when not kept.
+  Node* try_type_arguments_in_expression();
+  bool can_follow_type_arguments();
+  void expect_greater();
+  // One parameter: decorators, accessibility and readonly (a parameter
+  // property), `this`, rest, `?`, the type and the default.
+  Node* parse_ts_parameter();
+  // The signature of a method, call, construct or function type after its
+  // start: type parameters, parameters and (after `:`) the return type,
+  // pushed onto the scratch stack.
+  void push_signature(bool return_type_after_colon);
+
+  // ---- TypeScript expressions and declarations (parse_ts_decl.cpp)
+  enum class ArrowGuess : uint8_t { kNo, kYes, kMaybe };
+  ArrowGuess guess_ts_arrow();  // at `(`
+  // An arrow function with TypeScript parameters and return type, from the
+  // `(` (or the `<` of its type parameters); fails when it is not one.
+  Node* parse_ts_arrow(uint32_t start, bool is_async, Node* type_parameters);
+  // The arrow at `(` (or `<`) when it is one, else null with nothing read.
+  Node* try_ts_arrow(uint32_t start, bool is_async);
+  Node* parse_ts_angle_bracket(uint32_t start);
+  Node* parse_ts_as(Node* left);
+  // A TypeScript declaration starting at the current word (type, interface,
+  // declare, namespace, abstract...), or null when it does not start one.
+  Node* try_ts_declaration(uint32_t start);
+  Node* parse_type_alias(uint32_t start, uint32_t flags);
+  Node* parse_interface(uint32_t start, uint32_t flags);
+  Node* parse_enum(uint32_t start, uint32_t flags);
+  Node* parse_module_declaration(uint32_t start, uint32_t flags);
+  Node* parse_import_equals(uint32_t start, Node* name, uint32_t flags);
+  Node* parse_heritage();
+  Node* parse_class_index_signature_or_null(uint32_t start, uint32_t flags);
+  static const Node* strip_annotation(const Node* n) {
+    return n->kind == NodeKind::kTSAnnotated ? static_cast<const TSAnnotated*>(n)->target : n;
+  }
 
   // ---- JSX (parse_jsx.cpp)
   enum class JsxAfter { kCode, kChild, kTag };
@@ -318,6 +394,15 @@ class Parser {
   int depth_ = 0;
   bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
   bool early_errors_ = true;
+  bool ts_ = false;               // TypeScript grammar on
+  bool no_conditional_types_ = false;  // inside `A extends B` of a conditional type
+  // Where the branch before `:` of a conditional starts: an arrow there
+  // takes a return type only if a `:` follows it (`a ? (b): T => c : d`).
+  uint32_t no_return_type_at_ = UINT32_MAX;
+  // Offsets of `(` and `<` where a TypeScript trial parse failed: never
+  // tried twice, so nested trials cannot take exponential time.
+  std::unordered_set<uint32_t> failed_trials_;
+  bool trial_failed_at(uint32_t offset) const { return failed_trials_.count(offset) != 0; }
   bool in_derived_class_ = false;
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it

@@ -16,6 +16,9 @@ namespace tessaron::testing {
 inline constexpr SourceKind kScriptKind{Language::kJavaScript, ModuleKind::kUnambiguous, false};
 inline constexpr SourceKind kJsxKind{Language::kJavaScript, ModuleKind::kUnambiguous, true};
 inline constexpr SourceKind kModuleKind{Language::kJavaScript, ModuleKind::kModule, false};
+inline constexpr SourceKind kTsKind{Language::kTypeScript, ModuleKind::kUnambiguous, false};
+inline constexpr SourceKind kTsxKind{Language::kTypeScript, ModuleKind::kUnambiguous, true};
+inline constexpr SourceKind kDtsKind{Language::kTypeScriptDeclaration, ModuleKind::kUnambiguous, false};
 
 // The dump of the program's statements, without the "(Program [" "])"
 // around them; "gave up: <message>" when the parser gave up.

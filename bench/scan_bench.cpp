@@ -1,0 +1,151 @@
+// What detection adds to parsing, on a corpus of real JavaScript and JSX
+// held in memory, single-threaded:
+//
+//   scan_bench [CORPUS_DIR] [--rounds N]
+//
+// CORPUS_DIR defaults to the conformance runner's packages
+// (tools/conformance/node_modules, after `npm ci` there). Every regular
+// .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases.
+// Each round times, over all files:
+//   parse     parse_source, then Arena::reset (the floor);
+//   passes    the same parse, then the binding pass, the line index and the
+//             rule pass with the built-in lists, each timed on its own;
+//   scan      FileScanner::scan, the whole per-file scan as the run does it.
+// The fastest round of each is reported (other work on a shared machine only
+// ever adds time), in MB/s (10^6 bytes per second). The scan also pays for
+// Arena::reset and the memory it gives back, which the timed phases leave
+// out.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "common/read_file.h"
+#include "config/config.h"
+#include "config/scan_rules.h"
+#include "detect/binding_collector.h"
+#include "detect/rule_pass.h"
+#include "detect/scan_file.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct CorpusFile {
+  std::string path;
+  std::string text;
+};
+
+std::vector<CorpusFile> load_corpus(const fs::path& root) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code sec;
+    if (it->is_directory(sec) && it->path().filename() == "test262-parser-tests") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_symlink(sec) || !it->is_regular_file(sec)) continue;
+    std::string ext = it->path().extension().string();
+    if (ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx") paths.push_back(it->path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<CorpusFile> files;
+  std::string buffer;
+  for (const std::string& p : paths) {
+    auto text = tessaron::read_text_file(p.c_str(), buffer);
+    if (text) files.push_back({p, std::string(*text)});
+  }
+  return files;
+}
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct Round {
+  double parse = 0, bind = 0, rules = 0, scan = 0;
+  size_t findings = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tessaron;
+  fs::path root = "tools/conformance/node_modules";
+  int rounds = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::atoi(argv[++i]);
+    } else {
+      root = argv[i];
+    }
+  }
+  std::vector<CorpusFile> files = load_corpus(root);
+  if (files.empty()) {
+    std::printf("no corpus at %s: nothing measured\n", root.string().c_str());
+    return 0;
+  }
+  size_t bytes = 0;
+  for (const CorpusFile& f : files) bytes += f.text.size();
+  auto rules = build_scan_rules(builtin_config());
+  if (!rules) return 1;
+
+  Round best{1e9, 1e9, 1e9, 1e9, 0};
+  Arena arena;
+  WalkStack stack;
+  LocalNames names;
+  std::vector<Finding> findings;
+  FileScanner scanner;
+  for (int r = 0; r < rounds; ++r) {
+    Round round;
+    std::vector<Violation> violations;
+    uint64_t scanned = 0;
+    auto s0 = Clock::now();
+    for (const CorpusFile& f : files) scanner.scan(f.path, f.text, *rules, violations, scanned);
+    round.scan = since(s0);
+    benchmark::DoNotOptimize(violations);
+    for (const CorpusFile& f : files) {
+      auto t0 = Clock::now();
+      const Program* program = parse_source(arena, f.path, f.text);
+      auto t1 = Clock::now();
+      collect_local_names(program, stack, names);
+      auto t2 = Clock::now();
+      LineIndex index = build_line_index(f.text);
+      run_rule_pass(program, *rules, names, index, stack, findings);
+      auto t3 = Clock::now();
+      round.parse += std::chrono::duration<double>(t1 - t0).count();
+      round.bind += std::chrono::duration<double>(t2 - t1).count();
+      round.rules += std::chrono::duration<double>(t3 - t2).count();
+      round.findings += findings.size();
+      findings.clear();
+      names.clear();
+      arena.reset();
+    }
+    best.parse = std::min(best.parse, round.parse);
+    best.bind = std::min(best.bind, round.bind);
+    best.rules = std::min(best.rules, round.rules);
+    best.scan = std::min(best.scan, round.scan);
+    best.findings = round.findings;
+  }
+  double mb = static_cast<double>(bytes) / 1e6;
+  std::printf("corpus: %zu files, %.1f MB, %zu findings with the built-in lists\n", files.size(), mb,
+              best.findings);
+  std::printf("parse          %8.1f ms  %7.1f MB/s\n", best.parse * 1e3, mb / best.parse);
+  std::printf("binding pass   %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.bind * 1e3, mb / best.bind,
+              100 * best.bind / best.parse);
+  std::printf("index + rules  %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.rules * 1e3, mb / best.rules,
+              100 * best.rules / best.parse);
+  std::printf("whole scan     %8.1f ms  %7.1f MB/s  (%.1f%% over parse)\n", best.scan * 1e3, mb / best.scan,
+              100 * (best.scan / best.parse - 1));
+  return 0;
+}

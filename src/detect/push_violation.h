@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detect/syntax/line_index.h"
+#include "detect/violation.h"
+
+namespace tessaron {
+
+// Appends one Finding at `offset` (a byte offset within the text of
+// `line_index`) to `findings`: the line by binary search over the line
+// starts, the column in bytes from the line's start (both 1-based), and the
+// whole line as snippet, trimmed of Unicode White_Space at both ends and
+// never shortened. `rule` and `severity` are copied; `message` is kept.
+void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset,
+                    std::string_view rule, std::string_view severity, std::string message);
+
+// `line` without the Unicode White_Space characters at either end (the 25
+// code points of that property; U+200B and U+FEFF are not among them).
+std::string_view trim_white_space(std::string_view line);
+
+}  // namespace tessaron

@@ -1,0 +1,129 @@
+// One file from text to violations: paths, order across files, files the
+// parser gives up on, line ends and characters that move columns, and trees
+// far deeper than any call stack.
+#include "detect/scan_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan_test_util.h"
+
+namespace tessaron {
+namespace {
+
+using testing::brief;
+using testing::rules_of;
+using testing::scan_text;
+
+TEST(ScanFileTest, ViolationsCarryThePathAndFollowEachOther) {
+  ScanRules rules = rules_of();
+  std::vector<Violation> violations;
+  uint64_t scanned = 0;
+  FileScanner scanner;
+  scanner.scan("./src/components/B.jsx", "db.query();\nfetch(u);\n", rules, violations, scanned);
+  scanner.scan("./src/components/A.jsx", "sql`x`;\n", rules, violations, scanned);
+  EXPECT_EQ(scanned, 2u);
+  ASSERT_EQ(violations.size(), 3u);
+  EXPECT_EQ(violations[0].file, "./src/components/B.jsx");
+  EXPECT_EQ(violations[1].file, "./src/components/B.jsx");
+  EXPECT_EQ(violations[2].file, "./src/components/A.jsx");
+  EXPECT_EQ(brief(violations), "1:1 db; 2:1 io; 1:1 tag");
+}
+
+// The scanner is reused; what one file declares must not reach the next.
+TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
+  ScanRules rules = rules_of();
+  std::vector<Violation> violations;
+  uint64_t scanned = 0;
+  FileScanner scanner;
+  std::string many_names;
+  for (int i = 0; i < 10000; ++i) many_names += "let v" + std::to_string(i) + ";\n";
+  scanner.scan("a.js", many_names + "const fetch = f; fetch(u);\n", rules, violations, scanned);
+  scanner.scan("b.js", "fetch(u);\n", rules, violations, scanned);
+  scanner.scan("c.js", "function fetch() {}\n", rules, violations, scanned);
+  scanner.scan("d.js", "fetch(u);\n", rules, violations, scanned);
+  EXPECT_EQ(scanned, 4u);
+  ASSERT_EQ(violations.size(), 2u);
+  EXPECT_EQ(violations[0].file, "b.js");
+  EXPECT_EQ(violations[1].file, "d.js");
+}
+
+TEST(ScanFileTest, GivenUpAndEmptyFilesCountWithoutFindings) {
+  const std::string_view sources[] = {
+      "",
+      "fetch(u);\ndb.query(\n",         // gives up at the end
+      "import x from 'pg';\n}\n",      // gives up after a finding's node
+      "fetch(u);\nconst a = ;\n",
+  };
+  for (std::string_view source : sources) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(brief(scan_text(source, "src/A.mjs")), "");
+  }
+}
+
+TEST(ScanFileTest, PositionsInTheText) {
+  struct Case {
+    std::string source;
+    std::string_view findings;
+    std::string_view snippet;  // of the last finding
+  };
+  const std::string long_line = "const s = '" + std::string(5000, 'x') + "'; fetch(u);";
+  const Case cases[] = {
+      {"import a from 'pg';\r\nconst b = 1;\r\n\tdb.query(a);\r\n", "1:1 import; 3:2 db", "db.query(a);"},
+      {"\t\tfetch(u);\n", "1:3 io", "fetch(u);"},
+      {"const s = '\xC3\xA9'; fetch(u);", "1:17 io", "const s = '\xC3\xA9'; fetch(u);"},
+      {"a;\xE2\x80\xA8 fetch(u);\nb;\n", "1:7 io", "a;\xE2\x80\xA8 fetch(u);"},
+      // A lone CR and U+2029 end lines for the grammar only.
+      {"a;\xE2\x80\xA9\rfetch(u);", "1:7 io", "a;\xE2\x80\xA9\rfetch(u);"},
+      {"\n" + long_line + "\n", "2:5015 io", long_line},
+      {"#!/usr/bin/env node\nfetch(u);", "2:1 io", "fetch(u);"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 60));
+    std::vector<Violation> v = scan_text(c.source, "src/A.js");
+    EXPECT_EQ(brief(v), c.findings);
+    if (!v.empty()) {
+      EXPECT_EQ(v.back().snippet, c.snippet);
+    }
+  }
+}
+
+// Flat chains of a million terms build trees a million levels deep; both
+// walks go down them without using the call stack.
+TEST(ScanFileTest, MillionTermChains) {
+  constexpr int kTerms = 1000000;
+  std::string sum = "fetch(a)";
+  std::string members = "x";
+  std::string calls = "fetch(u)";
+  for (int i = 0; i < kTerms; ++i) {
+    sum += "+a";
+    members += ".y";
+    calls += "()";
+  }
+  sum += "+fetch(b);";
+  members += ".query();";
+  calls += ";";
+  FileScanner scanner;
+  ScanRules rules = rules_of();
+  struct Case {
+    const std::string& source;
+    std::string_view findings;
+  };
+  const Case cases[] = {
+      {sum, "1:1 io; 1:2000010 io"},
+      {members, "1:1 db"},
+      {calls, "1:1 io"},
+      {"let fetch;" + sum, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<Violation> v;
+    uint64_t scanned = 0;
+    scanner.scan("src/A.js", c.source, rules, v, scanned);
+    EXPECT_EQ(scanned, 1u);
+    EXPECT_EQ(brief(v), c.findings);
+  }
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers for the detection tests: scan one text as a file and describe
+// its findings in one short string.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "config/scan_rules.h"
+#include "detect/scan_file.h"
+
+namespace tessaron::testing {
+
+// The run's rules from `config` (the built-in lists by default).
+inline ScanRules rules_of(const Config& config = builtin_config()) {
+  auto rules = build_scan_rules(config);
+  EXPECT_TRUE(rules.ok());
+  return std::move(rules).value();
+}
+
+inline std::vector<Violation> scan_text(std::string_view source, std::string_view path_text = "src/A.jsx",
+                                        const ScanRules& rules = rules_of()) {
+  std::vector<Violation> violations;
+  uint64_t scanned = 0;
+  scan_file(path_text, source, rules, violations, scanned);
+  EXPECT_EQ(scanned, 1u);
+  return violations;
+}
+
+// "line:col rule" for each violation, separated by "; ", with the rule ids
+// shortened to "import", "db", "tag" and "io".
+inline std::string brief(const std::vector<Violation>& violations) {
+  static const std::map<std::string, std::string> kShort = {
+      {"banned-import-in-component", "import"},
+      {"raw-db-call-in-component", "db"},
+      {"inline-query-in-component", "tag"},
+      {"raw-global-io-in-component", "io"}};
+  std::string out;
+  for (const Violation& v : violations) {
+    if (!out.empty()) out += "; ";
+    auto it = kShort.find(v.rule);
+    out += std::to_string(v.line) + ":" + std::to_string(v.col) + " " +
+           (it == kShort.end() ? v.rule : it->second);
+  }
+  return out;
+}
+
+}  // namespace tessaron::testing
