@@ -13,12 +13,12 @@
 //           import locals, parameters of every function, method, setter,
 //           signature, function type and constructor type (parameter
 //           properties included), type aliases, interfaces, enums,
-//           namespaces (each dotted part), import-equals, and type
+//           namespaces and modules named by an identifier (each dotted
+//           part, and `global` of `declare global`), import-equals, and type
 //           parameters wherever they stand (mapped-type keys and `infer`
 //           are type parameters in TypeScript's tree). Never: `this`
 //           parameters, index-signature parameters, type-predicate names,
-//           enum members, string-named modules, `declare global`,
-//           `export as namespace`, property keys, labels, tuple member names.
+//           enum members, string-named modules, `export as namespace`, property keys, labels, tuple member names.
 // Starts are node.getStart() (no leading trivia or JSDoc) in UTF-8 bytes.
 const path = require('path');
 const ts = require('typescript');
@@ -138,9 +138,7 @@ function extractTsFacts(sourceFile, text) {
         if (node.name) bindName(node.name);
         break;
       case K.ModuleDeclaration:
-        if (node.name.kind === K.Identifier && !(node.flags & ts.NodeFlags.GlobalAugmentation)) {
-          bindName(node.name);
-        }
+        if (node.name.kind === K.Identifier) bindName(node.name);
         break;
       case K.IndexSignature:
         for (const p of node.parameters) notBinding.add(p);

@@ -74,9 +74,11 @@ test('TypeScript declared names', () => {
 test('never collected', () => {
   check([
     ['interface I { [k: string]: number; x: number; m(): void } function g(this: Window) {} ' +
+     // `declare global` is a module declaration named by an identifier.
      'function h(v): v is string { return true } declare global { var q: T } ' +
      'export as namespace NS; type Tup = [first: string]; l: for (;;) break l; export { g as gg };',
-     ['bind 10 "I"', 'bind 67 "g"', 'bind 95 "h"', 'bind 97 "v"', 'bind 150 "q"', 'bind 186 "Tup"']],
+     ['bind 10 "I"', 'bind 67 "g"', 'bind 95 "h"', 'bind 97 "v"', 'bind 137 "global"', 'bind 150 "q"',
+      'bind 186 "Tup"']],
     ['declare module "x" { export function f(): void; }', ['bind 37 "f"']],
   ], 'a.d.ts');
 });
