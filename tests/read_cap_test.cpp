@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST(ReadCap, SourceOverTheCapIsCheckedButNotKept) {
   std::string spoilt_at_end = valid;
   spoilt_at_end.back() = '\xff';
   std::string cut_at_end = valid.substr(0, valid.size() - 1) + "\xe2\x80";
+  // Sparse files: data, holes, data; a sequence cut where a hole begins.
+  const auto sparse = [&tree](const std::string& name,
+                              const std::vector<std::pair<off_t, std::string>>& pieces) {
+    const int fd = ::open(tree.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    for (const auto& [at, text] : pieces) {
+      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), at), static_cast<ssize_t>(text.size()));
+    }
+    ASSERT_EQ(::ftruncate(fd, 8 * kMiB), 0);
+    ::close(fd);
+  };
+  sparse("holes.ts", {{0, "let a = 1;"}, {3 * kMiB + 4094, "\xe2\x80\x94"}, {5 * kMiB, "x"}});
+  sparse("cut_by_hole.ts", {{0, "let a = 1;"}, {3 * kMiB + 4094, "\xe2\x80"}});
+  sparse("spoilt_after_hole.ts", {{0, "let a = 1;"}, {6 * kMiB, "\xff"}});
   tree.write("small.ts", "abc");
   tree.write("valid.ts", valid);
   tree.write("spoilt.ts", spoilt_at_end);
@@ -68,6 +83,9 @@ TEST(ReadCap, SourceOverTheCapIsCheckedButNotKept) {
       {tree.path("spoilt.ts"), "stream did not contain valid UTF-8"},
       {tree.path("cut.ts"), "stream did not contain valid UTF-8"},
       {tree.path("missing.ts"), "No such file or directory (os error 2)"},
+      {tree.path("holes.ts"), "(too large)"},
+      {tree.path("cut_by_hole.ts"), "stream did not contain valid UTF-8"},
+      {tree.path("spoilt_after_hole.ts"), "stream did not contain valid UTF-8"},
       // No size known ahead: the text read so far is checked, then the rest.
       {"/proc/self/status", "(too large)"},
   };

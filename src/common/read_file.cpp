@@ -61,6 +61,45 @@ Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, bool bounded,
     if (!stream.feed({buffer.data(), static_cast<size_t>(n)})) return Error{kNotUtf8};
     left -= bounded ? static_cast<uint64_t>(n) : 0;
   }
+  return Ok{};
+}
+
+// Checks the first `size` bytes of the regular file `fd` for UTF-8. Holes of
+// a sparse file read as zero bytes, which are valid: they are skipped
+// rather than read (reading them would fill the page cache with zeros),
+// and stand in the stream as one zero byte, so a sequence cut by a hole is
+// still judged. Where the file system cannot tell holes, everything is
+// read.
+Status check_file(int fd, std::string& buffer, uint64_t size) {
+  Utf8Stream stream;
+  uint64_t at = 0;
+  while (at < size) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) {  // nothing but a hole up to the end
+      if (!stream.feed(std::string_view("\0", 1))) return Error{kNotUtf8};
+      break;
+    }
+    if (data < 0) {  // holes unknown here: read what is left
+      if (::lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0) return Error{os_error_text(errno)};
+      Status checked = check_rest(fd, buffer, stream, true, size - at);
+      if (!checked) return checked;
+      break;
+    }
+    if (static_cast<uint64_t>(data) >= size) {
+      if (!stream.feed(std::string_view("\0", 1))) return Error{kNotUtf8};
+      break;
+    }
+    if (static_cast<uint64_t>(data) > at && !stream.feed(std::string_view("\0", 1))) {
+      return Error{kNotUtf8};
+    }
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) return Error{os_error_text(errno)};
+    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
+    if (::lseek(fd, data, SEEK_SET) < 0) return Error{os_error_text(errno)};
+    Status checked = check_rest(fd, buffer, stream, true, end - static_cast<uint64_t>(data));
+    if (!checked) return checked;
+    at = end;
+  }
   if (!stream.finish()) return Error{kNotUtf8};
   return Ok{};
 }
@@ -79,8 +118,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
       S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   if (expected > max_bytes) {
     if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
-    Utf8Stream stream;
-    Status checked = check_rest(fd, buffer, stream, true, expected);
+    Status checked = check_file(fd, buffer, expected);
     if (!checked) return Error{checked.error()};
     return ListedSource{{}, true};
   }
@@ -115,6 +153,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
     if (!stream.feed({buffer.data(), used})) return Error{kNotUtf8};
     Status checked = check_rest(fd, buffer, stream, false, 0);
     if (!checked) return Error{checked.error()};
+    if (!stream.finish()) return Error{kNotUtf8};
     return ListedSource{{}, true};
   }
   std::string_view text(buffer.data(), used);
