@@ -63,14 +63,14 @@ function fail(message) {
 
 // ------------------------------------------------------------ the two sides
 
-function runChecker(checker) {
+function runChecker(checker, cwd, root) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaron-agree-'));
   try {
     const config = path.join(dir, 'select-all.json');
     fs.writeFileSync(config, JSON.stringify(kSelectAllConfig));
     const started = process.hrtime.bigint();
-    const r = spawnSync(checker, ['--config', config, kRoot],
-      { cwd: kCorpusDir, maxBuffer: 1 << 30, encoding: 'utf8' });
+    const r = spawnSync(checker, ['--config', config, root],
+      { cwd, maxBuffer: 1 << 30, encoding: 'utf8' });
     const ms = Number(process.hrtime.bigint() - started) / 1e6;
     if (r.error) fail(`cannot run ${checker}: ${r.error.message}`);
     if (r.status !== 0) fail(`${checker} ended with status ${r.status}, signal ${r.signal}: ${r.stderr}`);
@@ -82,14 +82,14 @@ function runChecker(checker) {
   }
 }
 
-async function runReference(jobs) {
+async function runReference(jobs, dir, root) {
   const started = process.hrtime.bigint();
   const files = new Map();  // path text -> { parsed, how }
   const cwd = process.cwd();
-  process.chdir(kCorpusDir);
+  process.chdir(dir);
   let report;
   try {
-    report = await checkRootsParallel([kRoot], kDefaultLists, jobs, (p, result) => {
+    report = await checkRootsParallel([root], kDefaultLists, jobs, (p, result) => {
       files.set(p, { parsed: result.parsed, how: result.how });
     });
   } finally {
@@ -100,12 +100,12 @@ async function runReference(jobs) {
 
 // `tessaron-parse --check` on `files` (paths relative to the corpus dir):
 // Map path -> "ok" | "gave-up L:C message" | "diagnostics N L:C message".
-function parserStatus(parser, files) {
+function parserStatus(parser, files, cwd) {
   const status = new Map();
   if (files.length === 0 || !fs.existsSync(parser)) return status;
   for (let i = 0; i < files.length; i += 200) {
     const batch = files.slice(i, i + 200);
-    const r = spawnSync(parser, ['--check', ...batch], { cwd: kCorpusDir, maxBuffer: 1 << 28, encoding: 'utf8' });
+    const r = spawnSync(parser, ['--check', ...batch], { cwd, maxBuffer: 1 << 28, encoding: 'utf8' });
     const lines = (r.stdout || '').split('\n');
     for (let j = 0; j + 1 < lines.length; j++) {
       if (lines[j].startsWith('@@ ')) status.set(lines[j].slice(3), lines[j + 1]);
@@ -153,7 +153,7 @@ function shortSnippet(s) {
   return JSON.stringify(chars.length > kSnippetShown ? chars.slice(0, kSnippetShown).join('') + '…' : s);
 }
 
-function compare(ours, reference, refFiles, parser) {
+function compare(ours, reference, refFiles, parser, cwd) {
   const oursByFile = groupByFile(ours.violations);
   const refByFile = groupByFile(reference.violations);
   const files = new Set([...oursByFile.keys(), ...refByFile.keys()]);
@@ -182,7 +182,7 @@ function compare(ours, reference, refFiles, parser) {
     if (referenceOnly.length > 0 && refFiles.get(file)?.parsed) needStatus.push(file);
     pending.push({ file, oursOnly, referenceOnly });
   }
-  const status = parserStatus(parser, needStatus.sort());
+  const status = parserStatus(parser, needStatus.sort(), cwd);
   for (const { file, oursOnly, referenceOnly } of pending) {
     const ref = refFiles.get(file);
     // Pairs at one position and rule that differ in message or snippet.
@@ -233,18 +233,13 @@ function versionOf(pkg) {
   return require(path.join(kHere, '..', 'conformance', 'node_modules', pkg, 'package.json')).version;
 }
 
-function render(ours, reference, refFiles, result) {
-  const lines = [];
+function render(lines, title, ours, reference, refFiles, result) {
   const oursCounts = countByRule(ours.violations);
   const refCounts = countByRule(reference.violations);
   const rejected = new Map();
   for (const [, f] of refFiles) if (!f.parsed) rejected.set(f.how, (rejected.get(f.how) || 0) + 1);
   const rejectedTotal = [...rejected.values()].reduce((a, b) => a + b, 0);
-  lines.push('# Agreement: the checker against the reference rules', '');
-  lines.push('The built `tessaron` and the reference of tools/rules (acorn ' + versionOf('acorn') +
-    ' + acorn-jsx ' + versionOf('acorn-jsx') + ' for JavaScript, typescript ' + versionOf('typescript') +
-    ' for TypeScript) on the root `node_modules` of tools/conformance, with the configuration',
-  '`' + JSON.stringify(kSelectAllConfig) + '` and the built-in name lists.', '');
+  lines.push(`## ${title}`, '');
   lines.push(`files scanned: ours ${ours.report.scanned}, reference ${reference.scanned}`);
   lines.push(`read errors: ours ${ours.report.errors.length}, reference ${reference.errors.length}`);
   lines.push(`reference parser rejects: ${rejectedTotal} files`);
@@ -262,42 +257,67 @@ function render(ours, reference, refFiles, result) {
     byReason.set(key, (byReason.get(key) || 0) + 1);
   }
   const reasons = [...byReason].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
-  lines.push(`## Differences by reason (${reasons.length})`, '');
+  lines.push(`### Differences by reason (${reasons.length})`, '');
   for (const [reason, n] of reasons) lines.push(`- ${n}× ${reason}`);
-  lines.push('', `## Differences (${result.diffs.length})`, '');
+  lines.push('', `### Differences (${result.diffs.length})`, '');
   for (const d of result.diffs) {
     const side = d.side === 'both' ? 'both' : d.side === 'ours' ? 'ours only' : 'reference only';
     lines.push(`- ${d.file}:${d.line}:${d.col} ${d.rule} [${side}] ${d.reason}`);
     lines.push(`  ${shortSnippet(d.snippet)}`);
   }
-  lines.push('', `## Reference parser rejects (files per cause) (${rejected.size})`, '');
+  const unread = (errors) => errors.map((e) => /^read (.*): [^:]*$/.exec(e)?.[1] ?? e).sort();
+  const oursUnread = unread(ours.report.errors);
+  const refUnread = unread(reference.errors);
+  if (oursUnread.length + refUnread.length > 0) {
+    lines.push('', '### Files not read');
+    if (JSON.stringify(oursUnread) === JSON.stringify(refUnread)) {
+      lines.push('', 'on both sides:', ...oursUnread.map((f) => `- ${f}`));
+    } else {
+      lines.push('', 'ours:', ...oursUnread.map((f) => `- ${f}`), '', 'reference:', ...refUnread.map((f) => `- ${f}`));
+    }
+  }
+  lines.push('', `### Reference parser rejects (files per cause) (${rejected.size})`, '');
   const causes = [...rejected].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
   for (const [how, n] of causes) lines.push(`- ${n}× ${how}`);
-  return lines.join('\n') + '\n';
+  lines.push('');
+}
+
+// Both sides on one root, walked from `dir`; appends its section to `lines`.
+async function compareOn(opts, lines, title, dir, root) {
+  const oursRun = runChecker(opts.checker, dir, root);
+  const ours = { report: oursRun.report, violations: oursRun.report.violations, scannedFiles: null };
+  const ref = await runReference(opts.jobs, dir, root);
+  // The checker's report names only files with findings or read errors, so
+  // "scanned by ours" is every file the reference read, less ours' read errors.
+  const unread = new Set(ours.report.errors.map((e) => /^read (.*): [^:]*$/.exec(e)?.[1]).filter(Boolean));
+  ours.scannedFiles = new Set([...ref.files.keys()].filter((f) => !unread.has(f)));
+  const result = compare(ours, ref.report, ref.files, opts.parser, dir);
+  render(lines, title, ours, ref.report, ref.files, result);
+  const oursCounts = countByRule(ours.violations);
+  const refCounts = countByRule(ref.report.violations);
+  process.stdout.write(`${title}\n`);
+  process.stdout.write(`ours: ${ours.report.scanned} files, ${ours.violations.length} findings in ${(oursRun.ms / 1000).toFixed(2)} s\n`);
+  process.stdout.write(`reference: ${ref.report.scanned} files, ${ref.report.violations.length} findings in ${(ref.ms / 1000).toFixed(2)} s\n`);
+  for (const rule of kRules) process.stdout.write(`  ${rule}: ours ${oursCounts.get(rule)}, reference ${refCounts.get(rule)}\n`);
+  process.stdout.write(`agree: ${result.agree}, differences: ${result.diffs.length}\n`);
 }
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(opts.checker)) fail(`no checker at ${opts.checker} (build it first)`);
   if (!fs.existsSync(path.join(kCorpusDir, kRoot))) fail(`no corpus at ${path.join(kCorpusDir, kRoot)} (npm ci there)`);
-  const oursRun = runChecker(opts.checker);
-  const ours = { report: oursRun.report, violations: oursRun.report.violations,
-    scannedFiles: null };
-  const ref = await runReference(opts.jobs);
-  // The checker's report names only files with findings or read errors, so
-  // "scanned by ours" is every file the reference read, less ours' read errors.
-  const unread = new Set(ours.report.errors.map((e) => /^read (.*): [^:]*$/.exec(e)?.[1]).filter(Boolean));
-  ours.scannedFiles = new Set([...ref.files.keys()].filter((f) => !unread.has(f)));
-  const result = compare(ours, ref.report, ref.files, opts.parser);
+  const lines = ['# Agreement: the checker against the reference rules', '',
+    'The built `tessaron` and the reference of tools/rules (acorn ' + versionOf('acorn') +
+    ' + acorn-jsx ' + versionOf('acorn-jsx') + ' for JavaScript, typescript ' + versionOf('typescript') +
+    ' for TypeScript), with the configuration `' + JSON.stringify(kSelectAllConfig) + '`',
+    'and the built-in name lists, on the corpus of tools/conformance (the root `node_modules`)',
+    'and on the hand-made edge cases of tools/rules/fixtures (the root `fixtures`).', ''];
+  await compareOn(opts, lines, 'Corpus: root `node_modules` in tools/conformance', kCorpusDir, kRoot);
+  await compareOn(opts, lines, 'Fixtures: root `fixtures` in tools/rules', kHere, 'fixtures');
   fs.mkdirSync(opts.out, { recursive: true });
   const out = path.join(opts.out, 'agreement.snap.md');
-  fs.writeFileSync(out, render(ours, ref.report, ref.files, result));
-  const oursCounts = countByRule(ours.violations);
-  const refCounts = countByRule(ref.report.violations);
-  process.stdout.write(`ours: ${ours.report.scanned} files, ${ours.violations.length} findings in ${(oursRun.ms / 1000).toFixed(2)} s\n`);
-  process.stdout.write(`reference: ${ref.report.scanned} files, ${ref.report.violations.length} findings in ${(ref.ms / 1000).toFixed(2)} s\n`);
-  for (const rule of kRules) process.stdout.write(`  ${rule}: ours ${oursCounts.get(rule)}, reference ${refCounts.get(rule)}\n`);
-  process.stdout.write(`agree: ${result.agree}, differences: ${result.diffs.length} -> ${path.relative(process.cwd(), out)}\n`);
+  fs.writeFileSync(out, lines.join('\n'));
+  process.stdout.write(`-> ${path.relative(process.cwd(), out)}\n`);
 }
 
 main().catch((e) => fail(e.stack || String(e)));
