@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,8 +43,7 @@ struct GlobLazyDfa::Impl {
 
   const GlobNfa nfa;
   const GlobColumns columns;
-  std::mutex lock;
-  // Everything below is guarded by `lock`.
+  // Everything below is the cache, which matching fills.
   GlobNfaRunner runner;
   const std::size_t cache_bytes;
   std::size_t used_bytes = 0;
@@ -112,8 +110,6 @@ GlobLazyDfa::~GlobLazyDfa() = default;
 
 bool GlobLazyDfa::matches(std::string_view text) const {
   Impl& m = *impl_;
-  std::unique_lock guard(m.lock, std::try_to_lock);
-  if (!guard.owns_lock()) return m.nfa.matches(text);
   if (m.start == kUnknown) {
     const bool accepted = m.runner.start(m.threads);
     m.start = m.state_of(m.threads, accepted);

@@ -11,8 +11,8 @@
 // next text, so matching stays linear in the text whatever the pattern.
 //
 // The cache changes nothing visible: a text gets the same answer whatever
-// was matched before. Matching is safe from several threads at once; a call
-// that finds the cache in use by another simply simulates the automaton.
+// was matched before. The run has one thread, so the cache takes no lock:
+// one table must not be matched from two threads at once.
 
 #include <cstddef>
 #include <memory>
@@ -37,8 +37,7 @@ class GlobLazyDfa {
 
  private:
   struct Impl;
-  // At a fixed address: the cache's runner refers to the automaton, and the
-  // cache has a lock, which cannot move.
+  // At a fixed address: the cache's runner refers to the automaton.
   std::unique_ptr<Impl> impl_;
 };
 
