@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "common/json_escape.h"
 #include "gate/json_walk.h"
 
 namespace tessaron::gate {

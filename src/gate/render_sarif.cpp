@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "common/json_escape.h"
 #include "gate/baseline.h"
 #include "gate/messages.h"
 #include "gate/render.h"

@@ -60,8 +60,9 @@ const std::string kFourRulesGithub =
     "direct `fetch(...)` in presentation file \u2014 wrap transport in a service/API "
     "client%0Afetch('/api/users');\n";
 
-TEST(GateE2E, HandWrittenReportInEveryFormat) {
-  const std::string report = read_file(kFixtures + "/four-rules.report.json");
+// The gate's answer to the report of the fixture tree, which fires all four
+// rules, in every format.
+void expect_four_rules_in_every_format(const std::string& report) {
   // The suppressed fetch in Health.tsx is left out of the filtered report.
   std::string filtered = report;
   size_t cut = filtered.find("{\"file\":\"web/src/components/UserList.tsx\"");
@@ -87,42 +88,17 @@ TEST(GateE2E, HandWrittenReportInEveryFormat) {
   }
 }
 
-// The built checker piped into the built gate.
-//
-// Today the checker parses and counts the files but its rules are still
-// being built, so its report for this tree has no violations and every
-// format says "2 files scanned, 0 violations" with status 0. Once the rules
-// fire, its report must equal four-rules.report.json byte for byte (the
-// first check below), and this test's expectations become those of
-// HandWrittenReportInEveryFormat: status 1, kFourRulesText etc.
+TEST(GateE2E, HandWrittenReportInEveryFormat) {
+  expect_four_rules_in_every_format(read_file(kFixtures + "/four-rules.report.json"));
+}
+
+// The built checker piped into the built gate: the checker's report of the
+// fixture tree is the hand-written one, byte for byte.
 TEST(GateE2E, CheckerPipedIntoGate) {
   RunOutput checker = run_tessaron({"web"}, kFixtures);
   ASSERT_EQ(checker.status, 0);
-  // Once rules fire: EXPECT_EQ(checker.out, read_file(kFixtures + "/four-rules.report.json"));
-  EXPECT_EQ(checker.out, "{\"violations\":[],\"scanned\":2,\"errors\":[]}\n");
-
-  const std::string summary = "2 files scanned, 0 violations\ngate passed\n";
-  std::string sarif = read_file(kFixtures + "/four-rules.sarif");
-  size_t results = sarif.find("\"results\":[") + 11;
-  sarif.erase(results, sarif.find("],\"invocations\"") - results);
-  struct Case {
-    std::string format;
-    std::string out;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"text", summary, ""},
-      {"json", checker.out, summary},
-      {"sarif", sarif, summary},
-      {"github", summary, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
-    RunOutput r = run_gate({"--format", c.format}, kFixtures, checker.out);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-  }
+  EXPECT_EQ(checker.out, read_file(kFixtures + "/four-rules.report.json"));
+  expect_four_rules_in_every_format(checker.out);
 }
 
 TEST(GateE2E, ShardReportsMergeIntoOneRun) {
