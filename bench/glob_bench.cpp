@@ -146,6 +146,87 @@ void BM_ManyStarsNoMatchSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyStarsNoMatchSimulation);
 
+// One pattern whose brace group holds 4,000 alternatives, against the same
+// alternatives written as 4,000 patterns, over 10,000 path texts of which
+// about half name one of them. Literal names, and names with a class (which
+// no fast path takes).
+constexpr int kAlternatives = 4000;
+
+std::string alternative(int i, bool with_class) {
+  char name[32];
+  std::snprintf(name, sizeof name, with_class ? "mod%04d[a-c]" : "mod%04da", i);
+  return name;
+}
+
+std::vector<std::string> brace_group(bool with_class) {
+  std::string pattern = "**/{";
+  for (int i = 0; i < kAlternatives; ++i) {
+    if (i) pattern += ',';
+    pattern += alternative(i, with_class);
+  }
+  return {pattern + "}/**"};
+}
+
+std::vector<std::string> separate(bool with_class) {
+  std::vector<std::string> patterns;
+  for (int i = 0; i < kAlternatives; ++i) patterns.push_back("**/" + alternative(i, with_class) + "/**");
+  return patterns;
+}
+
+const std::vector<std::string>& brace_paths() {
+  static const std::vector<std::string> kBracePaths = [] {
+    std::mt19937 rng(7);
+    std::vector<std::string> out;
+    for (int i = 0; i < 10000; ++i) {
+      char dir[32];
+      std::snprintf(dir, sizeof dir, "mod%04da", static_cast<int>(rng() % (2 * kAlternatives)));
+      out.push_back(std::string("./apps/web/src/") + dir + "/components/Item" +
+                    std::to_string(rng() % 100) + ".tsx");
+    }
+    return out;
+  }();
+  return kBracePaths;
+}
+
+void run_brace(benchmark::State& state, const std::vector<std::string>& patterns) {
+  const GlobSet set = compile(patterns, Engine::kFastPaths);
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& path : brace_paths()) hits += tessaron::matches_any(set, path);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * brace_paths().size()));
+  state.counters["hit_share"] = static_cast<double>(hits) /
+                                static_cast<double>(state.iterations() * brace_paths().size());
+}
+
+// Compiling and the first pass over the paths, as one run of the program
+// does it: a table built while matching learns its states here.
+void run_brace_first_pass(benchmark::State& state, const std::vector<std::string>& patterns) {
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    const GlobSet set = compile(patterns, Engine::kFastPaths);
+    for (const std::string& path : brace_paths()) hits += tessaron::matches_any(set, path);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * brace_paths().size()));
+}
+
+void BM_BraceGroup4000(benchmark::State& state) { run_brace(state, brace_group(false)); }
+void BM_BraceGroup4000FirstPass(benchmark::State& state) {
+  run_brace_first_pass(state, brace_group(false));
+}
+void BM_Separate4000FirstPass(benchmark::State& state) { run_brace_first_pass(state, separate(false)); }
+void BM_Separate4000(benchmark::State& state) { run_brace(state, separate(false)); }
+void BM_BraceGroup4000Class(benchmark::State& state) { run_brace(state, brace_group(true)); }
+void BM_Separate4000Class(benchmark::State& state) { run_brace(state, separate(true)); }
+BENCHMARK(BM_BraceGroup4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Separate4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BraceGroup4000FirstPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Separate4000FirstPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BraceGroup4000Class)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Separate4000Class)->Unit(benchmark::kMillisecond);
+
 // Prints as usual and keeps the nanoseconds per path of every benchmark
 // over the path list, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -165,7 +246,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(),
                 baseline->second, 1e3 / baseline->second);
     for (const auto& [name, ns] : ns_per_path_) {
-      if (name == baseline->first || name.starts_with("BM_ManyStars")) continue;
+      if (name == baseline->first || name.starts_with("BM_ManyStars") ||
+          name.find("4000") != std::string::npos) {
+        continue;
+      }
       std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns,
                   1e3 / ns, ns / baseline->second);
     }

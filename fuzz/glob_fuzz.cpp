@@ -1,8 +1,8 @@
 // libFuzzer target for glob sets. The input is a list of patterns, one per
 // line, then a NUL byte, then the path text. Compiling must return a set or
 // an error, never crash; matching must end; and the set with its fast paths
-// and the general engine's table must answer (or fail) exactly as the
-// simulation of its automaton.
+// and the general engine's tables (built ahead or while matching) must
+// answer (or fail) exactly as the simulation of its automaton.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,22 +35,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   simulation.dfa = false;
   tessaron::GlobSetOptions fast;
   fast.dfa_work = table.dfa_work;
+  // A table built while matching, with room for a few states only, so that
+  // texts often overflow it and are finished by simulation.
+  tessaron::GlobSetOptions lazy = table;
+  lazy.eager_dfa = false;
+  lazy.lazy_dfa_bytes = 2048;
   auto fast_set = tessaron::compile_glob_set(patterns, fast);
   auto table_set = tessaron::compile_glob_set(patterns, table);
+  auto lazy_set = tessaron::compile_glob_set(patterns, lazy);
   auto simulation_set = tessaron::compile_glob_set(patterns, simulation);
-  if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok()) {
+  if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok() ||
+      lazy_set.ok() != simulation_set.ok()) {
     __builtin_trap();
   }
   if (!simulation_set.ok()) {
-    if (fast_set.error() != simulation_set.error() || table_set.error() != simulation_set.error()) {
+    if (fast_set.error() != simulation_set.error() || table_set.error() != simulation_set.error() ||
+        lazy_set.error() != simulation_set.error()) {
       __builtin_trap();
     }
     return 0;
   }
   const bool expected = tessaron::matches_any(*simulation_set, path);
-  if (tessaron::matches_any(*fast_set, path) != expected ||
-      tessaron::matches_any(*table_set, path) != expected) {
-    __builtin_trap();
+  // Asked twice, the second time with what the first one learnt.
+  for (int round = 0; round < 2; ++round) {
+    if (tessaron::matches_any(*fast_set, path) != expected ||
+        tessaron::matches_any(*table_set, path) != expected ||
+        tessaron::matches_any(*lazy_set, path) != expected) {
+      __builtin_trap();
+    }
   }
   return 0;
 }

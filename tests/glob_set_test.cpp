@@ -20,16 +20,20 @@ struct MatchCase {
   bool expected;
 };
 
-// The three ways a set can answer: fast paths first (as the program runs),
-// the general engine's deterministic table alone, and the simulation of its
-// automaton alone.
-enum class Engine { kFastPaths, kTable, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kSimulation};
+// The ways a set can answer: fast paths first (as the program runs), the
+// general engine's table built ahead, its table built while matching (with
+// room for many states, or for so few that most texts overflow it and are
+// finished by simulation), and the simulation of its automaton alone.
+enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kSimulation };
+constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kLazyTable,
+                               Engine::kLazyTableTiny, Engine::kSimulation};
 
 GlobSetOptions options_for(Engine engine) {
   GlobSetOptions options;
   options.fast_paths = engine == Engine::kFastPaths;
   options.dfa = engine != Engine::kSimulation;
+  options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
+  if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
   return options;
 }
 
@@ -623,6 +627,54 @@ TEST(GlobSet, GeneralEngineAgreesWithWrittenOutPatterns) {
     }
   }
   EXPECT_GE(compared, 500);
+}
+
+// A brace group answers as its alternatives written out as patterns of their
+// own, in every engine, also when the group is far too large for a table
+// built ahead; the same set is asked many texts in a row, so states learnt
+// for one text serve the next.
+TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "**", "?", "[ab]", "[!a]", "\\*"};
+  const std::string alphabet = "ab/*";
+  std::mt19937 rng(4242);
+  const auto random_text = [&rng](const std::vector<std::string>& from, unsigned max_length) {
+    std::string text;
+    const unsigned length = rng() % (max_length + 1);
+    for (unsigned k = 0; k < length; ++k) text += from[rng() % from.size()];
+    return text;
+  };
+  std::vector<std::string> letters;
+  for (const char c : alphabet) letters.emplace_back(1, c);
+  for (int round = 0; round < 45; ++round) {
+    // Many alternatives in some rounds, so the table cannot be built ahead.
+    const unsigned count = round % 3 == 0 ? 100 + rng() % 100 : 1 + rng() % 6;
+    const std::string prefix = random_text(pieces, 2);
+    const std::string suffix = random_text(pieces, 2);
+    std::string group = prefix + "{";
+    std::vector<std::string> written_out;
+    for (unsigned k = 0; k < count; ++k) {
+      const std::string alternative = random_text(pieces, 4) + std::to_string(k % 7);
+      group += (k ? "," : "") + alternative;
+      written_out.push_back(prefix + alternative + suffix);
+    }
+    group += "}" + suffix;
+    SCOPED_TRACE("pattern \"" + group.substr(0, 200) + "\"");
+    auto reference = compile_glob_set(written_out, options_for(Engine::kSimulation));
+    ASSERT_TRUE(reference.ok()) << reference.error();
+    std::vector<GlobSet> sets;
+    for (const Engine engine : kEngines) sets.push_back(compile_ok({group}, engine));
+    sets.push_back(compile_ok(written_out, Engine::kFastPaths));
+    sets.push_back(compile_ok(written_out, Engine::kLazyTable));
+    for (int t = 0; t < 200; ++t) {
+      std::string path = random_text(letters, 8);
+      // Often a written-out alternative itself, so that matches are common.
+      if (t % 2) path = written_out[rng() % written_out.size()];
+      const bool expected = matches_any(*reference, path);
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        ASSERT_EQ(matches_any(sets[k], path), expected) << "set " << k << " path \"" << path << "\"";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tessaron {
 namespace {
 
@@ -33,6 +35,38 @@ TEST(Utf8, ValidationAndMaximalSubpartReplacement) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(is_valid_utf8(c.in), c.valid);
     EXPECT_EQ(utf8_lossy(c.in), c.lossy);
+  }
+}
+
+// A text fed in pieces is judged as the whole text is, wherever it is cut:
+// texts of valid characters of every length with some bytes spoilt.
+TEST(Utf8, StreamAgreesWithTheWholeText) {
+  const std::vector<std::string> units = {"a", "\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xed\x9f\xbf",
+                                          "\xf4\x8f\xbf\xbf"};
+  const std::string spoilers = std::string("\x80\xbf\xc0\xc2\xe0\xed\xf0\xf4\xf5\xff") + '\0';
+  std::mt19937 rng(99);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const unsigned length = rng() % 12;
+    for (unsigned k = 0; k < length; ++k) text += units[rng() % units.size()];
+    if (round % 2 && !text.empty()) text[rng() % text.size()] = spoilers[rng() % spoilers.size()];
+    if (round % 5 == 0 && !text.empty()) text.pop_back();  // cut inside a sequence
+    const bool expected = is_valid_utf8(text);
+    SCOPED_TRACE(::testing::PrintToString(text));
+    // Every single cut, and pieces of random lengths (empty ones too).
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      Utf8Stream stream;
+      stream.feed(text.substr(0, cut));
+      stream.feed(text.substr(cut));
+      ASSERT_EQ(stream.finish(), expected) << "cut at " << cut;
+    }
+    Utf8Stream stream;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 4, text.size() - at);
+      stream.feed(text.substr(at, n));
+      at += n;
+    }
+    ASSERT_EQ(stream.finish(), expected);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "common/read_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -28,27 +29,111 @@ class Fd {
 };
 
 constexpr size_t kUnknownSizeChunk = 64 * 1024;
+// The piece in which a file too large to keep is checked.
+constexpr size_t kStreamChunk = 1024 * 1024;
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr char kNotUtf8[] = "stream did not contain valid UTF-8";
 
-// Reads everything from `fd` into `buffer` and returns the number of bytes,
-// or the system's cause.
-Result<size_t> read_all(int fd, std::string& buffer) {
+// What to do with a file larger than the cap.
+enum class OverCap { kFail, kCheckOnly };
+
+std::string larger_than(uint64_t max_bytes) {
+  if (max_bytes % kMiB == 0 && max_bytes > 0) {
+    return "file larger than " + std::to_string(max_bytes / kMiB) + " MiB";
+  }
+  return "file larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+// Reads `fd` from where it stands to its end (or until `left` bytes have
+// come, when `bounded`), feeding each piece to `stream`. Returns the
+// system's cause, or the UTF-8 one as soon as a piece is found invalid.
+Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, bool bounded, uint64_t left) {
+  if (buffer.size() < kStreamChunk) buffer.resize(kStreamChunk);
+  while (!bounded || left > 0) {
+    const size_t room = bounded ? static_cast<size_t>(std::min<uint64_t>(left, buffer.size()))
+                                : buffer.size();
+    ssize_t n = ::read(fd, buffer.data(), room);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{os_error_text(errno)};
+    }
+    if (n == 0) break;
+    if (!stream.feed({buffer.data(), static_cast<size_t>(n)})) return Error{kNotUtf8};
+    left -= bounded ? static_cast<uint64_t>(n) : 0;
+  }
+  return Ok{};
+}
+
+// Checks the first `size` bytes of the regular file `fd` for UTF-8. Holes of
+// a sparse file read as zero bytes, which are valid: they are skipped
+// rather than read (reading them would fill the page cache with zeros),
+// and stand in the stream as one zero byte, so a sequence cut by a hole is
+// still judged. Where the file system cannot tell holes, everything is
+// read.
+Status check_file(int fd, std::string& buffer, uint64_t size) {
+  Utf8Stream stream;
+  uint64_t at = 0;
+  while (at < size) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) {  // nothing but a hole up to the end
+      if (!stream.feed(std::string_view("\0", 1))) return Error{kNotUtf8};
+      break;
+    }
+    if (data < 0) {  // holes unknown here: read what is left
+      if (::lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0) return Error{os_error_text(errno)};
+      Status checked = check_rest(fd, buffer, stream, true, size - at);
+      if (!checked) return checked;
+      break;
+    }
+    if (static_cast<uint64_t>(data) >= size) {
+      if (!stream.feed(std::string_view("\0", 1))) return Error{kNotUtf8};
+      break;
+    }
+    if (static_cast<uint64_t>(data) > at && !stream.feed(std::string_view("\0", 1))) {
+      return Error{kNotUtf8};
+    }
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) return Error{os_error_text(errno)};
+    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
+    if (::lseek(fd, data, SEEK_SET) < 0) return Error{os_error_text(errno)};
+    Status checked = check_rest(fd, buffer, stream, true, end - static_cast<uint64_t>(data));
+    if (!checked) return checked;
+    at = end;
+  }
+  if (!stream.finish()) return Error{kNotUtf8};
+  return Ok{};
+}
+
+// Reads everything from `fd` into `buffer`, never more than `max_bytes` + 1
+// bytes, and checks it for UTF-8. Past `max_bytes`, `over_cap` decides.
+Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
   // A regular file is read in a single call: its size is known, and reading
   // stops once that many bytes have arrived (a file that grows meanwhile is
   // taken as it was when it was opened; one that shrinks ends at its end).
   // Anything whose size the system does not tell (a pipe, /proc) grows the
-  // buffer until the end of the data.
-  const size_t expected =
-      S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  // buffer until the end of the data or the cap.
+  const uint64_t expected =
+      S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  if (expected > max_bytes) {
+    if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
+    Status checked = check_file(fd, buffer, expected);
+    if (!checked) return Error{checked.error()};
+    return ListedSource{{}, true};
+  }
+  const uint64_t limit = expected > 0 ? expected : max_bytes + 1;
+  size_t used = 0;
   try {
-    size_t want = expected > 0 ? expected : kUnknownSizeChunk;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(
+        limit, expected > 0 ? expected : kUnknownSizeChunk));
     if (buffer.size() < want) buffer.resize(want);
-    size_t used = 0;
-    while (expected == 0 || used < expected) {
-      if (used == buffer.size()) buffer.resize(buffer.size() * 2);
-      size_t room = buffer.size() - used;
-      if (expected > 0 && room > expected - used) room = expected - used;
+    while (used < limit) {
+      if (used == buffer.size()) {
+        buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{buffer.size()} * 2)));
+      }
+      const size_t room =
+          static_cast<size_t>(std::min<uint64_t>(buffer.size() - used, limit - used));
       ssize_t n = ::read(fd, buffer.data() + used, room);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -57,33 +142,57 @@ Result<size_t> read_all(int fd, std::string& buffer) {
       if (n == 0) break;
       used += static_cast<size_t>(n);
     }
-    return used;
   } catch (const std::bad_alloc&) {
     return Error{os_error_text(ENOMEM)};
   } catch (const std::length_error&) {
     return Error{os_error_text(ENOMEM)};
   }
+  if (used > max_bytes) {  // only where the size was not known ahead
+    if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
+    Utf8Stream stream;
+    if (!stream.feed({buffer.data(), used})) return Error{kNotUtf8};
+    Status checked = check_rest(fd, buffer, stream, false, 0);
+    if (!checked) return Error{checked.error()};
+    if (!stream.finish()) return Error{kNotUtf8};
+    return ListedSource{{}, true};
+  }
+  std::string_view text(buffer.data(), used);
+  if (!is_valid_utf8(text)) return Error{kNotUtf8};
+  return ListedSource{text, false};
 }
 
-Result<std::string_view> read_text_at(int dir_fd, const char* path, int flags,
-                                      std::string& buffer) {
+Result<ListedSource> read_at(int dir_fd, const char* path, int flags, std::string& buffer,
+                             uint64_t max_bytes, OverCap over_cap) {
   Fd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | flags));
   if (fd.get() < 0) return Error{os_error_text(errno)};
-  auto used = read_all(fd.get(), buffer);
-  if (!used) return Error{std::move(used).take_error()};
-  std::string_view text(buffer.data(), *used);
-  if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};
-  return text;
+  return read_all(fd.get(), buffer, max_bytes, over_cap);
 }
+
+Result<std::string_view> text_of(Result<ListedSource> read) {
+  if (!read) return Error{std::move(read).take_error()};
+  return read->text;
+}
+
+// No cap beyond what memory allows.
+constexpr uint64_t kNoCap = UINT64_MAX - 1;
 
 }  // namespace
 
 Result<std::string_view> read_text_file(const char* path, std::string& buffer) {
-  return read_text_at(AT_FDCWD, path, 0, buffer);
+  return text_of(read_at(AT_FDCWD, path, 0, buffer, kNoCap, OverCap::kFail));
+}
+
+Result<std::string_view> read_text_file(const char* path, std::string& buffer, uint64_t max_bytes) {
+  return text_of(read_at(AT_FDCWD, path, 0, buffer, max_bytes, OverCap::kFail));
 }
 
 Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::string& buffer) {
-  return read_text_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer);
+  return text_of(read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, kNoCap, OverCap::kFail));
+}
+
+Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer,
+                                        uint64_t max_bytes) {
+  return read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, max_bytes, OverCap::kCheckOnly);
 }
 
 }  // namespace tessaron

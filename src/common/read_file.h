@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,32 @@ namespace tessaron {
 // stage and subject ("read {}: {}", "config read {}: {}").
 Result<std::string_view> read_text_file(const char* path, std::string& buffer);
 
+// The same, reading no more than `max_bytes` + 1 bytes whatever the file is
+// (/dev/zero, a pipe that never ends): a file with more than `max_bytes`
+// bytes is the error "file larger than {}" with the cap ("16 MiB").
+Result<std::string_view> read_text_file(const char* path, std::string& buffer, uint64_t max_bytes);
+
 // The same for a file a directory walk has listed as a regular file, opened
 // at `path` relative to the directory `dir_fd` (or AT_FDCWD). A final
 // component that has become a symbolic link is not followed, and the open
 // cannot block (should the file have become a pipe).
 Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::string& buffer);
+
+// A listed file read with a cap on what is kept.
+struct ListedSource {
+  // The whole file, valid UTF-8, in the caller's buffer; empty when
+  // `too_large`.
+  std::string_view text;
+  // The file holds more than the cap. It has still been read to its end
+  // and found to be valid UTF-8, piece by piece in memory of a fixed size,
+  // but its text is not kept.
+  bool too_large = false;
+};
+
+// read_listed_file for a file whose text is kept only up to `max_bytes`
+// bytes; a larger one is checked for UTF-8 as it streams by and comes back
+// `too_large`. Errors as read_text_file.
+Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer,
+                                        uint64_t max_bytes);
 
 }  // namespace tessaron

@@ -65,6 +65,49 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// The length of the sequence that `lead` starts, for a lead byte of a
+// multi-byte sequence (the checks of is_valid_utf8 judge the rest).
+std::size_t sequence_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+}  // namespace
+
+bool Utf8Stream::feed(std::string_view piece) {
+  if (!valid_) return false;
+  if (carry_size_ > 0) {
+    const std::size_t need = sequence_length(carry_[0]);
+    while (carry_size_ < need && !piece.empty()) {
+      carry_[carry_size_++] = static_cast<unsigned char>(piece.front());
+      piece.remove_prefix(1);
+    }
+    if (carry_size_ < need) return true;
+    valid_ = is_valid_utf8({reinterpret_cast<const char*>(carry_), carry_size_});
+    carry_size_ = 0;
+    if (!valid_) return false;
+  }
+  // Keep back a sequence that the piece's last bytes begin but do not end.
+  std::size_t tail = 0;
+  for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+    const auto b = static_cast<unsigned char>(piece[piece.size() - back]);
+    if (b < 0x80) break;
+    if (b >= 0xC0) {
+      if (sequence_length(b) > back) tail = back;
+      break;
+    }
+  }
+  valid_ = is_valid_utf8(piece.substr(0, piece.size() - tail));
+  if (valid_) {
+    for (std::size_t k = 0; k < tail; ++k) {
+      carry_[k] = static_cast<unsigned char>(piece[piece.size() - tail + k]);
+    }
+    carry_size_ = tail;
+  }
+  return valid_;
+}
+
+bool Utf8Stream::finish() const { return valid_ && carry_size_ == 0; }
+
 std::string utf8_lossy(std::string_view bytes) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   auto* end = p + bytes.size();

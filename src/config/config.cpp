@@ -38,7 +38,7 @@ Result<Config> load_config(const std::optional<std::string>& config_path) {
   // The report is UTF-8 text; a path that is not keeps its readable parts.
   std::string shown = is_valid_utf8(*config_path) ? *config_path : utf8_lossy(*config_path);
   std::string buffer;
-  Result<std::string_view> text = read_text_file(config_path->c_str(), buffer);
+  Result<std::string_view> text = read_text_file(config_path->c_str(), buffer, kMaxConfigBytes);
   if (!text) return Error{"config read " + shown + ": " + text.error()};
   Result<RawConfig> raw = parse_raw_config(*text);
   if (!raw) return Error{"config parse " + shown + ": " + raw.error()};

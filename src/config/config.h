@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct Config {
   std::vector<std::string> global_calls;
 };
 
+// The largest configuration file read. Real ones take a few kilobytes; the
+// cap keeps a path such as /dev/zero from taking memory without end.
+inline constexpr uint64_t kMaxConfigBytes = uint64_t{16} << 20;
+
 // The built-in lists.
 Config builtin_config();
 
@@ -29,7 +34,8 @@ void merge_raw_config(Config& config, RawConfig raw);
 // file's list for the same key when that list is non-empty. `config_path` is
 // the path exactly as given on the command line; absent means no file.
 // Errors: "config read {}: {}" or "config parse {}: {}", the path shown as
-// written (made valid UTF-8 if it is not).
+// written (made valid UTF-8 if it is not); a file of more than
+// kMaxConfigBytes is the read error "file larger than 16 MiB".
 Result<Config> load_config(const std::optional<std::string>& config_path);
 
 }  // namespace tessaron

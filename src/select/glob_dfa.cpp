@@ -19,12 +19,7 @@ bool contains(const GlobByteSet& set, unsigned byte) { return (set[byte >> 6] >>
 
 }  // namespace
 
-std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
-                                      std::size_t& work_left) {
-  if (nfa.empty() || nfa.states().size() > kMaxNfaStates || work_left == 0) return std::nullopt;
-  GlobDfa dfa;
-
-  // Columns: split the 256 bytes by every byte test of the automaton.
+GlobColumns glob_columns(const GlobNfa& nfa) {
   std::vector<GlobByteSet> tests;
   for (const GlobState& st : nfa.states()) {
     if (st.op == GlobOp::kByte) {
@@ -37,27 +32,40 @@ std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
   }
   std::sort(tests.begin(), tests.end());
   tests.erase(std::unique(tests.begin(), tests.end()), tests.end());
-  const std::size_t column_work = tests.size() * kWorkPerTest;
+  GlobColumns columns;
+  columns.tests = tests.size();
+  for (const GlobByteSet& test : tests) {
+    // New column of (old column, in the test); at most 256 columns.
+    std::array<uint16_t, 512> renumber;
+    renumber.fill(UINT16_MAX);
+    uint16_t count = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      uint16_t& column = renumber[columns.column_of[b] * 2u + (contains(test, b) ? 1u : 0u)];
+      if (column == UINT16_MAX) column = count++;
+      columns.column_of[b] = column;
+    }
+    columns.count = count;
+  }
+  columns.sample.resize(columns.count);
+  for (unsigned b = 256; b-- > 0;) columns.sample[columns.column_of[b]] = static_cast<unsigned char>(b);
+  return columns;
+}
+
+std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
+                                      std::size_t& work_left) {
+  if (nfa.empty() || nfa.states().size() > kMaxNfaStates || work_left == 0) return std::nullopt;
+  GlobDfa dfa;
+
+  const GlobColumns columns = glob_columns(nfa);
+  const std::size_t column_work = columns.tests * kWorkPerTest;
   if (column_work > work_left) {
     work_left = 0;
     return std::nullopt;
   }
   work_left -= column_work;
-  dfa.columns_ = 1;
-  for (const GlobByteSet& test : tests) {
-    // New column of (old column, in the test); at most 256 columns.
-    std::array<uint16_t, 512> renumber;
-    renumber.fill(UINT16_MAX);
-    uint16_t columns = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-      uint16_t& column = renumber[dfa.column_of_[b] * 2u + (contains(test, b) ? 1u : 0u)];
-      if (column == UINT16_MAX) column = columns++;
-      dfa.column_of_[b] = column;
-    }
-    dfa.columns_ = columns;
-  }
-  std::vector<unsigned char> sample(dfa.columns_);
-  for (unsigned b = 256; b-- > 0;) sample[dfa.column_of_[b]] = static_cast<unsigned char>(b);
+  dfa.column_of_ = columns.column_of;
+  dfa.columns_ = columns.count;
+  const std::vector<unsigned char>& sample = columns.sample;
 
   // Subset construction. A state is the sorted set of threads, plus the
   // mark when the text read so far matches; state 0 is the empty set.

@@ -16,6 +16,19 @@
 
 namespace tessaron {
 
+// The 256 bytes split into columns: bytes that every test of an automaton
+// treats alike share a column, so a table needs one entry per column.
+struct GlobColumns {
+  std::array<uint16_t, 256> column_of{};
+  uint32_t count = 1;
+  // One byte of each column, to step the automaton with.
+  std::vector<unsigned char> sample;
+  // The distinct byte tests the split was made from.
+  std::size_t tests = 0;
+};
+
+GlobColumns glob_columns(const GlobNfa& nfa);
+
 class GlobDfa {
  public:
   // The table for `nfa`, or nothing when it would pass `max_bytes`, the

@@ -2,11 +2,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/result.h"
 #include "select/glob_dfa.h"
 #include "select/glob_fast_set.h"
+#include "select/glob_lazy_dfa.h"
 #include "select/glob_nfa.h"
 
 namespace tessaron {
@@ -21,6 +23,11 @@ struct GlobSetOptions {
   // Off, the general engine always simulates its automaton instead of
   // using a deterministic table.
   bool dfa = true;
+  // Off, the table is never built ahead: always the one built while
+  // matching.
+  bool eager_dfa = true;
+  // The cap on the memory of a table built while matching.
+  std::size_t lazy_dfa_bytes = kGlobLazyDfaBytes;
   // The work that may go into building the tables (threads stepped, see
   // GlobDfa::build): bounds the time compiling takes, some 20 ms at most.
   std::size_t dfa_work = std::size_t{1} << 21;
@@ -39,16 +46,10 @@ class GlobSet {
 
   // Patterns of a shape with a direct test.
   GlobFastSet fast_;
-  // An automaton, with its deterministic table when one could be built
-  // within bounds.
-  struct General {
-    GlobNfa nfa;
-    std::optional<GlobDfa> dfa;
-  };
-  // Every other pattern: one automaton for all of them, or one per pattern
-  // when no table fits the one for all (tables of single patterns rarely
-  // blow up; their product often does).
-  std::vector<General> general_;
+  // Every other pattern, as one automaton for all of them: a table built
+  // ahead when it fits within bounds (the cheapest to match), else a table
+  // built while matching; simulated only when tables are turned off.
+  std::variant<std::monostate, GlobDfa, GlobLazyDfa, GlobNfa> general_;
 };
 
 // Compiles `patterns` in order. Errors: "bad glob {}: error parsing glob

@@ -14,7 +14,7 @@ constexpr size_t kKeptBufferBytes = size_t{8} << 20;
 }  // namespace
 
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
-               std::vector<std::string>& errors) {
+               std::vector<std::string>& errors, uint64_t max_source_bytes) {
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
@@ -25,11 +25,13 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
     if (!matches_any(presentation, text_path)) continue;
     if (matches_any(exempt, text_path)) continue;
     EntryLocation at = walker.locate();
-    auto text = read_listed_file(at.dir_fd, at.path, buffer);
-    if (!text) {
-      errors.push_back("read " + text_path + ": " + text.error());
+    auto read = read_listed_source(at.dir_fd, at.path, buffer, max_source_bytes);
+    if (!read) {
+      errors.push_back("read " + text_path + ": " + read.error());
+    } else if (read->too_large) {
+      sink.on_too_large_file(text_path);
     } else {
-      sink.on_file(text_path, *text);
+      sink.on_file(text_path, read->text);
     }
     if (buffer.size() > kKeptBufferBytes) std::string().swap(buffer);
   }

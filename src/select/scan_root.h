@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,26 @@ class FileSink {
   virtual ~FileSink() = default;
   // `text` is the whole file, valid UTF-8, lent for the duration of the call.
   virtual void on_file(std::string_view path_text, std::string_view text) = 0;
+  // A selected file that is valid UTF-8 but larger than kMaxSourceBytes,
+  // more than the per-file scan can take. Its text was checked as it
+  // streamed by and is not kept. The sink counts it as scanned with no
+  // findings, like any file the parser gives up on. The default does so
+  // through on_file with an empty text, which parses to nothing.
+  virtual void on_too_large_file(std::string_view path_text) { on_file(path_text, {}); }
 };
+
+// The largest file whose text the intake reads whole and hands on: the
+// per-file scan takes texts below 4 GiB (it counts offsets in 32 bits).
+inline constexpr uint64_t kMaxSourceBytes = (uint64_t{1} << 32) - 1;
 
 // Walks one root and hands every selected, readable file to `sink`: a
 // regular file with a source extension whose path text matches
 // `presentation` and not `exempt`. A selected file that cannot be read
 // appends "read {}: {}" to `errors`; every other problem of the walk is
-// passed over. Cannot fail.
+// passed over. A file larger than `max_source_bytes` is never held in
+// memory: it is checked for UTF-8 as it streams by and handed to
+// on_too_large_file. Cannot fail.
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
-               std::vector<std::string>& errors);
+               std::vector<std::string>& errors, uint64_t max_source_bytes = kMaxSourceBytes);
 
 }  // namespace tessaron

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 'use strict';
-// Conformance runner for tessaron's JS/JSX parser (dev only).
+// Conformance runner for tessaron's parser (dev only).
 //
-//   node run.js [--parser PATH] [--suite all|test262|corpus] [--out DIR] [--jobs N]
+//   node run.js [--parser PATH] [--suite all|test262|corpus|typescript] [--out DIR] [--jobs N]
 //
 // test262: every case of the npm package `test262-parser-tests` through
 //   `tessaron-parse --facts` (kind from the name: *.module.js are modules,
@@ -12,27 +12,33 @@
 // corpus: every .js/.mjs/.cjs/.jsx file of the installed npm packages (the
 //   pinned list in package.json, versions fixed by package-lock.json) that
 //   the reference parser (acorn + acorn-jsx) accepts must be accepted by
-//   `tessaron-parse --facts` with the kind its path calls for, and give the
-//   same multiset of facts as the reference's tree.
-// Writes snapshots/test262.snap.md and snapshots/corpus.snap.md: counts and
-// sorted failure lists, nothing that changes from run to run.
+//   `tessaron-parse --source-facts` with the kind its path calls for, and
+//   the checker's parse path must build the same tree and give the same
+//   multiset of facts as the reference's tree.
+// typescript: the same for every .ts/.tsx/.mts/.cts file (declaration files
+//   included) against TypeScript's own parser.
+// Writes snapshots/test262.snap.md, corpus.snap.md and typescript.snap.md:
+// counts and sorted failure lists, nothing that changes from run to run.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { referenceParse, tryParse } = require('./lib/reference');
 const { extractFacts } = require('./lib/facts');
 const { runTessaron, describe } = require('./lib/tessaron');
+const ts = require('typescript');
+const { tsKindForPath, tsParse, extractTsFacts } = require('./lib/ts_facts');
 
 const kHere = __dirname;
 const kModules = path.join(kHere, 'node_modules');
 const kTest262 = 'test262-parser-tests';
 const kExtensions = new Set(['.js', '.mjs', '.cjs', '.jsx']);
+const kTsExtensions = new Set(['.ts', '.tsx', '.mts', '.cts']);
 // How many files one tessaron-parse process gets.
 const kBatch = 500;
 
 function usage(message) {
   if (message) process.stderr.write('run.js: ' + message + '\n');
-  process.stderr.write('usage: node run.js [--parser PATH] [--suite all|test262|corpus] [--out DIR] [--jobs N]\n');
+  process.stderr.write('usage: node run.js [--parser PATH] [--suite all|test262|corpus|typescript] [--out DIR] [--jobs N]\n');
   process.exit(2);
 }
 
@@ -52,7 +58,7 @@ function parseArgs(argv) {
     else if (arg === '--jobs') opts.jobs = Math.max(1, Number(value()) || 1);
     else usage('unknown argument ' + arg);
   }
-  if (!['all', 'test262', 'corpus'].includes(opts.suite)) usage('unknown suite ' + opts.suite);
+  if (!['all', 'test262', 'corpus', 'typescript'].includes(opts.suite)) usage('unknown suite ' + opts.suite);
   return opts;
 }
 
@@ -182,9 +188,10 @@ async function runTest262(opts) {
 
 // ---------------------------------------------------------------- corpus
 
-// Every corpus file below node_modules (the test262 cases excepted; links
-// are not followed), as sorted paths relative to this directory.
-function corpusFiles() {
+// Every file below node_modules with one of `extensions` (the test262 cases
+// excepted; links are not followed), as sorted paths relative to this
+// directory. ".d.ts" and the like end in ".ts", so they count as ".ts" here.
+function walkModules(extensions) {
   const found = [];
   const stack = [kModules];
   while (stack.length) {
@@ -194,7 +201,7 @@ function corpusFiles() {
       if (entry.isDirectory()) {
         if (dir === kModules && (entry.name === kTest262 || entry.name === '.bin')) continue;
         stack.push(full);
-      } else if (entry.isFile() && kExtensions.has(path.extname(entry.name))) {
+      } else if (entry.isFile() && extensions.has(path.extname(entry.name))) {
         found.push(path.relative(kHere, full));
       }
     }
@@ -232,83 +239,183 @@ function displayName(rel) {
   return rel.split(path.sep).join('/').replace(/^node_modules\//, '');
 }
 
-async function runCorpus(opts) {
-  const files = corpusFiles();
-  const stats = { files: files.length, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0 };
-  const goals = new Map();
-  const notAccepted = [];
-  const withDiagnostics = [];
-  const factsDiffer = [];
-  const refRejects = [];
+// Runs `files` through `tessaron-parse --source-facts` (the status of the
+// full parse, the facts of the checker's parse path) while `reference`
+// parses each text here. `reference(rel, text)` returns { facts, group,
+// locate } for a text it accepts (group: a label the counts are kept under;
+// locate, optional: names the construct at a "line:col" of the tool's, so
+// rejections group by what the tool stumbled on) or { error } for one it
+// rejects. Files are counted per `kindOf(rel)`.
+async function compareWithReference(opts, files, reference, kindOf) {
+  const total = () => ({ files: 0, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0 });
+  const stats = total();
+  const kinds = new Map();
+  const groups = new Map();
+  const lists = { notAccepted: [], pathsDiffer: [], factsDiffer: [], withDiagnostics: [], refRejects: [] };
   const reasons = new ReasonCounter();
 
   for (let start = 0; start < files.length; start += kBatch) {
     const batch = files.slice(start, start + kBatch);
     // The tool works on this batch while the reference side runs here.
-    const pending = runTessaron(opts.parser, ['--facts'], batch, { cwd: kHere, jobs: 1, batchSize: kBatch });
-    const reference = new Map();
+    const pending = runTessaron(opts.parser, ['--source-facts'], batch, { cwd: kHere, jobs: 1, batchSize: kBatch });
+    const want = new Map();
     for (const rel of batch) {
       await yieldToLoop();
       const bytes = fs.readFileSync(path.join(kHere, rel));
-      stats.bytes += bytes.length;
+      const kind = kindOf(rel);
+      if (!kinds.has(kind)) kinds.set(kind, total());
+      for (const s of [stats, kinds.get(kind)]) { s.files++; s.bytes += bytes.length; }
       const text = bytes.toString('utf8');
       if (Buffer.byteLength(text) !== bytes.length) {
-        refRejects.push(`- ${displayName(rel)}: not valid UTF-8`);
+        lists.refRejects.push(`- ${displayName(rel)}: not valid UTF-8`);
         continue;
       }
-      const parsed = referenceParse(text, path.extname(rel));
-      if (!parsed) {
-        const why = referenceError(text, path.extname(rel));
-        refRejects.push(`- ${displayName(rel)}: ${why}`);
+      const ref = reference(rel, text);
+      if (ref.error) {
+        lists.refRejects.push(`- ${displayName(rel)}: ${ref.error}`);
         continue;
       }
-      goals.set(parsed.goal, (goals.get(parsed.goal) || 0) + 1);
-      reference.set(rel, extractFacts(parsed.ast, text));
+      groups.set(ref.group, (groups.get(ref.group) || 0) + 1);
+      want.set(rel, ref);
     }
     const results = await pending;
     for (const rel of batch) {
-      const want = reference.get(rel);
-      if (!want) continue;
-      stats.refOk++;
-      stats.facts += want.length;
+      const ref = want.get(rel);
+      if (!ref) continue;
+      const facts = ref.facts;
+      const counts = [stats, kinds.get(kindOf(rel))];
+      for (const s of counts) { s.refOk++; s.facts += facts.length; }
       const result = results.get(rel);
       const name = displayName(rel);
       if (result.status !== 'ok' && result.status !== 'diagnostics') {
-        notAccepted.push(`- ${name}: ${describe(result)}`);
-        reasons.add(reasonOf(result));
+        const at = ref.locate && result.where ? ` [${ref.locate(result.where)}]` : '';
+        lists.notAccepted.push(`- ${name}: ${describe(result)}${at}`);
+        reasons.add(reasonOf(result) + at);
         continue;
       }
-      stats.accepted++;
-      if (result.status === 'diagnostics') withDiagnostics.push(`- ${name}: ${describe(result)}`);
-      const diff = compareFacts(want, result.body);
-      if (diff === null) {
-        stats.agree++;
-      } else {
-        factsDiffer.push(`- ${name}: ${diff.text}`);
+      for (const s of counts) s.accepted++;
+      if (result.status === 'diagnostics') lists.withDiagnostics.push(`- ${name}: ${describe(result)}`);
+      if (result.pathsDiffer) {
+        lists.pathsDiffer.push(`- ${name}`);
+        reasons.add('parse_source builds another tree than the full parse');
+      }
+      const diff = compareFacts(facts, result.body);
+      if (diff === null && !result.pathsDiffer) {
+        for (const s of counts) s.agree++;
+      } else if (diff !== null) {
+        lists.factsDiffer.push(`- ${name}: ${diff.text}`);
         for (const kind of diff.kinds) reasons.add(kind);
       }
     }
   }
-
-  const goalText = [...goals].sort((a, b) => byCodeUnits(a[0], b[0])).map(([g, n]) => `${g} ${n}`).join(', ');
   const section = (title, list) => [`## ${title} (${list.length})`, '', ...(list.length ? [...list, ''] : [])];
+  const groupText = [...groups].sort((a, b) => byCodeUnits(a[0], b[0])).map(([g, n]) => `${g} ${n}`).join(', ');
+  return {
+    stats,
+    kinds,
+    counts: [
+      `files: ${stats.files} (${stats.bytes} bytes)`,
+      `reference accepts: ${stats.refOk}/${stats.files}` + (groupText ? ` (${groupText})` : ''),
+      `accepted: ${stats.accepted}/${stats.refOk}`,
+      `facts agree: ${stats.agree}/${stats.refOk} (${stats.facts} reference facts)`,
+    ],
+    sections: [
+      ...section('Reasons, most common first (files per reason)', reasons.lines()),
+      ...section('Rejected (the reference accepts)', lists.notAccepted),
+      ...section('parse_source builds another tree than the full parse', lists.pathsDiffer),
+      ...section('Facts differ', lists.factsDiffer),
+      ...section('Accepted with diagnostics (the reference reports none)', lists.withDiagnostics),
+      ...section('Not compared: the reference rejects', lists.refRejects),
+    ],
+  };
+}
+
+async function runCorpus(opts) {
+  const files = walkModules(kExtensions);
+  const reference = (rel, text) => {
+    const parsed = referenceParse(text, path.extname(rel));
+    if (!parsed) return { error: referenceError(text, path.extname(rel)) };
+    return { facts: extractFacts(parsed.ast, text), group: parsed.goal };
+  };
+  const run = await compareWithReference(opts, files, reference, () => 'js');
   const doc = [
     '# Corpus: real JavaScript and JSX from the pinned npm packages',
     '',
     'Every .js/.mjs/.cjs/.jsx file below node_modules (test262 cases excepted;',
-    'versions fixed by package-lock.json), through `tessaron-parse --facts` with',
-    'the kind its path calls for, against acorn ' + versionOf('acorn') + ' + acorn-jsx ' + versionOf('acorn-jsx') + '.',
+    'versions fixed by package-lock.json), through `tessaron-parse --source-facts`',
+    '(the kind its path calls for; status of the full parse, facts of the',
+    'checker\'s parse path, which must build the same tree), against acorn',
+    versionOf('acorn') + ' + acorn-jsx ' + versionOf('acorn-jsx') + '.',
     '',
-    `files: ${stats.files} (${stats.bytes} bytes)`,
-    `reference accepts: ${stats.refOk}/${stats.files} (${goalText})`,
-    `accepted: ${stats.accepted}/${stats.refOk}`,
-    `facts agree: ${stats.agree}/${stats.refOk} (${stats.facts} reference facts)`,
+    ...run.counts,
     '',
-    ...section('Reasons, most common first (files per reason)', reasons.lines()),
-    ...section('Rejected (the reference accepts)', notAccepted),
-    ...section('Facts differ', factsDiffer),
-    ...section('Accepted with diagnostics (the reference reports none)', withDiagnostics),
-    ...section('Not compared: the reference rejects', refRejects),
+    ...run.sections,
+  ];
+  return doc.join('\n').replace(/\n+$/, '\n');
+}
+
+// ---------------------------------------------------------------- typescript
+
+// The kinds of the innermost two nodes of TypeScript's tree that hold the
+// token at `where` ("line:col", the column in UTF-8 bytes), as
+// "Parent > Node"; "SourceFile" when no node holds it.
+function nodesAt(sourceFile, text, where) {
+  const [line, col] = where.split(':').map(Number);
+  const starts = sourceFile.getLineStarts();
+  if (line < 1 || line > starts.length) return 'SourceFile';
+  const lineStart = starts[line - 1];
+  const lineText = text.slice(lineStart, line < starts.length ? starts[line] : text.length);
+  const pos = lineStart + Buffer.from(lineText, 'utf8').subarray(0, col - 1).toString('utf8').length;
+  const chain = [];
+  let node = sourceFile;
+  for (;;) {
+    let next = null;
+    ts.forEachChild(node, (c) => {
+      if (!next && c.getStart(sourceFile) <= pos && pos < c.end) next = c;
+    });
+    if (!next) break;
+    chain.push(ts.SyntaxKind[next.kind]);
+    node = next;
+  }
+  return chain.slice(-2).join(' > ') || 'SourceFile';
+}
+
+async function runTypeScript(opts) {
+  const files = walkModules(kTsExtensions).filter((rel) => tsKindForPath(rel) !== null);
+  const reference = (rel, text) => {
+    const r = tsParse(text, rel);
+    if (!r.accepted) return { error: r.message };
+    return {
+      facts: extractTsFacts(r.sourceFile, text),
+      group: r.kind.label,
+      locate: (where) => nodesAt(r.sourceFile, text, where),
+    };
+  };
+  const kindOf = (rel) => tsKindForPath(rel).label;
+  const run = await compareWithReference(opts, files, reference, kindOf);
+  const order = ['.ts', '.tsx', '.mts', '.cts', '.d.ts', '.d.mts', '.d.cts'];
+  const rank = (k) => (order.includes(k) ? order.indexOf(k) : order.length);
+  const table = [
+    '| kind | files | bytes | reference accepts | accepted | facts agree |',
+    '|---|---:|---:|---:|---:|---:|',
+    ...[...run.kinds].sort((a, b) => rank(a[0]) - rank(b[0]) || byCodeUnits(a[0], b[0]))
+      .map(([k, s]) => `| ${k} | ${s.files} | ${s.bytes} | ${s.refOk} | ${s.accepted} | ${s.agree} |`),
+  ];
+  const doc = [
+    '# TypeScript: .ts, .tsx, .mts, .cts and declaration files from the pinned npm packages',
+    '',
+    'Every TypeScript-family file below node_modules (versions fixed by',
+    'package-lock.json), through `tessaron-parse --source-facts` (the kind its',
+    'name calls for; status of the full parse, facts of the checker\'s parse',
+    'path, which must build the same tree), against typescript ' + versionOf('typescript'),
+    '(`createSourceFile` with the script kind the name calls for; a file is',
+    'accepted when it has no syntax diagnostics).',
+    '',
+    ...run.counts,
+    '',
+    ...table,
+    '',
+    ...run.sections,
   ];
   return doc.join('\n').replace(/\n+$/, '\n');
 }
@@ -344,6 +451,9 @@ async function main() {
   }
   if (opts.suite === 'all' || opts.suite === 'corpus') {
     fs.writeFileSync(path.join(opts.out, 'corpus.snap.md'), await runCorpus(opts));
+  }
+  if (opts.suite === 'all' || opts.suite === 'typescript') {
+    fs.writeFileSync(path.join(opts.out, 'typescript.snap.md'), await runTypeScript(opts));
   }
 }
 

@@ -269,7 +269,9 @@ struct ImportExpression : Node { Node* source; Node* options; };
 
 // JSX. `closing` is null for a self-closing element.
 struct JSXElement : Node { Node* opening; NodeList children; Node* closing; };
-struct JSXOpeningElement : Node { Node* name; NodeList attributes; };  // flags: kSelfClosing
+// `type_arguments` (TSX `<A<T> />`, a TSTypeParameterInstantiation) is null
+// when absent. flags: kSelfClosing
+struct JSXOpeningElement : Node { Node* name; Node* type_arguments; NodeList attributes; };
 struct JSXClosingElement : Node { Node* name; };
 struct JSXFragment : Node { NodeList children; };
 struct JSXAttribute : Node { Node* name; Node* value; };

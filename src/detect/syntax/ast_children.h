@@ -320,6 +320,7 @@ void visit_children(const Node* n, V& v) {
     case NodeKind::kJSXOpeningElement: {
       auto* p = static_cast<const JSXOpeningElement*>(n);
       v.node(p->name);
+      if (p->type_arguments != nullptr) v.node(p->type_arguments);
       v.list(p->attributes);
       return;
     }

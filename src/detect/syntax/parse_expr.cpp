@@ -96,29 +96,69 @@ Node* Parser::parse_expression() {
   return finish(seq);
 }
 
+// Chains to the right (`a = b = c`, `a ? b : c ? d : e`, and the two
+// mixed) are read in a loop, not one call per link: each assignment or
+// conditional waiting for its right side waits on the scratch stack, and
+// gets it, innermost first, once the last link is read. The trees are the
+// right-nested ones the grammar defines.
 Node* Parser::parse_assignment() {
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();
-  if ((ctx_ & ctx::kYield) && at_word("yield")) return parse_yield();
-  uint32_t start = pos();
-  Node* left = parse_conditional();
-  if (left->kind == NodeKind::kArrowFunctionExpression) return left;
-  TokenKind op = kind();
-  if (!is_assign_op(op)) return left;
-  if (op == TokenKind::kEq) {
-    if (!to_assignment_target(left)) report(left->span.start, msg::kBadAssignmentTarget);
-    if (cover_init_offset_ != UINT32_MAX && cover_init_offset_ >= left->span.start) {
-      cover_init_offset_ = UINT32_MAX;
+  size_t pending = mark();
+  Node* result;
+  for (;;) {
+    if ((ctx_ & ctx::kYield) && at_word("yield")) {
+      result = parse_yield();
+      break;
     }
-  } else if (!is_simple_target(left)) {
-    report(left->span.start, msg::kBadAssignmentTarget);
+    uint32_t start = pos();
+    Node* left = parse_conditional_test();
+    if (left->kind == NodeKind::kArrowFunctionExpression) {
+      result = left;
+      break;
+    }
+    if (at(TokenKind::kQuestion)) {
+      push(parse_conditional_branches(start, left));
+      if (failed()) {
+        result = error_node();
+        break;
+      }
+      continue;  // the alternate is the next link
+    }
+    TokenKind op = kind();
+    if (!is_assign_op(op)) {
+      result = left;
+      break;
+    }
+    if (op == TokenKind::kEq) {
+      if (!to_assignment_target(left)) report(left->span.start, msg::kBadAssignmentTarget);
+      if (cover_init_offset_ != UINT32_MAX && cover_init_offset_ >= left->span.start) {
+        cover_init_offset_ = UINT32_MAX;
+      }
+    } else if (!is_simple_target(left)) {
+      report(left->span.start, msg::kBadAssignmentTarget);
+    }
+    next();
+    auto* n = make<AssignmentExpression>(NodeKind::kAssignmentExpression, start);
+    n->op = static_cast<uint8_t>(op);
+    n->left = left;
+    push(n);
+    if (failed()) {
+      result = error_node();
+      break;
+    }
   }
-  next();
-  auto* n = make<AssignmentExpression>(NodeKind::kAssignmentExpression, start);
-  n->op = static_cast<uint8_t>(op);
-  n->left = left;
-  n->right = parse_assignment();
-  return finish(n);
+  while (scratch_.size() > pending) {
+    Node* n = scratch_.back();
+    scratch_.pop_back();
+    if (n->kind == NodeKind::kConditionalExpression) {
+      static_cast<ConditionalExpression*>(n)->alternate = result;
+    } else {
+      static_cast<AssignmentExpression*>(n)->right = result;
+    }
+    result = finish(n);
+  }
+  return result;
 }
 
 Node* Parser::parse_yield() {
@@ -138,15 +178,19 @@ Node* Parser::parse_yield() {
   return finish(n);
 }
 
-// parse_conditional and parse_postfix have one caller each, in the chain
-// that every operand passes through: inlined there, they save two calls
-// per operand.
-[[gnu::always_inline]] inline Node* Parser::parse_conditional() {
-  uint32_t start = pos();
+// parse_conditional_test and parse_postfix have one caller each, in the
+// chain that every operand passes through: inlined there, they save two
+// calls per operand.
+[[gnu::always_inline]] inline Node* Parser::parse_conditional_test() {
   Node* test = parse_unary();
   // In TypeScript `as` and `satisfies` are operators too.
   if (binary_precedence(kind()) != 0 || (ts_ && at(TokenKind::kIdentifier))) test = parse_binary(test, 1);
-  if (!at(TokenKind::kQuestion) || test->kind == NodeKind::kArrowFunctionExpression) return test;
+  return test;
+}
+
+// At the `?` after `test`: the conditional up to its `:`, the alternate
+// left for the caller to read.
+Node* Parser::parse_conditional_branches(uint32_t start, Node* test) {
   next();
   auto* n = make<ConditionalExpression>(NodeKind::kConditionalExpression, start);
   n->test = test;
@@ -161,8 +205,7 @@ Node* Parser::parse_yield() {
     no_return_type_at_ = saved_no_return_type;
   }
   expect(TokenKind::kColon);
-  n->alternate = parse_assignment();
-  return finish(n);
+  return n;
 }
 
 Node* Parser::parse_binary(Node* left, int min_precedence) {
@@ -256,61 +299,54 @@ bool Parser::await_is_operator() {
   }
 }
 
+// A run of prefix operators (`!!x`, `typeof typeof x`, `await await x`)
+// is read in a loop: the operators wait on the scratch stack for their
+// operand and take it innermost first, so a run of any length costs no
+// recursion. The operand alone, the common case, costs no loop.
 Node* Parser::parse_unary() {
-  uint32_t start = pos();
-  TokenKind op = kind();
-  switch (op) {
-    case TokenKind::kDelete:
-    case TokenKind::kVoid:
-    case TokenKind::kTypeof:
-    case TokenKind::kPlus:
-    case TokenKind::kMinus:
-    case TokenKind::kTilde:
-    case TokenKind::kBang: {
-      next();
-      DepthGuard guard(*this);
-      if (!guard.ok) return error_node();
-      auto* n = make<UnaryExpression>(NodeKind::kUnaryExpression, start);
-      n->op = static_cast<uint8_t>(op);
-      n->argument = parse_unary();
-      if (n->argument->kind == NodeKind::kArrowFunctionExpression) fail(n->argument->span.start, msg::kUnexpectedToken);
-      if (op == TokenKind::kDelete && (ctx_ & ctx::kStrict)) {
-        const Node* target = n->argument;
+  if (!at_unary_operator()) return parse_postfix();
+  size_t pending = mark();
+  while (at_unary_operator()) {
+    uint32_t start = pos();
+    TokenKind op = kind();
+    Node* n;
+    if (op == TokenKind::kIdentifier) {  // await
+      if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
+      last_yield_or_await_ = start;
+      n = make<AwaitExpression>(NodeKind::kAwaitExpression, start);
+    } else if (op == TokenKind::kPlusPlus || op == TokenKind::kMinusMinus) {
+      n = make<UpdateExpression>(NodeKind::kUpdateExpression, start);
+      n->flags |= node_flags::kPrefix;
+    } else {
+      n = make<UnaryExpression>(NodeKind::kUnaryExpression, start);
+    }
+    if (op != TokenKind::kIdentifier) n->op = static_cast<uint8_t>(op);
+    push(n);
+    next();
+  }
+  Node* result = parse_postfix();
+  while (scratch_.size() > pending) {
+    Node* n = scratch_.back();
+    scratch_.pop_back();
+    if (n->kind == NodeKind::kAwaitExpression) {
+      static_cast<AwaitExpression*>(n)->argument = result;
+    } else if (n->kind == NodeKind::kUpdateExpression) {
+      static_cast<UpdateExpression*>(n)->argument = result;
+      if (!is_simple_target(result)) report(result->span.start, msg::kInvalidUpdateTarget);
+    } else {
+      static_cast<UnaryExpression*>(n)->argument = result;
+      if (result->kind == NodeKind::kArrowFunctionExpression) fail(result->span.start, msg::kUnexpectedToken);
+      if (n->op == static_cast<uint8_t>(TokenKind::kDelete) && (ctx_ & ctx::kStrict)) {
+        const Node* target = result;
         while (target->kind == NodeKind::kParenthesizedExpression) {
           target = static_cast<const ParenthesizedExpression*>(target)->expression;
         }
-        if (target->kind == NodeKind::kIdentifier) report(start, msg::kStrictDelete);
+        if (target->kind == NodeKind::kIdentifier) report(n->span.start, msg::kStrictDelete);
       }
-      return finish(n);
     }
-    case TokenKind::kPlusPlus:
-    case TokenKind::kMinusMinus: {
-      next();
-      DepthGuard guard(*this);
-      if (!guard.ok) return error_node();
-      auto* n = make<UpdateExpression>(NodeKind::kUpdateExpression, start);
-      n->op = static_cast<uint8_t>(op);
-      n->flags |= node_flags::kPrefix;
-      n->argument = parse_unary();
-      if (!is_simple_target(n->argument)) report(n->argument->span.start, msg::kInvalidUpdateTarget);
-      return finish(n);
-    }
-    case TokenKind::kIdentifier:
-      if (at_await_expression()) {
-        if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
-        last_yield_or_await_ = start;
-        next();
-        DepthGuard guard(*this);
-        if (!guard.ok) return error_node();
-        auto* n = make<AwaitExpression>(NodeKind::kAwaitExpression, start);
-        n->argument = parse_unary();
-        return finish(n);
-      }
-      break;
-    default:
-      break;
+    result = finish(n);
   }
-  return parse_postfix();
+  return result;
 }
 
 [[gnu::always_inline]] inline Node* Parser::parse_postfix() {

@@ -306,7 +306,10 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
   while (!at(TokenKind::kRBrace) && !failed()) {
     if (eat(TokenKind::kSemicolon)) continue;
     Node* member = parse_class_member();
-    if (member->kind == NodeKind::kMethodDefinition && member->op == static_cast<uint8_t>(MethodKind::kConstructor)) {
+    // Overload signatures (no body) declare the one constructor's shapes:
+    // only constructors with a body count.
+    if (member->kind == NodeKind::kMethodDefinition && member->op == static_cast<uint8_t>(MethodKind::kConstructor) &&
+        static_cast<const Function*>(static_cast<const MethodDefinition*>(member)->value)->body != nullptr) {
       if (has_constructor) report(member->span.start, msg::kDuplicateConstructor);
       has_constructor = true;
     }

@@ -43,7 +43,10 @@ void Parser::check_identifier_name_now(std::string_view name, uint32_t offset, b
     report(offset, msg::kReservedWord);
     return;
   }
-  if ((ctx_ & ctx::kStrict) && is_strict_reserved_word(name)) {
+  // Ambient declarations are never run: TypeScript lets them use the
+  // names strict code refuses (`var static: T;`, a parameter `eval`).
+  const bool strict = (ctx_ & (ctx::kStrict | ctx::kAmbient)) == ctx::kStrict;
+  if (strict && is_strict_reserved_word(name)) {
     report(offset, msg::kStrictReservedWord);
     return;
   }
@@ -59,7 +62,7 @@ void Parser::check_identifier_name_now(std::string_view name, uint32_t offset, b
     report(offset, msg::kLetInLexical);
     return;
   }
-  if (binding && (ctx_ & ctx::kStrict) && (name == "eval" || name == "arguments")) {
+  if (binding && strict && (name == "eval" || name == "arguments")) {
     report(offset, msg::kStrictEvalArguments);
   }
 }
@@ -299,10 +302,28 @@ Node* Parser::parse_object_binding() {
   return finish(o);
 }
 
-bool Parser::is_simple_target(const Node* n) const {
-  while (n->kind == NodeKind::kParenthesizedExpression) {
-    n = static_cast<const ParenthesizedExpression*>(n)->expression;
+namespace {
+// The expression inside parentheses and TypeScript's assertions (`x!`,
+// `x as T`, `x satisfies T`, `<T>x`), which leave a target a target; null
+// for any other node.
+const Node* target_wrapper_inner(const Node* n) {
+  switch (n->kind) {
+    case NodeKind::kParenthesizedExpression:
+      return static_cast<const ParenthesizedExpression*>(n)->expression;
+    case NodeKind::kTSNonNullExpression:
+    case NodeKind::kTSAsExpression:
+    case NodeKind::kTSSatisfiesExpression:
+      return static_cast<const TSNode*>(n)->children[0];
+    case NodeKind::kTSTypeAssertion:
+      return static_cast<const TSNode*>(n)->children[1];
+    default:
+      return nullptr;
   }
+}
+}  // namespace
+
+bool Parser::is_simple_target(const Node* n) const {
+  while (const Node* inner = target_wrapper_inner(n)) n = inner;
   if (n->kind == NodeKind::kIdentifier) {
     std::string_view name = static_cast<const Identifier*>(n)->name;
     return !((ctx_ & ctx::kStrict) && (name == "eval" || name == "arguments"));
@@ -338,6 +359,10 @@ bool Parser::to_pattern(Node* n, PatternGoal goal) {
     case NodeKind::kMemberExpression:
       return !binding;
     case NodeKind::kParenthesizedExpression:
+    case NodeKind::kTSNonNullExpression:
+    case NodeKind::kTSAsExpression:
+    case NodeKind::kTSSatisfiesExpression:
+    case NodeKind::kTSTypeAssertion:
       return !binding && is_simple_target(n);
     case NodeKind::kArrayExpression:
     case NodeKind::kArrayPattern: {

@@ -152,14 +152,34 @@ Node* Parser::parse_statement(StatementPosition where) {
       result = finish(make<Node>(NodeKind::kEmptyStatement, start));
       break;
     case TokenKind::kIf: {
-      next();
-      auto* n = make<IfStatement>(NodeKind::kIfStatement, start);
-      expect(TokenKind::kLParen);
-      n->test = parse_expression();
-      expect(TokenKind::kRParen);
-      n->consequent = parse_statement(StatementPosition::kIf);
-      if (eat(TokenKind::kElse)) n->alternate = parse_statement(StatementPosition::kIf);
-      result = finish(n);
+      // An `else if` ladder is read in a loop: each if waits on the scratch
+      // stack for the next as its alternate, so a ladder of any length
+      // costs no recursion.
+      size_t pending = mark();
+      uint32_t if_start = start;
+      for (;;) {
+        next();  // if
+        auto* n = make<IfStatement>(NodeKind::kIfStatement, if_start);
+        expect(TokenKind::kLParen);
+        n->test = parse_expression();
+        expect(TokenKind::kRParen);
+        n->consequent = parse_statement(StatementPosition::kIf);
+        push(n);
+        if (!eat(TokenKind::kElse)) break;
+        if (!at(TokenKind::kIf) || failed()) {
+          n->alternate = parse_statement(StatementPosition::kIf);
+          break;
+        }
+        if_start = pos();
+      }
+      Node* inner = nullptr;
+      while (scratch_.size() > pending) {
+        auto* n = static_cast<IfStatement*>(scratch_.back());
+        scratch_.pop_back();
+        if (inner != nullptr) n->alternate = inner;
+        inner = finish(n);
+      }
+      result = inner;
       break;
     }
     case TokenKind::kFor:

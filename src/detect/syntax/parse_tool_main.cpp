@@ -18,7 +18,8 @@ using namespace tessaron;
 
 constexpr std::string_view kUsage =
     "usage: tessaron-parse [--kind=unambiguous|module|script|commonjs] [--jsx=on|off] "
-    "[--facts|--check] FILE...\n";
+    "[--facts|--check] FILE...\n"
+    "       tessaron-parse --source-facts FILE...\n";
 
 struct Options {
   bool kind_set = false;
@@ -26,6 +27,9 @@ struct Options {
   int jsx = -1;  // -1: as the path says
   bool facts = false;
   bool check = false;
+  // The status of the full parse and the facts of the checker's parse path
+  // (parse_source), with a `paths-differ` line when the two trees differ.
+  bool source_facts = false;
   std::vector<std::string> files;
 };
 
@@ -52,13 +56,16 @@ bool parse_args(int argc, char** argv, Options& o) {
       o.facts = true;
     } else if (a == "--check") {
       o.check = true;
+    } else if (a == "--source-facts") {
+      o.source_facts = true;
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
       return false;
     } else {
       o.files.emplace_back(a);
     }
   }
-  return true;
+  // The checker's path takes the kind from the file name alone.
+  return !o.source_facts || (!o.kind_set && o.jsx < 0 && !o.facts && !o.check);
 }
 
 void line_col(const LineIndex& index, uint32_t offset, uint32_t& line, uint32_t& col) {
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Arena arena;
+  Arena source_arena;
   std::string buffer;
   std::string out;
   bool any_gave_up = false;
@@ -97,7 +105,8 @@ int main(int argc, char** argv) {
     if (options.kind_set) kind.module_kind = options.module_kind;
     if (options.jsx >= 0) kind.jsx = options.jsx == 1;
     arena.reset();
-    ParseResult result = options.jsx < 0 && retries_with_jsx(path) && kind.language == Language::kJavaScript
+    ParseResult result = options.source_facts ? parse_path(arena, path, *text)
+                         : options.jsx < 0 && retries_with_jsx(path) && kind.language == Language::kJavaScript
                              ? parse_with_jsx_retry(arena, *text, kind)
                              : parse(arena, *text, kind);
     LineIndex index = build_line_index(*text);
@@ -119,7 +128,16 @@ int main(int argc, char** argv) {
     } else {
       out += "ok\n";
     }
-    if (!options.check) {
+    if (options.source_facts) {
+      source_arena.reset();
+      const Program* program = parse_source(source_arena, path, *text);
+      if (dump_tree(program, *text) != dump_tree(result.program, *text)) {
+        any_gave_up = true;
+        out += "paths-differ\n";
+        std::fprintf(stderr, "%s: parse_source builds another tree than the full parse\n", path.c_str());
+      }
+      out += tree_facts(program);
+    } else if (!options.check) {
       if (options.facts) {
         out += tree_facts(result.program);
       } else {

@@ -228,8 +228,22 @@ Node* Parser::parse_primary_type() {
     case TokenKind::kTrue:
     case TokenKind::kFalse:
     case TokenKind::kMinus: {
+      // The literal alone: what follows is type syntax (`1[]` is an array
+      // of the type 1, not a member of the number 1).
       size_t m = mark();
-      push(parse_unary());
+      if (at(TokenKind::kMinus)) {
+        auto* neg = make<UnaryExpression>(NodeKind::kUnaryExpression, start);
+        neg->op = static_cast<uint8_t>(TokenKind::kMinus);
+        next();
+        if (!at(TokenKind::kNumber) && !at(TokenKind::kBigInt)) {
+          fail_unexpected();
+          return error_node();
+        }
+        neg->argument = parse_primary();
+        push(finish(neg));
+      } else {
+        push(parse_primary());
+      }
       return ts_node(NodeKind::kTSLiteralType, start, m);
     }
     case TokenKind::kNoSubstitutionTemplate:
@@ -657,7 +671,7 @@ Node* Parser::parse_type_parameters() {
   return ts_node(NodeKind::kTSTypeParameterDeclaration, start, m);
 }
 
-Node* Parser::parse_type_arguments() {
+Node* Parser::parse_type_arguments(bool in_jsx_tag) {
   uint32_t start = pos();
   next();  // <
   bool saved = no_conditional_types_;
@@ -668,7 +682,16 @@ Node* Parser::parse_type_arguments() {
     if (!eat(TokenKind::kComma)) break;
   }
   no_conditional_types_ = saved;
-  expect_greater();
+  if (!in_jsx_tag) {
+    expect_greater();
+  } else if (!starts_with_greater(kind())) {
+    fail_unexpected();
+  } else {
+    // `<A<T>>`: the first `>` closes the arguments, the rest of the tag is
+    // scanned as tag contents.
+    if (!at(TokenKind::kGt)) lexer_.split_greater();
+    lexer_.next_jsx_tag();
+  }
   return ts_node(NodeKind::kTSTypeParameterInstantiation, start, m);
 }
 

@@ -174,9 +174,30 @@ class Parser {
   Node* parse_expression();
   Node* parse_assignment();
   Node* parse_yield();
-  Node* parse_conditional();
+  Node* parse_conditional_test();
+  Node* parse_conditional_branches(uint32_t start, Node* test);
   Node* parse_binary(Node* left, int min_precedence);
   Node* parse_unary();
+  // The current token is a prefix operator: delete void typeof + - ~ ! ++
+  // -- or the await operator.
+  bool at_unary_operator() {
+    switch (kind()) {
+      case TokenKind::kDelete:
+      case TokenKind::kVoid:
+      case TokenKind::kTypeof:
+      case TokenKind::kPlus:
+      case TokenKind::kMinus:
+      case TokenKind::kTilde:
+      case TokenKind::kBang:
+      case TokenKind::kPlusPlus:
+      case TokenKind::kMinusMinus:
+        return true;
+      case TokenKind::kIdentifier:
+        return at_await_expression();
+      default:
+        return false;
+    }
+  }
   Node* parse_postfix();
   Node* parse_call_tail(Node* expr, uint32_t start, bool no_call);
   Node* parse_primary();
@@ -335,7 +356,9 @@ class Parser {
   Node* parse_template_type();
   Node* parse_return_type();
   Node* parse_type_parameters();  // at `<`
-  Node* parse_type_arguments();   // at `<`
+  // At `<`; `in_jsx_tag` (the arguments of a TSX element's name) scans
+  // the token after the `>` as tag contents.
+  Node* parse_type_arguments(bool in_jsx_tag = false);
   // Type arguments after an expression, kept only when the token after the
   // `>` allows them (else the `<` is a comparison); null when not kept.
   Node* try_type_arguments_in_expression();

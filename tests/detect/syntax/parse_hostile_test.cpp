@@ -40,13 +40,9 @@ TEST(ParseHostileTest, DeepNestingGivesUp) {
       nested("{", "", "}", kDeep),
       nested("`${", "a", "}`", kDeep),
       cat({repeat("a => ", kDeep), "a"}),
-      cat({repeat("a ? b : ", kDeep), "c"}),
       nested("<a>", "", "</a>", kDeep),
-      cat({repeat("!", kDeep), "a"}),
-      cat({repeat("-", kDeep), "a"}),
       cat({repeat("new ", kDeep), "a"}),
       cat({repeat("a ** ", kDeep), "a"}),
-      cat({repeat("a = ", kDeep), "a"}),
       cat({repeat("if (a) ", kDeep), ";"}),
       nested("function f() {", "", "}", kDeep),
       cat({"let ", nested("[", "a", "]", kDeep), " = b"}),
@@ -61,6 +57,51 @@ TEST(ParseHostileTest, DeepNestingGivesUp) {
     EXPECT_EQ(r.program->body.size, 0u);
     ASSERT_EQ(r.diagnostics.size(), 1u);
     EXPECT_EQ(r.diagnostics[0].message, "nesting too deep");
+  }
+}
+
+std::string joined(std::string_view piece, int n) {
+  std::string out = repeat(cat({piece, " "}), n);
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+TEST(ParseHostileTest, LongRightChainsParseIntoNestedTrees) {
+  // Real code writes these as long as it likes: they are read in loops,
+  // not one level of recursion per link, and build the same right-nested
+  // trees as short ones.
+  constexpr int kLinks = 100000;
+  struct Case {
+    std::string source;
+    SourceKind kind;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {cat({repeat("a ? b : ", kLinks), "c"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(ConditionalExpression a b ", kLinks), "c", repeat(")", kLinks), ")"})},
+      {cat({repeat("a = ", kLinks), "c"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(AssignmentExpression = a ", kLinks), "c", repeat(")", kLinks), ")"})},
+      {cat({repeat("a ? b : c += ", kLinks), "d"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(ConditionalExpression a b (AssignmentExpression += c ", kLinks), "d",
+            repeat("))", kLinks), ")"})},
+      {cat({repeat("!", kLinks), "a"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(UnaryExpression ! ", kLinks), "a", repeat(")", kLinks), ")"})},
+      {cat({repeat("- ", kLinks), "a"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(UnaryExpression - ", kLinks), "a", repeat(")", kLinks), ")"})},
+      {cat({repeat("typeof ", kLinks), "a"}), testing::kScriptKind,
+       cat({"(ExpressionStatement ", repeat("(UnaryExpression typeof ", kLinks), "a", repeat(")", kLinks), ")"})},
+      {cat({repeat("await ", kLinks), "a"}), testing::kModuleKind,
+       cat({"(ExpressionStatement ", repeat("(AwaitExpression ", kLinks), "a", repeat(")", kLinks), ")"})},
+      {cat({"if (a) b; ", repeat("else if (a) b; ", kLinks), "else c;"}), testing::kScriptKind,
+       cat({repeat("(IfStatement a (ExpressionStatement b) ", kLinks + 1), "(ExpressionStatement c)",
+            repeat(")", kLinks + 1)})},
+      {cat({"<a>", repeat("<b/>", kLinks), "</a>"}), testing::kJsxKind,
+       cat({"(ExpressionStatement (JSXElement (JSXOpeningElement a) [",
+            joined("(JSXElement (JSXOpeningElement selfclosing b) _)", kLinks), "] (JSXClosingElement a)))"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 20));
+    EXPECT_EQ(testing::dump_statements(c.source, c.kind), c.dump);
   }
 }
 

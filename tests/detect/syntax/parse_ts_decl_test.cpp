@@ -114,6 +114,30 @@ TEST(ParseTsDeclarationTest, DeclarationFilesAreAmbient) {
   EXPECT_EQ(testing::outcome("export declare function f(): void;\nexport const x: number;\nexport class C { m(): void; }",
                              testing::kDtsKind),
             "ok");
+  // Ambient code never runs: the names strict code refuses are allowed.
+  EXPECT_EQ(testing::outcome("export declare namespace e { var static: T; }\nexport function g(eval: E, arguments: A): void;",
+                             testing::kDtsKind),
+            "ok");
+  EXPECT_EQ(testing::outcome("declare namespace e { var static: T; }\nexport {};", testing::kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("class C { m() { var static = 1; } }", testing::kTsKind),
+            "reserved word in strict mode");
+}
+
+TEST(ParseTsDeclarationTest, ConstructorOverloadsAreNotDuplicates) {
+  EXPECT_EQ(testing::outcome("class A { constructor(a: string); constructor(b: number); constructor(c: any) {} }",
+                             testing::kTsKind),
+            "ok");
+  EXPECT_EQ(testing::outcome("class A { constructor() {} constructor(b: number) {} }", testing::kTsKind),
+            "duplicate constructor");
+}
+
+TEST(ParseTsDeclarationTest, LiteralTypesTakePostfixTypeSyntax) {
+  static constexpr testing::DumpCase kCases[] = {
+      {"type F<I extends 1[] = []> = I;", "(TSTypeAliasDeclaration [(Binding F) (TSTypeParameterDeclaration [(TSTypeParameter [(Binding I) (TSArrayType [(TSLiteralType [1])]) (TSTupleType)])]) (TSTypeReference [I])])"},
+      {"type G = -1 | \"a\"[] | -2n;", "(TSTypeAliasDeclaration [(Binding G) _ (TSUnionType [(TSLiteralType [(UnaryExpression - 1)]) (TSArrayType [(TSLiteralType [\"a\"])]) (TSLiteralType [(UnaryExpression - 2n)])])])"},
+  };
+  testing::expect_dumps(kCases, testing::kTsKind);
+  EXPECT_EQ(testing::outcome("type H = -x;", testing::kTsKind), "gave up: unexpected token");
 }
 
 TEST(ParseTsDeclarationTest, EsmSyntaxInACtsFileIsANonFatalDiagnostic) {

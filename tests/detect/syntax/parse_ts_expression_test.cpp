@@ -54,9 +54,31 @@ TEST(ParseTsExpressionTest, TsxSourcesParseIntoTheirTrees) {
       {R"~(const g = <T,>(x: T) => x)~", R"~((VariableDeclaration const [(VariableDeclarator (Binding g) (ArrowFunctionExpression expression _ (TSTypeParameterDeclaration [(TSTypeParameter [(Binding T) _ _])]) [(TSAnnotated (Binding x) (TSTypeReference [T]))] x))]))~"},
       {R"~(const h = <T extends U>(x: T) => <div>{x}</div>)~", R"~((VariableDeclaration const [(VariableDeclarator (Binding h) (ArrowFunctionExpression expression _ (TSTypeParameterDeclaration [(TSTypeParameter [(Binding T) (TSTypeReference [U]) _])]) [(TSAnnotated (Binding x) (TSTypeReference [T]))] (JSXElement (JSXOpeningElement div) [(JSXExpressionContainer x)] (JSXClosingElement div))))]))~"},
       {R"~(f<T>(<a b={c as D} />))~", R"~((ExpressionStatement (CallExpression f (TSTypeParameterInstantiation [(TSTypeReference [T])]) [(JSXElement (JSXOpeningElement selfclosing a [(JSXAttribute b (JSXExpressionContainer (TSAsExpression [c (TSTypeReference [D])])))]) _)])))~"},
+      {R"~(x = <A<T> b={1} />)~", R"~((ExpressionStatement (AssignmentExpression = x (JSXElement (JSXOpeningElement selfclosing A (TSTypeParameterInstantiation [(TSTypeReference [T])]) [(JSXAttribute b (JSXExpressionContainer 1))]) _))))~"},
+      {R"~(const e = (v: V) => <Ctx.Provider<Partial<R>> value={v}>{c}</Ctx.Provider>)~", R"~((VariableDeclaration const [(VariableDeclarator (Binding e) (ArrowFunctionExpression expression _ [(TSAnnotated (Binding v) (TSTypeReference [V]))] (JSXElement (JSXOpeningElement (JSXMemberExpression Ctx Provider) (TSTypeParameterInstantiation [(TSTypeReference [Partial (TSTypeParameterInstantiation [(TSTypeReference [R])])])]) [(JSXAttribute value (JSXExpressionContainer v))]) [(JSXExpressionContainer c)] (JSXClosingElement (JSXMemberExpression Ctx Provider)))))]))~"},
+      {R"~(<L<T, U> data-x="1"></L>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement L (TSTypeParameterInstantiation [(TSTypeReference [T]) (TSTypeReference [U])]) [(JSXAttribute data-x "1")]) (JSXClosingElement L))))~"},
       {R"~(const c = (p: P) => <C {...p} onClick={() => fetch<R>(u)} />)~", R"~((VariableDeclaration const [(VariableDeclarator (Binding c) (ArrowFunctionExpression expression _ [(TSAnnotated (Binding p) (TSTypeReference [P]))] (JSXElement (JSXOpeningElement selfclosing C [(JSXSpreadAttribute p) (JSXAttribute onClick (JSXExpressionContainer (ArrowFunctionExpression expression _ (CallExpression fetch (TSTypeParameterInstantiation [(TSTypeReference [R])]) [u]))))]) _)))]))~"},
   };
   expect_dumps(kCases, kTsxKind);
+}
+
+TEST(ParseTsExpressionTest, AssertionsOfTargetsAreTargets) {
+  // `x!`, `x as T`, `<T>x` of a name or member stay assignable; the
+  // wrapped expression still has to be a target.
+  static constexpr std::pair<std::string_view, std::string_view> kCases[] = {
+      {"indexes[k]!--", "ok"},
+      {"x!++; ++x!", "ok"},
+      {"x! = 1; x!.y += 2", "ok"},
+      {"(x as any) = 1; (x satisfies T) = 1", "ok"},
+      {"<any>x = 1", "ok"},
+      {"[a!, b as T] = c", "ok"},
+      {"f()! = 1", "invalid assignment target"},
+      {"(a + b)!++", "invalid increment or decrement target"},
+  };
+  for (const auto& [source, expected] : kCases) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(testing::outcome(source, kTsKind), expected);
+  }
 }
 
 TEST(ParseTsExpressionTest, AngleBracketsAreJsxInTsxAndAssertionsInTs) {

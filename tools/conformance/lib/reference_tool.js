@@ -1,13 +1,14 @@
 #!/usr/bin/env node
 'use strict';
 // A stand-in for `tessaron-parse` built on the reference parser, with the
-// same command line and output (`--kind=`, `--jsx=`, `--facts`, `--check`;
-// no tree dump). Running the conformance runner with it as the parser checks
+// same command line and output (`--kind=`, `--jsx=`, `--facts`, `--check`,
+// `--source-facts`; no tree dump). TypeScript files go to TypeScript's parser. Running the conformance runner with it as the parser checks
 // the runner itself: every count must come out perfect.
 const fs = require('fs');
 const path = require('path');
 const { tryParse, referenceParse } = require('./reference');
 const { extractFacts } = require('./facts');
+const { tsKindForPath, tsParse, extractTsFacts } = require('./ts_facts');
 
 let kind = null;
 let jsx = null;
@@ -18,6 +19,7 @@ for (const arg of process.argv.slice(2)) {
   else if (arg.startsWith('--jsx=')) jsx = arg.slice(6) === 'on';
   else if (arg === '--facts') facts = true;
   else if (arg === '--check') facts = false;
+  else if (arg === '--source-facts') facts = true;
   else files.push(arg);
 }
 
@@ -46,6 +48,17 @@ for (const file of files) {
   } catch (e) {
     out += 'gave-up 0:0 read error: ' + e.message + '\n';
     gaveUp = true;
+    continue;
+  }
+  if (tsKindForPath(file)) {
+    const r = tsParse(text, file);
+    if (!r.accepted) {
+      out += 'gave-up ' + r.message + '\n';
+      gaveUp = true;
+      continue;
+    }
+    out += 'ok\n';
+    if (facts) for (const line of extractTsFacts(r.sourceFile, text)) out += line + '\n';
     continue;
   }
   const parsed = parseWith(text, file);

@@ -3,6 +3,7 @@
 // `@@ <path>` sections back:
 //   @@ <path>
 //   ok | diagnostics <n> <line>:<col> <message> | gave-up <line>:<col> <message>
+//   [paths-differ]   (--source-facts: parse_source built another tree)
 //   [facts or dump lines]
 // Each process writes into a temporary file rather than a pipe, so it runs
 // on while this process is busy with the reference side.
@@ -37,9 +38,13 @@ function parseOutput(text) {
       const file = line.slice(3);
       const status = i + 1 < lines.length ? parseStatus(lines[i + 1]) : null;
       if (!status) continue;
-      current = { ...status, body: [] };
+      current = { ...status, pathsDiffer: false, body: [] };
       results.set(file, current);
       i++;
+      if (i + 1 < lines.length && lines[i + 1] === 'paths-differ') {
+        current.pathsDiffer = true;
+        i++;
+      }
       continue;
     }
     if (current && line !== '') current.body.push(line);

@@ -1,0 +1,131 @@
+// The largest inputs the checker handles, run through the built program as
+// a user would: wall time and peak memory (the child's maximum resident
+// set) per case, at growing sizes so that time and memory can be seen to
+// grow linearly with the input (or not at all). Usage:
+//   build/hostile_bench [PATH/TO/tessaron]   (default build/tessaron)
+// Needs some 200 MB of free space in the temporary directory; the sparse
+// files take almost none.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Measure {
+  double seconds = 0;
+  long peak_kib = 0;
+  int status = -1;
+  std::string out;
+};
+
+// Runs `binary` with `args` in `cwd`, standard output into a file.
+Measure run(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd) {
+  const std::string out_path = cwd + "/.report";
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  Measure m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.peak_kib = usage.ru_maxrss;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(out_path);
+  std::getline(in, m.out);
+  return m;
+}
+
+void write_file(const std::string& path, const std::string& head, std::size_t fill, char fill_byte,
+                const std::string& tail) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream f(path, std::ios::binary);
+  f << head;
+  const std::string chunk(1 << 20, fill_byte);
+  for (std::size_t left = fill; left > 0;) {
+    const std::size_t n = std::min(left, chunk.size());
+    f.write(chunk.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  f << tail;
+}
+
+void make_sparse(const std::string& path, off_t size) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, size - 1) != 0 || ::pwrite(fd, "\n", 1, size - 1) != 1) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  ::close(fd);
+}
+
+void print(const std::string& name, double input_mb, const Measure& m) {
+  std::string shown = m.out.size() > 90 ? m.out.substr(0, 87) + "..." : m.out;
+  std::printf("%-34s %10.1f MB %8.3f s %9.1f MB peak  %7.1f bytes peak/byte  status %d  %s\n",
+              name.c_str(), input_mb, m.seconds, m.peak_kib / 1024.0,
+              input_mb > 0 ? m.peak_kib * 1024.0 / (input_mb * 1e6) : 0.0, m.status, shown.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string binary = std::filesystem::absolute(argc > 1 ? argv[1] : "build/tessaron").string();
+  std::string dir = (std::filesystem::temp_directory_path() / "tessaron-hostile-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) return 1;
+
+  // One line of source, all of it a string literal: reading, the UTF-8
+  // check, lexing and the line index, at three sizes.
+  for (const std::size_t mb : {25, 50, 100}) {
+    const std::string case_dir = dir + "/line" + std::to_string(mb);
+    write_file(case_dir + "/components/long.js", "const s = '", mb * 1000000, 'a', "';");
+    print("single line " + std::to_string(mb) + " MB", static_cast<double>(mb),
+          run(binary, {"."}, case_dir));
+    std::filesystem::remove_all(case_dir);
+  }
+  // The same size in many short statements: a syntax tree of millions of
+  // nodes.
+  for (const std::size_t mb : {10, 20, 40}) {
+    const std::string case_dir = dir + "/stmts" + std::to_string(mb);
+    write_file(case_dir + "/components/many.js", "", mb * 1000000, ';', "");
+    print("empty statements " + std::to_string(mb) + " MB", static_cast<double>(mb),
+          run(binary, {"."}, case_dir));
+    std::filesystem::remove_all(case_dir);
+  }
+  // Sources too large for the per-file scan, sparse: checked for UTF-8
+  // without being kept, holes skipped.
+  for (const off_t gib : {4, 8, 16}) {
+    const std::string case_dir = dir + "/sparse" + std::to_string(gib);
+    make_sparse(case_dir + "/components/huge.js", (gib << 30) + 1);
+    print("sparse source " + std::to_string(gib) + " GiB + 1", static_cast<double>(gib << 30) / 1e6,
+          run(binary, {"."}, case_dir));
+    std::filesystem::remove_all(case_dir);
+  }
+  // Configurations without end, and one just under the cap.
+  std::filesystem::create_directories(dir + "/config");
+  for (const char* config : {"/dev/zero", "/dev/urandom"}) {
+    print(std::string("--config ") + config, 0, run(binary, {"--config", config, "."}, dir + "/config"));
+  }
+  write_file(dir + "/config/big.json", "{\"db_methods\":[\"", 16 * 1024 * 1024 - 40, 'q', "\"]}");
+  print("--config 16 MiB file", 16.8, run(binary, {"--config", "big.json", "."}, dir + "/config"));
+  std::filesystem::remove_all(dir);
+  return 0;
+}

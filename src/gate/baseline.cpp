@@ -1,0 +1,182 @@
+#include "gate/baseline.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "common/json_escape.h"
+#include "gate/json_walk.h"
+
+namespace tessaron::gate {
+namespace {
+
+void hash_bytes(uint64_t& h, std::string_view bytes) {
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+}
+
+void hash_field(uint64_t& h, std::string_view text) {
+  // The length first, so that no two different lists of texts hash the same
+  // byte stream.
+  std::string length = std::to_string(text.size()) + ':';
+  hash_bytes(h, length);
+  hash_bytes(h, text);
+}
+
+std::string fingerprint_of(std::string_view file, std::string_view rule, std::string_view message,
+                           std::string_view snippet) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  hash_field(h, file);
+  hash_field(h, rule);
+  hash_field(h, message);
+  hash_field(h, snippet);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<size_t>(i)] = kHex[h & 0xF];
+  return out;
+}
+
+auto key_of(const BaselineEntry& e) { return std::tie(e.file, e.rule, e.snippet, e.message); }
+
+}  // namespace
+
+std::string fingerprint(const Violation& v) {
+  return fingerprint_of(v.file, v.rule, v.message, v.snippet);
+}
+
+bool baseline_order(const BaselineEntry& a, const BaselineEntry& b) { return key_of(a) < key_of(b); }
+
+Baseline baseline_of(const std::vector<Violation>& violations) {
+  std::map<std::tuple<std::string, std::string, std::string, std::string>, uint64_t> counts;
+  for (const Violation& v : violations) ++counts[{v.file, v.rule, v.snippet, v.message}];
+  Baseline baseline;
+  for (const auto& [key, count] : counts) {
+    const auto& [file, rule, snippet, message] = key;
+    baseline.entries.push_back({file, rule, message, snippet, count});
+  }
+  return baseline;
+}
+
+std::string render_baseline(const Baseline& baseline) {
+  std::string out = "{\n  \"version\": 1,\n  \"entries\": [";
+  for (size_t i = 0; i < baseline.entries.size(); ++i) {
+    const BaselineEntry& e = baseline.entries[i];
+    out += i ? ",\n    {\n" : "\n    {\n";
+    out += "      \"fingerprint\": \"" + fingerprint_of(e.file, e.rule, e.message, e.snippet) + "\",\n";
+    out += "      \"file\": ";
+    append_json_string(out, e.file);
+    out += ",\n      \"rule\": ";
+    append_json_string(out, e.rule);
+    out += ",\n      \"message\": ";
+    append_json_string(out, e.message);
+    out += ",\n      \"snippet\": ";
+    append_json_string(out, e.snippet);
+    out += ",\n      \"count\": " + std::to_string(e.count) + "\n    }";
+  }
+  out += baseline.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+Result<Baseline> parse_baseline(std::string_view text) {
+  Baseline baseline;
+  JsonWalk json(text);
+  size_t start = json.offset();
+  bool has_version = false, has_entries = false;
+  std::vector<size_t> entry_offsets;
+
+  auto read_entry = [&]() {
+    size_t entry_start = json.offset();
+    BaselineEntry& e = baseline.entries.emplace_back();
+    std::string stored_fingerprint;
+    size_t fingerprint_offset = 0;
+    unsigned seen = 0;
+    bool ok = json.object("a baseline entry object", [&](std::string_view key, size_t key_offset) {
+      if (key == "fingerprint") {
+        seen |= 1;
+        fingerprint_offset = json.offset();
+        return json.string(stored_fingerprint);
+      }
+      if (key == "file") return seen |= 2, json.string(e.file);
+      if (key == "rule") return seen |= 4, json.string(e.rule);
+      if (key == "message") return seen |= 8, json.string(e.message);
+      if (key == "snippet") return seen |= 16, json.string(e.snippet);
+      if (key == "count") {
+        seen |= 32;
+        size_t count_offset = json.offset();
+        if (!json.unsigned_number(UINT64_MAX, e.count)) return false;
+        if (e.count == 0) return json.fail("count must be at least 1", count_offset);
+        return true;
+      }
+      return json.fail("unknown field `" + std::string(key) +
+                           "`, expected one of `fingerprint`, `file`, `rule`, `message`, "
+                           "`snippet`, `count`",
+                       key_offset);
+    });
+    if (!ok) return false;
+    static constexpr const char* kNames[] = {"fingerprint", "file",    "rule",
+                                             "message",     "snippet", "count"};
+    for (unsigned i = 0; i < 6; ++i) {
+      if (!(seen & (1u << i))) {
+        return json.fail(std::string("missing field `") + kNames[i] + "` in entry", entry_start);
+      }
+    }
+    std::string expected = fingerprint_of(e.file, e.rule, e.message, e.snippet);
+    if (stored_fingerprint != expected) {
+      return json.fail("fingerprint `" + stored_fingerprint +
+                           "` does not match the entry's file, rule, message and snippet "
+                           "(expected `" + expected + "`)",
+                       fingerprint_offset);
+    }
+    entry_offsets.push_back(entry_start);
+    return true;
+  };
+
+  bool ok = json.object("a baseline object", [&](std::string_view key, size_t key_offset) {
+    if (key == "version") {
+      has_version = true;
+      size_t version_offset = json.offset();
+      uint64_t version = 0;
+      if (!json.unsigned_number(UINT64_MAX, version)) return false;
+      if (version != 1) {
+        return json.fail("unsupported baseline version " + std::to_string(version) +
+                             " (this gate reads version 1)",
+                         version_offset);
+      }
+      return true;
+    }
+    if (key == "entries") {
+      has_entries = true;
+      return json.array("a sequence", read_entry);
+    }
+    return json.fail("unknown field `" + std::string(key) + "`, expected `version` or `entries`",
+                     key_offset);
+  });
+  if (ok && !(has_version && has_entries)) {
+    ok = json.fail(has_version ? "missing field `entries`" : "missing field `version`", start);
+  }
+  if (ok) ok = json.end();
+  if (ok) {
+    // Sorted by position in the file among equals, so a repeated entry is
+    // reported where it repeats.
+    std::vector<size_t> order(baseline.entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return baseline_order(baseline.entries[a], baseline.entries[b]);
+    });
+    for (size_t i = 1; i < order.size() && ok; ++i) {
+      const BaselineEntry& e = baseline.entries[order[i]];
+      if (key_of(baseline.entries[order[i - 1]]) == key_of(e)) {
+        ok = json.fail("entry repeats an earlier one (fingerprint `" +
+                           fingerprint_of(e.file, e.rule, e.message, e.snippet) + "`)",
+                       entry_offsets[order[i]]);
+      }
+    }
+  }
+  if (!ok) return Error{json.failure()};
+  std::sort(baseline.entries.begin(), baseline.entries.end(), baseline_order);
+  return baseline;
+}
+
+}  // namespace tessaron::gate

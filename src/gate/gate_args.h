@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace tessaron::gate {
+
+enum class Format { kText, kJson, kSarif, kGithub };
+
+struct GateArgs {
+  bool help = false;
+  bool version = false;
+  bool allow_empty = false;
+  Format format = Format::kText;
+  std::optional<std::string> baseline;
+  std::optional<std::string> update_baseline;
+  std::optional<std::string> output;
+  std::vector<std::string> reports;  // empty: standard input; "-" is standard input too
+};
+
+inline constexpr const char* kGateUsage =
+    "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] "
+    "[--format text|json|sarif|github] [--output FILE] [--allow-empty] [REPORT...]";
+
+// Options may be written "--format sarif" or "--format=sarif"; given twice,
+// the last one counts. "--" ends the options. The error is one line such as
+// "unknown option `--x`".
+Result<GateArgs> parse_gate_args(const std::vector<std::string>& args);
+
+}  // namespace tessaron::gate

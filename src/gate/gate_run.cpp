@@ -1,0 +1,192 @@
+#include "gate/gate_run.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/os_error.h"
+#include "common/read_file.h"
+#include "common/utf8.h"
+#include "gate/atomic_write.h"
+#include "gate/gate_args.h"
+#include "gate/messages.h"
+#include "gate/render.h"
+#include "gate/report_input.h"
+
+namespace tessaron::gate {
+namespace {
+
+constexpr const char* kHelp =
+    "Decides pass or fail over tessaron reports, with a baseline and in-source suppressions.\n"
+    "\n"
+    "  REPORT...                 report files written by tessaron (none or `-`: standard input);\n"
+    "                            several are merged into one run\n"
+    "  --baseline FILE           violations listed there do not fail the gate\n"
+    "  --update-baseline FILE    write the baseline of the reports to FILE and exit\n"
+    "  --format FORMAT           text (default), json, sarif or github\n"
+    "  --output FILE             write the output to FILE instead of standard output\n"
+    "  --allow-empty             accept reports that scanned no file\n"
+    "  -h, --help                this help\n"
+    "  --version                 the version\n"
+    "\n"
+    "Suppress one finding with a comment on the line before it:\n"
+    "  // tessaron-ignore-next-line RULE: REASON\n"
+    "\n"
+    "Exit status: 0 every violation covered, 1 a new violation, 2 the checker reported an\n"
+    "error, no file was scanned, or an input could not be read.\n";
+
+void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
+
+// Standard input read whole; the error is the cause alone.
+Result<std::string> read_stdin() {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{os_error_text(errno)};
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};
+  return text;
+}
+
+Result<std::string> read_whole(const std::string& path) {
+  if (path == "-") return read_stdin();
+  std::string buffer;
+  Result<std::string_view> text = read_text_file(path.c_str(), buffer);
+  if (!text.ok()) return Error{text.error()};
+  return std::string(*text);
+}
+
+bool read_reports(const GateArgs& args, std::vector<Report>& out) {
+  std::vector<std::string> names = args.reports;
+  if (names.empty()) names.push_back("-");
+  for (const std::string& name : names) {
+    const std::string shown = name == "-" ? "standard input" : name;
+    Result<std::string> text = read_whole(name);
+    if (!text.ok()) {
+      say(std::string(kGateName) + ": cannot read report " + shown + ": " + text.error() + "\n");
+      return false;
+    }
+    Result<Report> report = parse_report(*text);
+    if (!report.ok()) {
+      say(std::string(kGateName) + ": invalid report " + shown + ": " + report.error() + "\n");
+      return false;
+    }
+    out.push_back(std::move(report).value());
+  }
+  return true;
+}
+
+Status write_output(const GateArgs& args, const std::string& content) {
+  if (!args.output) return write_all(STDOUT_FILENO, content);
+  int fd = ::open(args.output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Error{os_error_text(errno)};
+  Status written = write_all(fd, content);
+  if (::close(fd) != 0 && written.ok()) return Error{os_error_text(errno)};
+  return written;
+}
+
+int update_baseline(const GateArgs& args, const Verdict& verdict) {
+  if (verdict.status == 2) {
+    say(render_tail(verdict, false));
+    say(std::string(kGateName) + ": baseline " + *args.update_baseline + " not written\n");
+    return 2;
+  }
+  std::vector<Violation> kept = verdict.uncovered();
+  Baseline baseline = baseline_of(kept);
+  Status written = write_file_atomically(*args.update_baseline, render_baseline(baseline));
+  if (!written.ok()) {
+    say(std::string(kGateName) + ": cannot write baseline " + *args.update_baseline + ": " +
+        written.error() + "\n");
+    return 2;
+  }
+  say(std::string(kGateName) + ": wrote " + *args.update_baseline + ": " +
+      count_of(baseline.entries.size(), "entry", "entries") + " for " +
+      count_of(kept.size(), "violation", "violations") + "\n");
+  return 0;
+}
+
+}  // namespace
+
+int run_gate(const std::vector<std::string>& argv) {
+  Result<GateArgs> parsed = parse_gate_args(argv);
+  if (!parsed.ok()) {
+    say(std::string(kGateName) + ": " + parsed.error() + "\n" + kGateUsage + "\n");
+    return 2;
+  }
+  const GateArgs& args = *parsed;
+  if (args.help) {
+    Status s = write_all(STDOUT_FILENO, std::string(kGateUsage) + "\n\n" + kHelp);
+    return s.ok() ? 0 : 2;
+  }
+  if (args.version) {
+    Status s = write_all(STDOUT_FILENO, std::string(kGateName) + " " + kGateVersion + "\n");
+    return s.ok() ? 0 : 2;
+  }
+
+  std::vector<Report> reports;
+  if (!read_reports(args, reports)) return 2;
+  Result<Report> merged = merge_reports(std::move(reports));
+  if (!merged.ok()) {
+    say(std::string(kGateName) + ": cannot merge the reports: " + merged.error() + "\n");
+    return 2;
+  }
+
+  std::optional<Baseline> baseline;
+  if (args.baseline) {
+    std::string buffer;
+    Result<std::string_view> text = read_text_file(args.baseline->c_str(), buffer);
+    if (!text.ok()) {
+      say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " +
+          text.error() + "\n");
+      return 2;
+    }
+    Result<Baseline> read = parse_baseline(*text);
+    if (!read.ok()) {
+      say(std::string(kGateName) + ": invalid baseline " + *args.baseline + ": " + read.error() +
+          "\n");
+      return 2;
+    }
+    baseline = std::move(read).value();
+  }
+
+  ReadSource read_source = [](const std::string& path) -> Result<std::string> {
+    std::string buffer;
+    Result<std::string_view> text = read_text_file(path.c_str(), buffer);
+    if (!text.ok()) return Error{text.error()};
+    return std::string(*text);
+  };
+  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr,
+                           args.allow_empty, read_source);
+  if (args.update_baseline) return update_baseline(args, verdict);
+
+  std::string out;
+  switch (args.format) {
+    case Format::kText: {
+      bool color = !args.output && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+      out = render_text(verdict, color);
+      break;
+    }
+    case Format::kJson: out = render_json(verdict); break;
+    case Format::kSarif: out = render_sarif(verdict); break;
+    case Format::kGithub: out = render_github(verdict); break;
+  }
+  Status written = write_output(args, out);
+  if (!written.ok()) {
+    say(std::string(kGateName) + ": cannot write " + (args.output ? *args.output : "the output") +
+        ": " + written.error() + "\n");
+    return 2;
+  }
+  if (args.format == Format::kJson || args.format == Format::kSarif) {
+    say(render_tail(verdict, false));
+  }
+  return verdict.status;
+}
+
+}  // namespace tessaron::gate

@@ -1,0 +1,32 @@
+#pragma once
+// Every text the gate says about its inputs, shared by the output formats.
+
+#include <cstdint>
+#include <string>
+
+#include "gate/verdict.h"
+
+namespace tessaron::gate {
+
+inline constexpr const char* kGateName = "tessaron-gate";
+inline constexpr const char* kGateVersion = "0.1.0";
+
+// "1 violation", "2 violations".
+std::string count_of(uint64_t n, const char* singular, const char* plural);
+
+std::string describe(const SuppressionNote& note);
+std::string describe(const StaleEntry& stale);
+std::string describe(const UnreadSource& unread);
+// Said when a run scanned nothing and --allow-empty is off.
+std::string empty_run_text();
+// The advice after stale entries.
+std::string stale_advice();
+
+// "12 files scanned, 6 violations: 2 new, 3 baselined, 1 suppressed", then
+// one line per rule id with its own counts, each ending in a line feed.
+std::string summary_text(const Verdict& v);
+
+// The last line: "gate passed", or "gate failed: " and why.
+std::string status_text(const Verdict& v);
+
+}  // namespace tessaron::gate

@@ -1,0 +1,83 @@
+#include <map>
+
+#include "gate/messages.h"
+#include "gate/render.h"
+#include "gate/source_position.h"
+
+namespace tessaron::gate {
+namespace {
+
+// The message of a workflow command: %, CR and LF would end or garble it.
+std::string escape_data(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '\r': out += "%0D"; break;
+      case '\n': out += "%0A"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A property value: also ':' and ',', which separate properties.
+std::string escape_property(std::string_view text) {
+  std::string out;
+  for (char c : escape_data(text)) {
+    switch (c) {
+      case ':': out += "%3A"; break;
+      case ',': out += "%2C"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string command(const char* kind, const std::string* file, uint32_t line, uint32_t col,
+                    const std::string& title, const std::string& message) {
+  std::string out = std::string("::") + kind + " ";
+  if (file) {
+    out += "file=" + escape_property(*file);
+    if (line > 0) out += ",line=" + std::to_string(line);
+    if (col > 0) out += ",col=" + std::to_string(col);
+    out += ",";
+  }
+  out += "title=" + escape_property(title) + "::" + escape_data(message) + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string render_github(const Verdict& v) {
+  std::string out;
+  std::map<std::string, std::vector<size_t>> starts;
+  for (size_t i = 0; i < v.report.violations.size(); ++i) {
+    if (v.coverage[i] != Coverage::kNone) continue;
+    const Violation& x = v.report.violations[i];
+    uint32_t col = x.col;
+    if (auto src = v.sources.find(x.file); src != v.sources.end()) {
+      auto [it, fresh] = starts.try_emplace(x.file);
+      if (fresh) it->second = line_starts(src->second);
+      col = utf16_column(src->second, it->second, x.line, x.col);
+    }
+    const char* kind = x.severity == "high" ? "error" : "warning";
+    out += command(kind, &x.file, x.line, col, x.rule, x.message + "\n" + x.snippet);
+  }
+  for (const SuppressionNote& n : v.suppression_notes) {
+    out += command("warning", &n.file, n.suppression.line, n.suppression.col, kGateName,
+                   describe(n));
+  }
+  for (const StaleEntry& s : v.stale) {
+    out += command("notice", &s.entry.file, 0, 0, kGateName, describe(s) + "\n" + stale_advice());
+  }
+  for (const UnreadSource& u : v.unread) out += command("warning", nullptr, 0, 0, kGateName, describe(u));
+  for (const std::string& e : v.report.errors) out += command("error", nullptr, 0, 0, "tessaron", e);
+  if (v.report.scanned == 0 && !v.allow_empty) {
+    out += command("error", nullptr, 0, 0, kGateName, empty_run_text());
+  }
+  out += summary_text(v) + status_text(v) + "\n";
+  return out;
+}
+
+}  // namespace tessaron::gate

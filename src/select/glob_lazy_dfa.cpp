@@ -1,0 +1,144 @@
+#include "select/glob_lazy_dfa.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "select/glob_dfa.h"
+
+namespace tessaron {
+namespace {
+
+// A transition not worked out yet.
+constexpr uint32_t kUnknown = UINT32_MAX;
+// Marks a set of threads that has matched the text read so far.
+constexpr uint32_t kAcceptedMark = UINT32_MAX;
+// What a state costs besides its threads and its row: the vector, the map
+// node and the accepting flag, roughly.
+constexpr std::size_t kStateOverhead = 96;
+
+struct ThreadsHash {
+  std::size_t operator()(const std::vector<uint32_t>& threads) const {
+    uint64_t h = 1469598103934665603u;
+    for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+}  // namespace
+
+struct GlobLazyDfa::Impl {
+  Impl(GlobNfa automaton, std::size_t cap)
+      : nfa(std::move(automaton)), columns(glob_columns(nfa)), runner(nfa), cache_bytes(cap) {}
+
+  // The state for `threads` (sorted here, and marked when `accepted`),
+  // added when new. Returns kUnknown when the cache has no room for it.
+  uint32_t state_of(std::vector<uint32_t>& threads, bool accepted);
+  // Empties the cache; state 0 (no thread left, no match) is always there.
+  void clear();
+  // The rest of `text`, from the threads of `state`, by simulation.
+  bool simulate(uint32_t state, std::string_view text);
+
+  const GlobNfa nfa;
+  const GlobColumns columns;
+  // Everything below is the cache, which matching fills.
+  GlobNfaRunner runner;
+  const std::size_t cache_bytes;
+  std::size_t used_bytes = 0;
+  uint32_t start = kUnknown;
+  std::unordered_map<std::vector<uint32_t>, uint32_t, ThreadsHash> index;
+  std::vector<std::vector<uint32_t>> thread_sets;
+  std::vector<uint8_t> accepting;
+  // next[state * columns.count + column], kUnknown until worked out.
+  std::vector<uint32_t> next;
+  std::vector<uint32_t> threads;
+  std::vector<uint32_t> stepped;
+};
+
+uint32_t GlobLazyDfa::Impl::state_of(std::vector<uint32_t>& set, bool accepted) {
+  std::sort(set.begin(), set.end());
+  if (accepted) set.push_back(kAcceptedMark);
+  const auto found = index.find(set);
+  if (found != index.end()) return found->second;
+  // The threads are kept twice (map key and list), the row once.
+  const std::size_t bytes =
+      2 * set.size() * sizeof(uint32_t) + columns.count * sizeof(uint32_t) + kStateOverhead;
+  if (used_bytes + bytes > cache_bytes && !thread_sets.empty()) return kUnknown;
+  used_bytes += bytes;
+  const auto state = static_cast<uint32_t>(thread_sets.size());
+  index.emplace(set, state);
+  if (accepted) set.pop_back();
+  thread_sets.push_back(set);
+  accepting.push_back(accepted ? 1 : 0);
+  next.resize(next.size() + columns.count, kUnknown);
+  return state;
+}
+
+void GlobLazyDfa::Impl::clear() {
+  index.clear();
+  thread_sets.clear();
+  accepting.clear();
+  next.clear();
+  used_bytes = 0;
+  start = kUnknown;
+  threads.clear();
+  state_of(threads, false);  // state 0
+  std::fill(next.begin(), next.end(), 0);
+}
+
+bool GlobLazyDfa::Impl::simulate(uint32_t state, std::string_view text) {
+  threads = thread_sets[state];
+  bool accepted = accepting[state] != 0;
+  for (const char c : text) {
+    if (threads.empty()) return false;
+    accepted = runner.step(threads, static_cast<unsigned char>(c), stepped);
+    threads.swap(stepped);
+  }
+  return accepted;
+}
+
+GlobLazyDfa::GlobLazyDfa(GlobNfa nfa, std::size_t cache_bytes)
+    : impl_(std::make_unique<Impl>(std::move(nfa), cache_bytes)) {
+  impl_->clear();
+}
+
+GlobLazyDfa::GlobLazyDfa(GlobLazyDfa&&) noexcept = default;
+GlobLazyDfa& GlobLazyDfa::operator=(GlobLazyDfa&&) noexcept = default;
+GlobLazyDfa::~GlobLazyDfa() = default;
+
+bool GlobLazyDfa::matches(std::string_view text) const {
+  Impl& m = *impl_;
+  if (m.start == kUnknown) {
+    const bool accepted = m.runner.start(m.threads);
+    m.start = m.state_of(m.threads, accepted);
+    if (m.start == kUnknown) {  // a cap below one state: nothing is kept
+      m.clear();
+      return m.nfa.matches(text);
+    }
+  }
+  const uint32_t columns = m.columns.count;
+  uint32_t state = m.start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint16_t column = m.columns.column_of[static_cast<unsigned char>(text[i])];
+    uint32_t target = m.next[std::size_t{state} * columns + column];
+    if (target == kUnknown) {
+      const bool accepted = m.runner.step(m.thread_sets[state], m.columns.sample[column], m.stepped);
+      target = m.state_of(m.stepped, accepted);
+      if (target == kUnknown) {
+        // The cache is full: this text is finished without it, and the
+        // next one starts with an empty cache.
+        const bool result = m.simulate(state, text.substr(i));
+        m.clear();
+        return result;
+      }
+      m.next[std::size_t{state} * columns + column] = target;
+    }
+    state = target;
+    if (state == 0) return false;
+  }
+  return m.accepting[state] != 0;
+}
+
+}  // namespace tessaron

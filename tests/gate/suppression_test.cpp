@@ -1,0 +1,131 @@
+// Suppression comments: how they are read, what they cover, and what is
+// reported about the ones that cover nothing.
+#include <gtest/gtest.h>
+
+#include "gate/gate_test_util.h"
+#include "gate/suppression.h"
+
+namespace tessaron::gate {
+namespace {
+
+using testing::fake_files;
+using testing::report_of;
+using testing::violation;
+
+TEST(FindSuppressions, ReadsCommentLinesOnly) {
+  struct Case {
+    std::string line;
+    bool found;
+    uint32_t col;
+    std::string rule;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"// tessaron-ignore-next-line raw-db-call-in-component: seeded in tests", true, 1,
+       "raw-db-call-in-component", "seeded in tests"},
+      {"\t  //tessaron-ignore-next-line   r-1 :  spaced out  \r", true, 4, "r-1", "spaced out"},
+      {"  {/* tessaron-ignore-next-line r: inside JSX */}", true, 3, "r", "inside JSX"},
+      {"/* tessaron-ignore-next-line r: block */", true, 1, "r", "block"},
+      {"// tessaron-ignore-next-line r", true, 1, "r", ""},
+      {"// tessaron-ignore-next-line r:   ", true, 1, "r", ""},
+      {"// tessaron-ignore-next-line r because", true, 1, "r", ""},
+      {"// tessaron-ignore-next-line: no rule", true, 1, "", "no rule"},
+      {"// tessaron-ignore-next-line", true, 1, "", ""},
+      {"// tessaron-ignore-next-lines r: other marker", false, 0, "", ""},
+      {"fetch(x); // tessaron-ignore-next-line r: after code", false, 0, "", ""},
+      {"const s = '// tessaron-ignore-next-line r: in a string';", false, 0, "", ""},
+      {"/* tessaron-ignore-next-line r: unclosed", false, 0, "", ""},
+      {"// see tessaron-ignore-next-line r: not at the start", false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Suppression> found = find_suppressions("first line\n" + c.line + "\nlast");
+    ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+    if (!c.found) continue;
+    EXPECT_EQ(found[0].line, 2u);
+    EXPECT_EQ(found[0].col, c.col);
+    EXPECT_EQ(found[0].rule, c.rule);
+    EXPECT_EQ(found[0].reason, c.reason);
+  }
+}
+
+TEST(SuppressionVerdict, MatchedUnmatchedAndReasonless) {
+  const std::string file = "./web/components/A.tsx";
+  const std::string text =
+      "// tessaron-ignore-next-line raw-global-io-in-component: health probe\n"  // 1
+      "fetch('/health'); fetch('/ready');\n"                                      // 2
+      "// tessaron-ignore-next-line raw-db-call-in-component: wrong rule\n"       // 3
+      "fetch('/x');\n"                                                            // 4
+      "// tessaron-ignore-next-line raw-global-io-in-component\n"                 // 5
+      "fetch('/y');\n"                                                            // 6
+      "// tessaron-ignore-next-line raw-global-io-in-component: two lines up\n"   // 7
+      "\n"                                                                        // 8
+      "fetch('/z');\n"                                                            // 9
+      "// tessaron-ignore-next-line: no rule given\n";                            // 10
+  auto io = [&](uint32_t line, uint32_t col, const char* snippet) {
+    return violation(file, line, col, "raw-global-io-in-component", snippet);
+  };
+  Report r = report_of({io(2, 1, "fetch('/health'); fetch('/ready');"),
+                        io(2, 19, "fetch('/health'); fetch('/ready');"), io(4, 1, "fetch('/x');"),
+                        io(6, 1, "fetch('/y');"), io(9, 1, "fetch('/z');")});
+  Verdict v = decide(r, nullptr, false, fake_files({{file, text}}));
+  EXPECT_EQ(v.coverage, (std::vector<Coverage>{Coverage::kSuppressed, Coverage::kSuppressed, Coverage::kNone,
+                                               Coverage::kNone, Coverage::kNone}));
+  EXPECT_EQ(v.status, 1);
+  std::vector<std::pair<uint32_t, SuppressionNote::Kind>> notes;
+  for (const SuppressionNote& n : v.suppression_notes) notes.emplace_back(n.suppression.line, n.kind);
+  EXPECT_EQ(notes, (std::vector<std::pair<uint32_t, SuppressionNote::Kind>>{
+                       {3, SuppressionNote::kUnmatched},
+                       {5, SuppressionNote::kNoReason},
+                       {7, SuppressionNote::kUnmatched},
+                       {10, SuppressionNote::kNoRule}}));
+  EXPECT_TRUE(v.unread.empty());
+}
+
+TEST(SuppressionVerdict, SuppressedViolationsUseNoBaselineCountAndUnreadFilesAreNoted) {
+  const std::string a = "./a.tsx", b = "./b.tsx";
+  Violation in_a = violation(a, 2, 1, "r", "x();");
+  Violation in_b = violation(b, 2, 1, "r", "x();");
+  Baseline baseline = baseline_of({in_a});
+  Verdict v = decide(report_of({in_a, in_b}), &baseline, false,
+                     fake_files({{a, "// tessaron-ignore-next-line r: reviewed\nx();\n"}}));
+  EXPECT_EQ(v.coverage, (std::vector<Coverage>{Coverage::kSuppressed, Coverage::kNone}));
+  ASSERT_EQ(v.stale.size(), 1u);  // the baseline entry for a.tsx is now unused
+  ASSERT_EQ(v.unread.size(), 1u);
+  EXPECT_EQ(v.unread[0].file, b);
+  EXPECT_EQ(v.unread[0].reason, "No such file or directory (os error 2)");
+  EXPECT_EQ(v.status, 1);
+}
+
+TEST(Verdict, EveryStatus) {
+  Violation x = violation("./a.tsx", 1, 1, "r", "x();");
+  Baseline covers_x = baseline_of({x});
+  struct Case {
+    const char* name;
+    Report report;
+    bool use_baseline;
+    bool allow_empty;
+    int status;
+  };
+  Report with_error = report_of({x});
+  with_error.errors = {"read ./b.tsx: Permission denied (os error 13)"};
+  Report config_error = report_of({}, 0);
+  config_error.errors = {"config read cfg.json: No such file or directory (os error 2)"};
+  const Case cases[] = {
+      {"clean run", report_of({}), false, false, 0},
+      {"new violation", report_of({x}), false, false, 1},
+      {"baselined violation", report_of({x}), true, false, 0},
+      {"empty run", report_of({}, 0), false, false, 2},
+      {"empty run allowed", report_of({}, 0), false, true, 0},
+      {"error with covered violations", with_error, true, false, 2},
+      {"configuration error, even when empty runs are allowed", config_error, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Verdict v = decide(c.report, c.use_baseline ? &covers_x : nullptr, c.allow_empty, fake_files({}));
+    EXPECT_EQ(v.status, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace tessaron::gate
