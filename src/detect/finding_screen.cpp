@@ -84,11 +84,15 @@ FindingScreen::FindingScreen(const ScanRules& rules) {
     if (!module.empty()) module_first_[static_cast<uint8_t>(module[0])] = true;
     modules_.push_back(module);
   }
+  for (const char* b = "\\0123456789abcdefABCDEFux{}\n\r\xE2\x80\xA8\xA9"; *b; ++b) {
+    string_byte_[static_cast<uint8_t>(*b)] = true;
+  }
   for (const auto* list : {&rules.banned_modules, &rules.db_methods, &rules.query_tags, &rules.global_calls}) {
     for (const std::string& entry : *list) {
       for (char ch : entry) {
         auto b = static_cast<uint8_t>(ch);
         entry_byte_[b] = true;
+        string_byte_[b] = true;
         if (b >= 0x80) entry_has_non_ascii_ = true;
       }
     }
@@ -273,6 +277,85 @@ bool FindingScreen::produces_entry_char(uint32_t code_point) const {
 }
 
 bool FindingScreen::escape_may_matter(std::string_view text, size_t backslash, size_t& next) const {
+  if (!escape_char_may_matter(text, backslash, next)) return false;
+  // It may stand for a byte of an entry, which counts only inside a string
+  // that could spell a banned module or, for \u, an identifier that could
+  // spell a name.
+  if (may_be_module_string(text, backslash)) return true;
+  return text[backslash + 1] == 'u' && may_be_escaped_name(text, backslash);
+}
+
+bool FindingScreen::may_be_module_string(std::string_view text, size_t backslash) const {
+  // Every byte of a string that spells a module is a byte of an entry or
+  // part of an escape; a string needs a quote at each end.
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  size_t k = backslash;
+  while (k > 0 && string_byte_[p[k - 1]]) --k;
+  if (k == 0 || (p[k - 1] != '"' && p[k - 1] != '\'')) return false;
+  size_t j = backslash + 1;
+  while (j < n && string_byte_[p[j]]) ++j;
+  return j < n && p[j] == p[k - 1];
+}
+
+bool FindingScreen::may_be_escaped_name(std::string_view text, size_t backslash) const {
+  // The identifier around the escape, decoded: word bytes and \u escapes.
+  // Anything else (a brace outside an escape, say) ends it.
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  auto part_of_name = [&](uint8_t b) { return kClasses[b] == kWord || b == '\\' || b == '{' || b == '}'; };
+  size_t k = backslash;
+  while (k > 0 && part_of_name(p[k - 1])) --k;
+  size_t end = backslash + 1;
+  while (end < n && part_of_name(p[end])) ++end;
+  std::string decoded;
+  auto check = [&]() {
+    bool suffixes = !decoded.empty() && is_digit(static_cast<uint8_t>(decoded[0]));
+    for (const Name& name : names_) {
+      if (suffixes ? decoded.size() >= name.text.size() &&
+                         decoded.compare(decoded.size() - name.text.size(), name.text.size(), name.text) == 0
+                   : decoded == name.text) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (size_t i = k; i < end;) {
+    if (p[i] == '\\') {
+      if (i + 1 >= end || p[i + 1] != 'u') return true;  // not an identifier escape: no telling
+      int64_t cp;
+      if (i + 2 < end && p[i + 2] == '{') {
+        size_t j = i + 3;
+        cp = 0;
+        while (j < end && hex_value(p[j]) >= 0 && cp <= 0x10FFFF) cp = cp * 16 + hex_value(p[j++]);
+        if (j == i + 3 || j >= end || p[j] != '}' || cp > 0x10FFFF) return true;
+        i = j + 1;
+      } else {
+        cp = read_hex(p, end, i + 2, 4);
+        if (cp < 0) return true;
+        i += 6;
+      }
+      if (cp >= 0x80 || kClasses[cp] != kWord) {
+        // Names are ASCII identifier characters: this one ends any match.
+        if (check()) return true;
+        decoded.clear();
+        continue;
+      }
+      decoded.push_back(static_cast<char>(cp));
+    } else if (p[i] == '{' || p[i] == '}') {
+      if (check()) return true;
+      decoded.clear();
+      ++i;
+    } else {
+      decoded.push_back(static_cast<char>(p[i]));
+      ++i;
+    }
+    if (decoded.size() > 4096) return true;
+  }
+  return check();
+}
+
+bool FindingScreen::escape_char_may_matter(std::string_view text, size_t backslash, size_t& next) const {
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
   size_t i = backslash + 1;

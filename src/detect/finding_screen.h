@@ -45,6 +45,9 @@ class FindingScreen {
   bool word_may_match(std::string_view text, size_t start, size_t end) const;
   bool quoted_may_match(std::string_view text, size_t quote) const;
   bool escape_may_matter(std::string_view text, size_t backslash, size_t& next) const;
+  bool escape_char_may_matter(std::string_view text, size_t backslash, size_t& next) const;
+  bool may_be_module_string(std::string_view text, size_t backslash) const;
+  bool may_be_escaped_name(std::string_view text, size_t backslash) const;
   bool produces_entry_char(uint32_t code_point) const;
 
   bool enabled_ = true;
@@ -64,6 +67,9 @@ class FindingScreen {
   std::vector<std::string> modules_;
   std::array<bool, 256> module_first_{};  // first bytes of the modules
   std::array<bool, 256> entry_byte_{};    // bytes that occur in any entry
+  // Bytes a string spelling a module may hold: those of the entries and
+  // those escapes are written with.
+  std::array<bool, 256> string_byte_{};
   bool entry_has_non_ascii_ = false;
 };
 

@@ -76,6 +76,10 @@ TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
       "this.#query(q);\n",
       "new XMLHttpRequest;\n",
       "fetch!(u);\n",
+      "const re = /^\\s+\\d*-$/;\n",          // escapes outside any string
+      "const t = `p\\g`;\n",                  // a template is never a module
+      "const s = 'a b\\s';\n",                // a blank: never a module
+      "\\u0061bc(x); const x\\u{62} = 1;\n",  // escaped names, but not listed ones
   };
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
