@@ -67,18 +67,26 @@ FindingScreen::FindingScreen(const ScanRules& rules) {
   for (const std::string& name : rules.db_methods) add_name(name, kMember);
   for (const std::string& name : rules.global_calls) add_name(name, kCallee);
   for (const std::string& name : rules.query_tags) add_name(name, kTag);
+  for (NameShape& shape : name_shapes_) {
+    shape.first.fill(0xFF);
+    shape.last.fill(0xFF);
+    shape.back = 0;
+  }
+  size_t shapes = 0;
   for (const Name& name : names_) {
     if (name.text.empty()) continue;
-    NameShape shape;
+    if (name.text.size() > longest_name_) longest_name_ = name.text.size();
+    if (shapes == kMaxShapes) {
+      // Past a few names, comparing with each costs more than it saves:
+      // every word end is looked at then.
+      compare_shapes_ = false;
+      continue;
+    }
+    NameShape& shape = name_shapes_[shapes++];
     shape.first.fill(static_cast<uint8_t>(name.text.front()));
     shape.last.fill(static_cast<uint8_t>(name.text.back()));
     shape.back = name.text.size() - 1;
-    name_shapes_.push_back(shape);
-    if (name.text.size() > longest_name_) longest_name_ = name.text.size();
   }
-  // Past a few names, comparing with each costs more than it saves: every
-  // word end is looked at then.
-  if (name_shapes_.size() > 8) name_shapes_.clear();
   for (const std::string& module : rules.banned_modules) {
     if (module.empty() || module.find_first_of("\"'\\\n\r") != std::string::npos) enabled_ = false;
     if (!module.empty()) module_first_[static_cast<uint8_t>(module[0])] = true;
@@ -152,7 +160,7 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   while (i + 17 <= n) {
     Bytes16 b = load16(p + i);
     Bytes16 name_end = splat(0);
-    if (name_shapes_.empty()) {
+    if (!compare_shapes_) {
       name_end = splat(0xFF);
     } else {
       for (const NameShape& shape : name_shapes_) {

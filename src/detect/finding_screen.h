@@ -62,7 +62,11 @@ class FindingScreen {
     std::array<uint8_t, 16> last;
     size_t back;
   };
-  std::vector<NameShape> name_shapes_;
+  // Always kMaxShapes of them, so the block loop has a fixed count; the
+  // unused ones hold 0xFF, a byte no UTF-8 text holds.
+  static constexpr size_t kMaxShapes = 8;
+  std::array<NameShape, kMaxShapes> name_shapes_;
+  bool compare_shapes_ = true;
   size_t longest_name_ = 0;
   std::vector<std::string> modules_;
   std::array<bool, 256> module_first_{};  // first bytes of the modules
