@@ -1,11 +1,18 @@
 // tessaron-parse: a dev tool that parses files and prints their trees,
-// their facts or just their status (see --help).
+// their facts or just their status (see --help). Exit status: 0, 1 when a
+// file was given up on, 2 for a usage error, 3 when standard output could
+// not be written (a script must not take a cut-off dump for a whole one).
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/os_error.h"
 #include "common/read_file.h"
 #include "detect/syntax/dump.h"
 #include "detect/syntax/facts.h"
@@ -75,14 +82,35 @@ void line_col(const LineIndex& index, uint32_t offset, uint32_t& line, uint32_t&
   col = offset - index.line_starts[i] + 1;
 }
 
+constexpr int kStatusNotWritten = 3;
+
+// Writes all of `text` to standard output; 0, or the errno of the failure.
+int write_stdout(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe must show as a failed write, not as a death by signal.
+  std::signal(SIGPIPE, SIG_IGN);
   Options options;
   if (!parse_args(argc, argv, options)) {
     std::fputs(std::string(kUsage).c_str(), stderr);
     return 2;
   }
+  // The nesting bound from this thread's stack, measured once from the top
+  // of main for every file.
+  ParseOptions parse_options;
+  parse_options.max_depth = max_parse_depth_for_stack(&options);
   Arena arena;
   Arena source_arena;
   std::string buffer;
@@ -96,19 +124,22 @@ int main(int argc, char** argv) {
     Result<std::string_view> text = read_text_file(path.c_str(), buffer);
     if (!text.ok()) {
       out += "gave-up 0:0 read error: " + text.error() + "\n";
-      std::fwrite(out.data(), 1, out.size(), stdout);
       std::fprintf(stderr, "%s:0:0: read error: %s\n", path.c_str(), text.error().c_str());
       any_gave_up = true;
+      if (int error = write_stdout(out); error != 0) {
+        std::fprintf(stderr, "tessaron-parse: cannot write to standard output: %s\n", os_error_text(error).c_str());
+        return kStatusNotWritten;
+      }
       continue;
     }
     SourceKind kind = source_kind_for_path(path);
     if (options.kind_set) kind.module_kind = options.module_kind;
     if (options.jsx >= 0) kind.jsx = options.jsx == 1;
     arena.reset();
-    ParseResult result = options.source_facts ? parse_path(arena, path, *text)
+    ParseResult result = options.source_facts ? parse_path(arena, path, *text, parse_options)
                          : options.jsx < 0 && retries_with_jsx(path) && kind.language == Language::kJavaScript
-                             ? parse_with_jsx_retry(arena, *text, kind)
-                             : parse(arena, *text, kind);
+                             ? parse_with_jsx_retry(arena, *text, kind, parse_options)
+                             : parse(arena, *text, kind, parse_options);
     LineIndex index = build_line_index(*text);
     if (result.gave_up || !result.diagnostics.empty()) {
       const Diagnostic& d = result.diagnostics.front();
@@ -145,7 +176,10 @@ int main(int argc, char** argv) {
         out += '\n';
       }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (int error = write_stdout(out); error != 0) {
+      std::fprintf(stderr, "tessaron-parse: cannot write to standard output: %s\n", os_error_text(error).c_str());
+      return kStatusNotWritten;
+    }
   }
   return any_gave_up ? 1 : 0;
 }

@@ -1,5 +1,8 @@
 #include "detect/syntax/parser.h"
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "detect/syntax/parser_impl.h"
@@ -10,7 +13,8 @@ namespace {
 bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
 }  // namespace
 
-Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors)
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors,
+               int max_depth)
     : arena_(arena),
       source_(source),
       kind_(kind),
@@ -19,6 +23,19 @@ Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog&
       early_errors_(early_errors) {
   ts_ = kind.language != Language::kJavaScript;
   scratch_.reserve(256);
+  if (max_depth > 0) {
+    max_depth_ = max_depth;
+    max_depth_measured_ = true;
+  }
+}
+
+bool Parser::raise_max_depth() {
+  if (max_depth_measured_) return false;
+  max_depth_measured_ = true;
+  // The bound counts levels from the parse's start, a few frames from the
+  // thread's: the levels already taken are among them.
+  max_depth_ = max_parse_depth_for_stack(nullptr);
+  return depth_ <= max_depth_;
 }
 
 Token Parser::peek() {
@@ -128,7 +145,7 @@ ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bo
   Program* program = nullptr;
   {
     ArenaLimit limit(arena, options.arena_limit != 0 ? options.arena_limit : default_arena_limit(source.size()));
-    Parser parser(arena, source, kind, log, early_errors);
+    Parser parser(arena, source, kind, log, early_errors, options.max_depth);
     program = parser.parse_program();
   }
   if (log.gave_up) {
@@ -144,14 +161,34 @@ ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bo
   return result;
 }
 
+// Releases what the arena took since `m`: the blocks stay for what follows.
+void release_since(Arena& arena, const Arena::Mark& m) {
+  // A mark taken before the arena's first allocation cannot be rewound to,
+  // but then everything in it came after the mark.
+  if (m.cur == nullptr) {
+    arena.reset();
+  } else {
+    arena.rewind(m);
+  }
+}
+
 ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind, bool early_errors,
                                const ParseOptions& options) {
+  Arena::Mark before = arena.mark();
   ParseResult result = run_parse(arena, source, kind, early_errors, options);
-  if (result.gave_up && !kind.jsx) {
-    kind.jsx = true;
-    ParseResult retry = run_parse(arena, source, kind, early_errors, options);
-    if (!retry.gave_up) return retry;
-  }
+  if (!result.gave_up || kind.jsx || !jsx_retry_could_succeed(result, source)) return result;
+  // The first tree is of no use any more: the retry takes its place, so
+  // that a large file does not hold two trees at once.
+  release_since(arena, before);
+  kind.jsx = true;
+  ParseResult retry = run_parse(arena, source, kind, early_errors, options);
+  if (!retry.gave_up) return retry;
+  // The first attempt's error stands, with an empty program of its own.
+  release_since(arena, before);
+  Program* empty = arena.make<Program>();
+  empty->kind = NodeKind::kProgram;
+  empty->span = Span{0, static_cast<uint32_t>(source.size())};
+  result.program = empty;
   return result;
 }
 
@@ -166,6 +203,30 @@ ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view 
 
 }  // namespace
 
+int max_parse_depth(size_t stack_limit, size_t stack_in_use) {
+  size_t kept = stack_limit / 4 + kParseStackReserve + stack_in_use;
+  size_t levels = stack_limit > kept ? (stack_limit - kept) / kParseStackBytesPerLevel : 0;
+  if (levels < static_cast<size_t>(kParseDepthFloor)) return kParseDepthFloor;
+  if (levels > static_cast<size_t>(kParseDepthCap)) return kParseDepthCap;
+  return static_cast<int>(levels);
+}
+
+int max_parse_depth_for_stack(const void* stack_top) {
+  constexpr size_t kAssumedWhenUnlimited = size_t{64} << 20;
+  size_t limit = kAssumedWhenUnlimited;
+  rlimit rl{};
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) limit = static_cast<size_t>(rl.rlim_cur);
+  size_t in_use = 0;
+  if (stack_top != nullptr) {
+    char here = 0;
+    auto top = reinterpret_cast<uintptr_t>(stack_top);
+    auto now = reinterpret_cast<uintptr_t>(&here);
+    // The stack grows down on every platform the program is built for.
+    if (top > now) in_use = top - now;
+  }
+  return max_parse_depth(limit, in_use);
+}
+
 size_t default_arena_limit(size_t source_size) {
   if (source_size >= (kArenaCap - kArenaFloor) / kArenaBytesPerSourceByte) return kArenaCap;
   return kArenaFloor + kArenaBytesPerSourceByte * source_size;
@@ -178,6 +239,12 @@ ParseResult parse(Arena& arena, std::string_view source, SourceKind kind, const 
 ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind,
                                  const ParseOptions& options) {
   return run_with_jsx_retry(arena, source, kind, true, options);
+}
+
+bool jsx_retry_could_succeed(const ParseResult& failed, std::string_view source) {
+  std::string_view why = failed.diagnostics.empty() ? std::string_view{} : failed.diagnostics.front().message;
+  if (why == msg::kTooDeep || why == msg::kTreeTooLarge || why == msg::kTooLarge) return false;
+  return source.find('<') != std::string_view::npos;
 }
 
 bool retries_with_jsx(std::string_view path_text) {

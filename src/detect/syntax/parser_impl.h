@@ -16,6 +16,7 @@
 //   ends by itself and parse() returns an empty Program. Errors about where
 //   a construct stands only add a diagnostic.
 // - DepthGuard bounds the recursion; every recursive path passes one.
+//   The bound is derived from the stack (parser.h, max_parse_depth).
 // - Declared names are collected per function and checked for
 //   redeclaration when the function's scope closes (parse_scope.cpp).
 // Grammar for TypeScript belongs in files of its own (types, declarations),
@@ -55,7 +56,10 @@ class Parser {
   // Without `early_errors` the parser skips the checks that only produce
   // diagnostics (names, redeclarations, parameters, exports): for callers
   // that discard them. The tree and the decision to give up are the same.
-  Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors = true);
+  // `max_depth` 0: the bound is measured from the stack when a parse first
+  // nests past kParseDepthFloor.
+  Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors = true,
+         int max_depth = 0);
   Program* parse_program();
 
  private:
@@ -108,6 +112,11 @@ class Parser {
                       cover_init_offset_, last_yield_or_await_, log_.gave_up, module_};
   }
   void rewind(const Checkpoint& c) {
+    // A limit met in a trial (nesting, tree size) is one the text is past
+    // whatever the trial was for: the parse gives up rather than read the
+    // same text again another way (which, trial after trial, would cost
+    // the bound's depth for every token of a hostile text).
+    if (log_.gave_up && !c.gave_up && gave_up_on_limit()) return;
     lexer_.restore(c.lexer);
     log_.diagnostics.resize(c.diagnostics);
     scratch_.resize(c.scratch);
@@ -120,6 +129,10 @@ class Parser {
   bool can_insert_semicolon() const;
   void semicolon();
   bool failed() const { return log_.gave_up; }
+  bool gave_up_on_limit() const {
+    return !log_.diagnostics.empty() &&
+           (log_.diagnostics.back().message == msg::kTooDeep || log_.diagnostics.back().message == msg::kTreeTooLarge);
+  }
   void fail(uint32_t offset, std::string_view message) { lexer_.fail(offset, message); }
   void fail_unexpected() { fail(pos(), msg::kUnexpectedToken); }
   void report(uint32_t offset, std::string_view message);
@@ -415,6 +428,11 @@ class Parser {
   size_t label_base_ = 0;
   uint32_t ctx_ = 0;
   int depth_ = 0;
+  int max_depth_ = kParseDepthFloor;
+  bool max_depth_measured_ = false;
+  // Past max_depth_ for the first time without a bound given: measures the
+  // stack, and says whether the current depth is still within the bound.
+  bool raise_max_depth();
   bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
   bool early_errors_ = true;
   bool ts_ = false;               // TypeScript grammar on
@@ -486,10 +504,10 @@ struct ContextScope {
   uint32_t saved;
 };
 
-// Counts one level of nesting; past kMaxParseDepth the parser gives up.
+// Counts one level of nesting; past the bound the parser gives up.
 struct DepthGuard {
   explicit DepthGuard(Parser& p) : parser(p) {
-    if (++p.depth_ > kMaxParseDepth) {
+    if (++p.depth_ > p.max_depth_ && !p.raise_max_depth()) {
       ok = false;
       p.fail(p.pos(), msg::kTooDeep);
     }

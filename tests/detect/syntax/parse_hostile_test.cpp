@@ -112,6 +112,64 @@ TEST(ParseHostileTest, NestingWithinTheBoundParses) {
   EXPECT_FALSE(parse(arena, nested("<a>", "", "</a>", 200), testing::kJsxKind).gave_up);
 }
 
+TEST(ParseHostileTest, TheNestingBoundComesFromTheStack) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  // A quarter of the stack and a fixed reserve are kept; the rest is
+  // divided by the cost of a level.
+  EXPECT_EQ(max_parse_depth(8 * kMiB, 0),
+            static_cast<int>((6 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
+  EXPECT_EQ(max_parse_depth(8 * kMiB, 2 * kMiB),
+            static_cast<int>((4 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
+  EXPECT_EQ(max_parse_depth(64 * kMiB, 0),
+            static_cast<int>((48 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
+  EXPECT_EQ(max_parse_depth(0, 0), kParseDepthFloor);
+  EXPECT_EQ(max_parse_depth(kMiB, 4 * kMiB), kParseDepthFloor);
+  EXPECT_EQ(max_parse_depth(SIZE_MAX / 2, 0), kParseDepthCap);
+
+  // This thread's bound: nesting just within it parses, just past it and
+  // far past it gives up cleanly (a `(` is one level).
+  const int bound = max_parse_depth_for_stack();
+  EXPECT_GT(bound, kParseDepthFloor);
+  Arena arena;
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", bound - 5), testing::kScriptKind).gave_up);
+  for (int depth : {bound + 5, 1000000}) {
+    SCOPED_TRACE(depth);
+    ParseResult r = parse(arena, nested("(", "a", ")", depth), testing::kScriptKind);
+    ASSERT_TRUE(r.gave_up);
+    EXPECT_EQ(r.diagnostics.at(0).message, msg::kTooDeep);
+    arena.reset();
+  }
+  // A bound given in the options applies as it is.
+  ParseOptions options;
+  options.max_depth = 40;
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 35), testing::kScriptKind, options).gave_up);
+  EXPECT_TRUE(parse(arena, nested("(", "a", ")", 45), testing::kScriptKind, options).gave_up);
+}
+
+TEST(ParseHostileTest, MillionDeepNestingGivesUpInEveryGrammar) {
+  // Trial parses of TypeScript meet the bound too: the parse then gives up
+  // instead of trying the text again another way at every token.
+  constexpr int kDeep = 1000000;
+  struct Case {
+    std::string source;
+    SourceKind kind;
+  };
+  const Case cases[] = {
+      {nested("(", "a", ")", kDeep), testing::kTsKind},
+      {cat({"type T = ", nested("(", "a", ")", kDeep)}), testing::kTsKind},
+      {cat({"x = ", nested("f<", "a", ">", kDeep), "()"}), testing::kTsKind},
+      {cat({"x = ", nested("(a = ", "a", ")", kDeep)}), testing::kTsKind},
+      {nested("<a>", "", "</a>", kDeep), testing::kTsxKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 20));
+    Arena arena;
+    ParseResult r = parse(arena, c.source, c.kind);
+    ASSERT_TRUE(r.gave_up);
+    EXPECT_EQ(r.diagnostics.at(0).message, msg::kTooDeep);
+  }
+}
+
 TEST(ParseHostileTest, LongFlatChainsParseAndDumpWithoutRecursion) {
   // Left-leaning trees as deep as the input is long: the parser builds
   // them in loops and the dump and facts walk them with explicit stacks.

@@ -60,5 +60,44 @@ TEST(ParseJsxTest, JsFilesFallBackToJsxOnlyWhenTheyNeedIt) {
   EXPECT_EQ(parse_source(arena, "src/b.js", "x = <div>;")->body.size, 0u);
 }
 
+TEST(ParseJsxTest, TheJsxRetryComesOnlyForSyntaxJsxCouldExplain) {
+  auto failed_with = [](std::string_view message) {
+    ParseResult r;
+    r.gave_up = true;
+    r.diagnostics.push_back(Diagnostic{0, message});
+    return r;
+  };
+  EXPECT_TRUE(jsx_retry_could_succeed(failed_with(msg::kUnexpectedToken), "x = <a/>;"));
+  EXPECT_TRUE(jsx_retry_could_succeed(failed_with(msg::kUnexpectedCharacter), "x = <a>'</a>;"));
+  EXPECT_FALSE(jsx_retry_could_succeed(failed_with(msg::kUnexpectedToken), "x = (1;"));
+  for (std::string_view limit : {msg::kTooDeep, msg::kTreeTooLarge, msg::kTooLarge}) {
+    SCOPED_TRACE(limit);
+    EXPECT_FALSE(jsx_retry_could_succeed(failed_with(limit), "x = <a/>;"));
+  }
+}
+
+TEST(ParseJsxTest, TheJsxRetryReleasesTheFirstTree) {
+  std::string prefix;
+  for (int i = 0; i < 20000; ++i) prefix += "a;";
+  // The retry takes the first attempt's place in the arena: a .js file
+  // that needs it holds about one tree, not two.
+  const std::string good = prefix + "x = <a/>;";
+  Arena jsx_arena;
+  ASSERT_FALSE(parse(jsx_arena, good, kJsxKind).gave_up);
+  Arena arena;
+  ASSERT_FALSE(parse_path(arena, "big.js", good).gave_up);
+  EXPECT_LT(arena.bytes_used(), jsx_arena.bytes_used() + jsx_arena.bytes_used() / 8);
+  // When the retry fails too, neither tree stays, and the first attempt's
+  // error (at the `<`, not at the end) is the one reported.
+  const std::string bad = prefix + "x = <a>;";
+  Arena bad_arena;
+  ParseResult r = parse_path(bad_arena, "big.js", bad);
+  ASSERT_TRUE(r.gave_up);
+  ASSERT_EQ(r.diagnostics.size(), 1u);
+  EXPECT_EQ(r.diagnostics[0].offset, prefix.size() + 4);
+  EXPECT_EQ(r.program->body.size, 0u);
+  EXPECT_LT(bad_arena.bytes_used(), size_t{4096});
+}
+
 }  // namespace
 }  // namespace tessaron

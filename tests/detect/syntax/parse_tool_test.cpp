@@ -41,5 +41,16 @@ TEST(ParseToolTest, StatusLinesFactsAndExitStatus) {
   EXPECT_EQ(r.out, "@@ ok.js\nok\n(Program [(ExpressionStatement (CallExpression fetch [u]))])\n");
 }
 
+TEST(ParseToolTest, UnwritableStandardOutputIsNotSuccess) {
+  // A dump cut off by a full disk must not pass for a whole one; the
+  // remaining files are not parsed for nothing.
+  FixtureTree tree;
+  tree.write("ok.js", "fetch(u);\n");
+  testing::RunOutput r = run_binary(
+      "/bin/sh", {"-c", std::string(TESSARON_PARSE_BIN) + " ok.js ok.js > /dev/full"}, tree.root());
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "tessaron-parse: cannot write to standard output: No space left on device (os error 28)\n");
+}
+
 }  // namespace
 }  // namespace tessaron
