@@ -34,10 +34,11 @@ struct RunOutput {
   std::string err;
 };
 
-// Runs `binary` with `args` in the working directory `cwd`, with standard
-// input closed, and waits for it.
-RunOutput run_binary(const std::string& binary, const std::vector<std::string>& args,
-                     const std::string& cwd);
+// Runs `binary` with `args` in the working directory `cwd`, `input` on its
+// standard input (closed after the last byte; at once when empty), and
+// waits for it.
+RunOutput run_binary(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
+                     const std::string& input = "");
 
 // run_binary on the built tessaron.
 RunOutput run_tessaron(const std::vector<std::string>& args, const std::string& cwd);
