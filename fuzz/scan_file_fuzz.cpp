@@ -3,7 +3,10 @@
 // name, and with it the kind; the rest is the text, which the intake only
 // ever hands over as valid UTF-8, so other inputs are skipped. Every
 // finding must point into the text: its line within the line count, its
-// column within its line, its snippet a part of that line.
+// column within its line, its snippet a part of that line. The scan's
+// shortcuts must not change what it finds: the findings of its single walk
+// are those of the declared-names walk followed by the rule walk, and a
+// text that the screen passes over unparsed has none.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +16,12 @@
 #include "common/utf8.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/binding_collector.h"
+#include "detect/finding_screen.h"
+#include "detect/rule_pass.h"
 #include "detect/scan_file.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
 
 namespace {
 
@@ -46,6 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t scanned = 0;
   scan_file(path, text, rules, violations, scanned);
   if (scanned != 1) __builtin_trap();
+  // The same tree through both forms of the passes, without the screen.
+  Arena arena;
+  const Program* program = parse_source(arena, path, text);
+  const LineIndex line_index = build_line_index(text);
+  WalkStack stack;
+  LocalNames one_walk_names;
+  std::vector<Finding> one_walk;
+  std::vector<std::pair<size_t, std::string_view>> candidates;
+  run_passes_in_one_walk(program, rules, one_walk_names, line_index, stack, one_walk, candidates);
+  LocalNames names;
+  collect_local_names(program, stack, names);
+  std::vector<Finding> two_walks;
+  run_rule_pass(program, rules, names, line_index, stack, two_walks);
+  if (one_walk.size() != two_walks.size()) __builtin_trap();
+  for (size_t i = 0; i < one_walk.size(); ++i) {
+    const Finding& a = one_walk[i];
+    const Finding& b = two_walks[i];
+    if (a.line != b.line || a.col != b.col || a.rule != b.rule || a.message != b.message || a.snippet != b.snippet) {
+      __builtin_trap();
+    }
+  }
+  static const FindingScreen screen(rules);
+  if (!screen.may_have_findings(text) && !two_walks.empty()) __builtin_trap();
+  if (violations.size() != two_walks.size()) __builtin_trap();
+
   for (const Violation& v : violations) {
     if (v.file != path || v.line == 0 || v.col == 0) __builtin_trap();
     const std::string_view line = line_text(text, v.line);

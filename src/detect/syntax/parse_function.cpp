@@ -121,11 +121,7 @@ NodeList Parser::parse_params() {
       continue;
     }
     if (at(TokenKind::kEllipsis)) {
-      auto* r = make<RestElement>(NodeKind::kRestElement, pos());
-      next();
-      r->argument = parse_binding_target();
-      push(finish(r));
-      if (!at(TokenKind::kRParen)) fail(pos(), msg::kRestNotLast);
+      push(parse_binding_rest(TokenKind::kRParen));
       break;
     }
     push(parse_binding_element());

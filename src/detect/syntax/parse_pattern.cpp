@@ -240,11 +240,7 @@ Node* Parser::parse_array_binding() {
       continue;
     }
     if (at(TokenKind::kEllipsis)) {
-      auto* r = make<RestElement>(NodeKind::kRestElement, pos());
-      next();
-      r->argument = parse_binding_target();
-      push(finish(r));
-      if (!at(TokenKind::kRBracket)) fail(pos(), msg::kRestNotLast);
+      push(parse_binding_rest(TokenKind::kRBracket));
       break;
     }
     push(parse_binding_element());
@@ -253,6 +249,15 @@ Node* Parser::parse_array_binding() {
   a->elements = list_from(m);
   expect(TokenKind::kRBracket);
   return finish(a);
+}
+
+Node* Parser::parse_binding_rest(TokenKind closer) {
+  auto* r = make<RestElement>(NodeKind::kRestElement, pos());
+  next();
+  r->argument = parse_binding_target();
+  finish(r);
+  if (!at(closer)) fail(pos(), msg::kRestNotLast);
+  return r;
 }
 
 Node* Parser::parse_object_binding() {

@@ -267,6 +267,9 @@ class Parser {
   }
   Node* parse_binding_target();
   Node* parse_binding_element();
+  // `...target` in a parameter list or array pattern: the last element,
+  // so `closer` must follow.
+  Node* parse_binding_rest(TokenKind closer);
   Node* parse_array_binding();
   Node* parse_object_binding();
   bool to_binding(Node* n);
