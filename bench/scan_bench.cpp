@@ -8,8 +8,9 @@
 // .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases.
 // Each round times, over all files:
 //   parse     parse_source, then Arena::reset (the floor);
-//   passes    the same parse, then the binding pass, the line index and the
-//             rule pass with the built-in lists, each timed on its own;
+//   passes    the same parse, then the line index and the rule pass (which
+//             also collects the declared names) with the built-in lists,
+//             timed on their own;
 //   scan      FileScanner::scan, the whole per-file scan as the run does it.
 // The fastest round of each is reported (other work on a shared machine only
 // ever adds time), in MB/s (10^6 bytes per second). The scan also pays for
@@ -30,7 +31,6 @@
 #include "common/read_file.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
-#include "detect/binding_collector.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
 #include "detect/syntax/line_index.h"
@@ -73,7 +73,7 @@ std::vector<CorpusFile> load_corpus(const fs::path& root) {
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Round {
-  double parse = 0, bind = 0, rules = 0, scan = 0;
+  double parse = 0, rules = 0, scan = 0;
   size_t findings = 0;
 };
 
@@ -100,39 +100,36 @@ int main(int argc, char** argv) {
   auto rules = build_scan_rules(builtin_config());
   if (!rules) return 1;
 
-  Round best{1e9, 1e9, 1e9, 1e9, 0};
+  Round best{1e9, 1e9, 1e9, 0};
   Arena arena;
   WalkStack stack;
   LocalNames names;
   std::vector<Finding> findings;
-  FileScanner scanner;
+  RulePass::Candidates candidates;
+  FileScanner scanner(*rules);
   for (int r = 0; r < rounds; ++r) {
     Round round;
     std::vector<Violation> violations;
     uint64_t scanned = 0;
     auto s0 = Clock::now();
-    for (const CorpusFile& f : files) scanner.scan(f.path, f.text, *rules, violations, scanned);
+    for (const CorpusFile& f : files) scanner.scan(f.path, f.text, violations, scanned);
     round.scan = since(s0);
     benchmark::DoNotOptimize(violations);
     for (const CorpusFile& f : files) {
       auto t0 = Clock::now();
       const Program* program = parse_source(arena, f.path, f.text);
       auto t1 = Clock::now();
-      collect_local_names(program, stack, names);
-      auto t2 = Clock::now();
       LineIndex index = build_line_index(f.text);
-      run_rule_pass(program, *rules, names, index, stack, findings);
-      auto t3 = Clock::now();
+      run_rule_pass(program, *rules, names, index, stack, findings, candidates);
+      auto t2 = Clock::now();
       round.parse += std::chrono::duration<double>(t1 - t0).count();
-      round.bind += std::chrono::duration<double>(t2 - t1).count();
-      round.rules += std::chrono::duration<double>(t3 - t2).count();
+      round.rules += std::chrono::duration<double>(t2 - t1).count();
       round.findings += findings.size();
       findings.clear();
       names.clear();
       arena.reset();
     }
     best.parse = std::min(best.parse, round.parse);
-    best.bind = std::min(best.bind, round.bind);
     best.rules = std::min(best.rules, round.rules);
     best.scan = std::min(best.scan, round.scan);
     best.findings = round.findings;
@@ -141,8 +138,6 @@ int main(int argc, char** argv) {
   std::printf("corpus: %zu files, %.1f MB, %zu findings with the built-in lists\n", files.size(), mb,
               best.findings);
   std::printf("parse          %8.1f ms  %7.1f MB/s\n", best.parse * 1e3, mb / best.parse);
-  std::printf("binding pass   %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.bind * 1e3, mb / best.bind,
-              100 * best.bind / best.parse);
   std::printf("index + rules  %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.rules * 1e3, mb / best.rules,
               100 * best.rules / best.parse);
   std::printf("whole scan     %8.1f ms  %7.1f MB/s  (%.1f%% over parse)\n", best.scan * 1e3, mb / best.scan,

@@ -134,13 +134,12 @@ BENCHMARK(BM_FindProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 class ScanSink : public FileSink {
  public:
   ScanSink(const ScanRules& rules, std::vector<Violation>& violations, uint64_t& scanned)
-      : rules_(rules), violations_(violations), scanned_(scanned) {}
+      : violations_(violations), scanned_(scanned), scanner_(rules) {}
   void on_file(std::string_view path_text, std::string_view text) override {
-    scanner_.scan(path_text, text, rules_, violations_, scanned_);
+    scanner_.scan(path_text, text, violations_, scanned_);
   }
 
  private:
-  const ScanRules& rules_;
   std::vector<Violation>& violations_;
   uint64_t& scanned_;
   FileScanner scanner_;

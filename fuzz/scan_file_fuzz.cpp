@@ -4,11 +4,13 @@
 // ever hands over as valid UTF-8, so other inputs are skipped. Every
 // finding must point into the text: its line within the line count, its
 // column within its line, its snippet a part of that line. The scan's
-// shortcuts must not change what it finds: the findings of its single walk
-// are those of the declared-names walk followed by the rule walk, and a
-// text that the screen passes over unparsed has none.
+// shortcuts must not change what it finds: its single walk reports a
+// global-I/O call exactly when a separate count over the tree finds the
+// callee's name undeclared, and a text that the screen passes over
+// unparsed has no finding.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,6 @@
 #include "common/utf8.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
-#include "detect/binding_collector.h"
 #include "detect/finding_screen.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
@@ -41,6 +42,37 @@ std::string_view line_text(std::string_view text, uint32_t line) {
   return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// Every name the tree declares.
+struct OracleNames {
+  std::set<std::string_view> names;
+  bool enter(const tessaron::Node* n) {
+    if (n->kind == tessaron::NodeKind::kBindingIdentifier) {
+      names.insert(static_cast<const tessaron::Identifier*>(n)->name);
+    }
+    return true;
+  }
+};
+
+// How many calls of a plain name in global_calls the file does not declare.
+struct IoCalls {
+  const tessaron::ScanRules& rules;
+  const std::set<std::string_view>& declared;
+  size_t undeclared;
+  bool enter(const tessaron::Node* n) {
+    if (n->kind != tessaron::NodeKind::kCallExpression) return true;
+    const tessaron::Node* callee = static_cast<const tessaron::CallExpression*>(n)->callee;
+    if (callee->kind != tessaron::NodeKind::kIdentifier) return true;
+    std::string_view name = static_cast<const tessaron::Identifier*>(callee)->name;
+    for (const std::string& entry : rules.global_calls) {
+      if (entry == name) {
+        undeclared += declared.count(name) == 0;
+        break;
+      }
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,30 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t scanned = 0;
   scan_file(path, text, rules, violations, scanned);
   if (scanned != 1) __builtin_trap();
-  // The same tree through both forms of the passes, without the screen.
+  // The tree once more, without the screen: the rule pass against a count
+  // of the declared names and of the global-I/O calls, made walk by walk.
   Arena arena;
   const Program* program = parse_source(arena, path, text);
-  const LineIndex line_index = build_line_index(text);
   WalkStack stack;
-  LocalNames one_walk_names;
-  std::vector<Finding> one_walk;
-  std::vector<std::pair<size_t, std::string_view>> candidates;
-  run_passes_in_one_walk(program, rules, one_walk_names, line_index, stack, one_walk, candidates);
   LocalNames names;
-  collect_local_names(program, stack, names);
-  std::vector<Finding> two_walks;
-  run_rule_pass(program, rules, names, line_index, stack, two_walks);
-  if (one_walk.size() != two_walks.size()) __builtin_trap();
-  for (size_t i = 0; i < one_walk.size(); ++i) {
-    const Finding& a = one_walk[i];
-    const Finding& b = two_walks[i];
-    if (a.line != b.line || a.col != b.col || a.rule != b.rule || a.message != b.message || a.snippet != b.snippet) {
-      __builtin_trap();
-    }
-  }
+  std::vector<Finding> findings;
+  RulePass::Candidates candidates;
+  run_rule_pass(program, rules, names, build_line_index(text), stack, findings, candidates);
+  OracleNames declared;
+  walk_tree(program, stack, declared);
+  IoCalls io{rules, declared.names, 0};
+  walk_tree(program, stack, io);
+  size_t io_findings = 0;
+  for (const Finding& f : findings) io_findings += f.rule == "raw-global-io-in-component";
+  if (io_findings != io.undeclared) __builtin_trap();
+  if (violations.size() != findings.size()) __builtin_trap();
   static const FindingScreen screen(rules);
-  if (!screen.may_have_findings(text) && !two_walks.empty()) __builtin_trap();
-  if (violations.size() != two_walks.size()) __builtin_trap();
+  if (!screen.may_have_findings(text) && !findings.empty()) __builtin_trap();
 
   for (const Violation& v : violations) {
     if (v.file != path || v.line == 0 || v.col == 0) __builtin_trap();

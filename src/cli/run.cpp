@@ -32,13 +32,12 @@ void write_stderr(std::string_view text) {
 // violations and counts it in the run's report.
 class ScanSink : public FileSink {
  public:
-  ScanSink(const ScanRules& rules, Report& report) : rules_(rules), report_(report) {}
+  ScanSink(const ScanRules& rules, Report& report) : report_(report), scanner_(rules) {}
   void on_file(std::string_view path_text, std::string_view text) override {
-    scanner_.scan(path_text, text, rules_, report_.violations, report_.scanned);
+    scanner_.scan(path_text, text, report_.violations, report_.scanned);
   }
 
  private:
-  const ScanRules& rules_;
   Report& report_;
   FileScanner scanner_;  // its arena and tables serve file after file
 };

@@ -61,14 +61,11 @@ void RulePass::check_call(const CallExpression* n) {
   const Node* callee = n->callee;
   if (callee->kind == NodeKind::kIdentifier) {
     std::string_view name = static_cast<const Identifier*>(callee)->name;
-    // The set is asked only once a list entry has matched: few calls do.
+    // The names are asked about in finish(), and only for calls that a
+    // list entry matched: few do.
     if (!first_match(rules_.global_calls, name)) return;
-    if (candidates_) {
-      candidates_->emplace_back(findings_.size(), name);
-      record(findings_, line_index_, n, kRawGlobalIo, name);
-    } else if (!local_names_.contains(name)) {
-      record(findings_, line_index_, n, kRawGlobalIo, name);
-    }
+    candidates_.emplace_back(findings_.size(), name);
+    record(findings_, line_index_, n, kRawGlobalIo, name);
     return;
   }
   if (callee->kind == NodeKind::kMemberExpression && !(callee->flags & node_flags::kComputed)) {
@@ -87,34 +84,27 @@ void RulePass::check_tag(const TaggedTemplateExpression* n) {
 }
 
 void RulePass::finish() {
-  if (!candidates_ || candidates_->empty()) return;
-  size_t kept = (*candidates_)[0].first;
-  size_t next = 0;
+  if (candidates_.empty()) return;
+  size_t kept = candidates_.front().first;
+  size_t next = 0;  // the first candidate not yet passed
   for (size_t i = kept; i < findings_.size(); ++i) {
-    bool dropped = next < candidates_->size() && (*candidates_)[next].first == i &&
-                   local_names_.contains((*candidates_)[next].second);
-    if (next < candidates_->size() && (*candidates_)[next].first == i) ++next;
-    if (dropped) continue;
+    if (next < candidates_.size() && candidates_[next].first == i) {
+      if (local_names_.contains(candidates_[next++].second)) continue;
+    }
     if (kept != i) findings_[kept] = std::move(findings_[i]);
     ++kept;
   }
   findings_.resize(kept);
-  candidates_->clear();
+  candidates_.clear();
 }
 
-void run_passes_in_one_walk(const Program* program, const ScanRules& rules, LocalNames& local_names,
-                            const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
-                            std::vector<std::pair<size_t, std::string_view>>& candidates) {
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names,
+                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   RulePass::Candidates& candidates) {
   candidates.clear();
   RulePass pass(rules, local_names, line_index, findings, candidates);
   walk_tree(program, stack, pass);
   pass.finish();
-}
-
-void run_rule_pass(const Program* program, const ScanRules& rules, const LocalNames& local_names,
-                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings) {
-  RulePass pass(rules, local_names, line_index, findings);
-  walk_tree(program, stack, pass);
 }
 
 }  // namespace tessaron

@@ -25,28 +25,29 @@ namespace tessaron {
 //
 // NewExpression, and callees or tags of any other shape (computed or
 // private members, parenthesised names, calls), are never examined.
+//
+// The same walk fills the file's LocalNames: every BindingIdentifier is a
+// name the file declares. Since a name declared below a call still counts
+// for it, a global-I/O call is recorded as a candidate and kept or dropped
+// by finish(), once every name is known; the findings that stay are those,
+// in the same order, that a walk collecting the names followed by a walk
+// applying the rules would give.
 class RulePass {
  public:
-  RulePass(const ScanRules& rules, const LocalNames& local_names, const LineIndex& line_index,
-           std::vector<Finding>& findings)
-      : rules_(rules), local_names_(local_names), line_index_(line_index), findings_(findings) {}
+  using Candidates = std::vector<std::pair<size_t, std::string_view>>;
 
-  // The same pass filling `local_names` as it goes, for one walk that does
-  // the binding pass's work too: a global-I/O call is then recorded as a
-  // candidate and kept or dropped by finish(), once every name is known.
   RulePass(const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
-           std::vector<Finding>& findings, std::vector<std::pair<size_t, std::string_view>>& candidates)
+           std::vector<Finding>& findings, Candidates& candidates)
       : rules_(rules),
         local_names_(local_names),
         line_index_(line_index),
         findings_(findings),
-        collecting_(&local_names),
-        candidates_(&candidates) {}
+        candidates_(candidates) {}
 
   bool enter(const Node* n) {
     switch (n->kind) {
       case NodeKind::kBindingIdentifier:
-        if (collecting_) collecting_->insert(static_cast<const Identifier*>(n)->name);
+        local_names_.insert(static_cast<const Identifier*>(n)->name);
         break;
       case NodeKind::kImportDeclaration:
         check_import(static_cast<const ImportDeclaration*>(n));
@@ -63,8 +64,8 @@ class RulePass {
     return true;
   }
 
-  // After a collecting walk: drops the global-I/O candidates whose name the
-  // file declares, keeping the order of the rest.
+  // After the walk: drops the global-I/O candidates whose name the file
+  // declares, keeping the order of the rest.
   void finish();
 
  private:
@@ -73,27 +74,19 @@ class RulePass {
   void check_tag(const TaggedTemplateExpression* n);
 
   const ScanRules& rules_;
-  const LocalNames& local_names_;
+  LocalNames& local_names_;
   const LineIndex& line_index_;
   std::vector<Finding>& findings_;
-  LocalNames* collecting_ = nullptr;
   // Index in findings_ and name of each global-I/O candidate.
-  std::vector<std::pair<size_t, std::string_view>>* candidates_ = nullptr;
+  Candidates& candidates_;
 };
 
-// Runs the rules over `program` and appends its findings to `findings`.
-// `stack` is scratch space, reused across files.
-void run_rule_pass(const Program* program, const ScanRules& rules, const LocalNames& local_names,
-                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings);
-
-// The binding pass and the rule pass in a single walk: fills `local_names`
-// with every name `program` declares and appends the same findings, in the
-// same order, as collect_local_names followed by run_rule_pass. The
-// global-I/O rule, which asks about names declared anywhere in the file, is
-// decided after the walk. `candidates` is scratch space, reused across files.
-void run_passes_in_one_walk(const Program* program, const ScanRules& rules, LocalNames& local_names,
-                            const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
-                            std::vector<std::pair<size_t, std::string_view>>& candidates);
+// Runs the rules over `program`, filling `local_names` with every name it
+// declares, and appends its findings to `findings`. `stack` and
+// `candidates` are scratch space, reused across files.
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names,
+                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   RulePass::Candidates& candidates);
 
 // The first entry of `list` equal to `name`, byte for byte; null if none.
 const std::string* first_match(const std::vector<std::string>& list, std::string_view name);

@@ -11,15 +11,13 @@ constexpr size_t kKeptStackItems = size_t{1} << 16;
 
 }  // namespace
 
-void FileScanner::scan(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
+FileScanner::FileScanner(const ScanRules& scan_rules) : scan_rules_(scan_rules), screen_(scan_rules) {}
+
+void FileScanner::scan(std::string_view path_text, std::string_view source_text,
                        std::vector<Violation>& run_violations, uint64_t& scanned) {
-  if (screen_rules_ != &scan_rules) {
-    screen_.emplace(scan_rules);
-    screen_rules_ = &scan_rules;
-  }
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
-  if (!screen_->may_have_findings(source_text)) {
+  if (!screen_.may_have_findings(source_text)) {
     ++scanned;
     return;
   }
@@ -28,7 +26,7 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a
   // declaration below a call still counts for it.
-  run_passes_in_one_walk(program, scan_rules, local_names_, line_index, stack_, findings_, io_candidates_);
+  run_rule_pass(program, scan_rules_, local_names_, line_index, stack_, findings_, io_candidates_);
 
   for (Finding& f : findings_) {
     run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),
@@ -45,8 +43,8 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
 
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
                std::vector<Violation>& run_violations, uint64_t& scanned) {
-  FileScanner scanner;
-  scanner.scan(path_text, source_text, scan_rules, run_violations, scanned);
+  FileScanner scanner(scan_rules);
+  scanner.scan(path_text, source_text, run_violations, scanned);
 }
 
 }  // namespace tessaron

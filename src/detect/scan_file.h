@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "config/scan_rules.h"
 #include "detect/finding_screen.h"
 #include "detect/local_names.h"
+#include "detect/rule_pass.h"
 #include "detect/syntax/arena.h"
 #include "detect/syntax/walk.h"
 #include "detect/violation.h"
@@ -21,24 +21,24 @@ namespace tessaron {
 // survives into the next. One scanner serves one run on one thread.
 class FileScanner {
  public:
-  FileScanner() = default;
+  // The rules of the run; the scanner keeps a reference.
+  explicit FileScanner(const ScanRules& scan_rules);
   // Holds a file's arena and tables; one owner at a time.
   FileScanner(const FileScanner&) = delete;
   FileScanner& operator=(const FileScanner&) = delete;
 
   // See scan_file.
-  void scan(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
-            std::vector<Violation>& run_violations, uint64_t& scanned);
+  void scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
+            uint64_t& scanned);
 
  private:
-  // Built from the first file's rules; a scanner serves one run.
-  std::optional<FindingScreen> screen_;
-  const ScanRules* screen_rules_ = nullptr;
+  const ScanRules& scan_rules_;
+  const FindingScreen screen_;
   Arena arena_;
   WalkStack stack_;
   LocalNames local_names_;
   std::vector<Finding> findings_;
-  std::vector<std::pair<size_t, std::string_view>> io_candidates_;
+  RulePass::Candidates io_candidates_;
 };
 
 // Scans one selected file: parses `source_text`, collects the names it

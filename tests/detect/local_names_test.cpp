@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "detect/binding_collector.h"
+#include "detect/rule_pass.h"
+#include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
 #include "scan_test_util.h"
 
@@ -62,7 +63,9 @@ bool declares_fetch(std::string_view source, std::string_view path_text) {
   EXPECT_FALSE(r.gave_up) << (r.diagnostics.empty() ? "" : r.diagnostics[0].message);
   WalkStack stack;
   LocalNames names;
-  collect_local_names(r.program, stack, names);
+  std::vector<Finding> findings;
+  RulePass::Candidates candidates;
+  run_rule_pass(r.program, testing::rules_of(), names, build_line_index(source), stack, findings, candidates);
   return names.contains("fetch");
 }
 
@@ -156,9 +159,9 @@ constexpr BindingCase kModuleCases[] = {
     {"export default class fetch {}", true},
 };
 
-TEST(BindingCollectorTest, JavaScriptPositions) { expect_bindings(kJavaScriptCases, "src/A.jsx"); }
+TEST(DeclaredNamesTest, JavaScriptPositions) { expect_bindings(kJavaScriptCases, "src/A.jsx"); }
 
-TEST(BindingCollectorTest, ModulePositions) { expect_bindings(kModuleCases, "src/A.mjs"); }
+TEST(DeclaredNamesTest, ModulePositions) { expect_bindings(kModuleCases, "src/A.mjs"); }
 
 // The TypeScript positions: declared names of types, type parameters,
 // signatures and namespaces count; member names, `this` parameters, index
@@ -191,7 +194,7 @@ constexpr BindingCase kTypeScriptCases[] = {
     {"function f(this: Window) {}", false},
 };
 
-TEST(BindingCollectorTest, TypeScriptPositions) { expect_bindings(kTypeScriptCases, "src/A.ts"); }
+TEST(DeclaredNamesTest, TypeScriptPositions) { expect_bindings(kTypeScriptCases, "src/A.ts"); }
 
 }  // namespace
 }  // namespace tessaron

@@ -20,9 +20,9 @@ TEST(ScanFileTest, ViolationsCarryThePathAndFollowEachOther) {
   ScanRules rules = rules_of();
   std::vector<Violation> violations;
   uint64_t scanned = 0;
-  FileScanner scanner;
-  scanner.scan("./src/components/B.jsx", "db.query();\nfetch(u);\n", rules, violations, scanned);
-  scanner.scan("./src/components/A.jsx", "sql`x`;\n", rules, violations, scanned);
+  FileScanner scanner(rules);
+  scanner.scan("./src/components/B.jsx", "db.query();\nfetch(u);\n", violations, scanned);
+  scanner.scan("./src/components/A.jsx", "sql`x`;\n", violations, scanned);
   EXPECT_EQ(scanned, 2u);
   ASSERT_EQ(violations.size(), 3u);
   EXPECT_EQ(violations[0].file, "./src/components/B.jsx");
@@ -36,13 +36,13 @@ TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
   ScanRules rules = rules_of();
   std::vector<Violation> violations;
   uint64_t scanned = 0;
-  FileScanner scanner;
+  FileScanner scanner(rules);
   std::string many_names;
   for (int i = 0; i < 10000; ++i) many_names += "let v" + std::to_string(i) + ";\n";
-  scanner.scan("a.js", many_names + "const fetch = f; fetch(u);\n", rules, violations, scanned);
-  scanner.scan("b.js", "fetch(u);\n", rules, violations, scanned);
-  scanner.scan("c.js", "function fetch() {}\n", rules, violations, scanned);
-  scanner.scan("d.js", "fetch(u);\n", rules, violations, scanned);
+  scanner.scan("a.js", many_names + "const fetch = f; fetch(u);\n", violations, scanned);
+  scanner.scan("b.js", "fetch(u);\n", violations, scanned);
+  scanner.scan("c.js", "function fetch() {}\n", violations, scanned);
+  scanner.scan("d.js", "fetch(u);\n", violations, scanned);
   EXPECT_EQ(scanned, 4u);
   ASSERT_EQ(violations.size(), 2u);
   EXPECT_EQ(violations[0].file, "b.js");
@@ -104,8 +104,8 @@ TEST(ScanFileTest, MillionTermChains) {
   sum += "+fetch(b);";
   members += ".query();";
   calls += ";";
-  FileScanner scanner;
   ScanRules rules = rules_of();
+  FileScanner scanner(rules);
   struct Case {
     const std::string& source;
     std::string_view findings;
@@ -119,7 +119,7 @@ TEST(ScanFileTest, MillionTermChains) {
   for (const Case& c : cases) {
     std::vector<Violation> v;
     uint64_t scanned = 0;
-    scanner.scan("src/A.js", c.source, rules, v, scanned);
+    scanner.scan("src/A.js", c.source, v, scanned);
     EXPECT_EQ(scanned, 1u);
     EXPECT_EQ(brief(v), c.findings);
   }
