@@ -14,19 +14,12 @@
 #include "detect/syntax/dump.h"
 #include "detect/syntax/facts.h"
 #include "detect/syntax/parser.h"
-
-namespace {
-
-constexpr std::string_view kPaths[] = {
-    "a.js", "a.mjs", "a.cjs", "a.jsx", "a.ts", "a.mts", "a.cts", "a.tsx", "a.d.ts", "a.d.mts", "a.d.cts",
-};
-
-}  // namespace
+#include "source_paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaron;
   if (size == 0) return 0;
-  std::string_view path = kPaths[data[0] % std::size(kPaths)];
+  std::string_view path = fuzzing::source_path_for(data[0]);
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   Arena arena;
   ParseResult result = parse_path(arena, path, text);

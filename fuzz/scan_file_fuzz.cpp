@@ -23,12 +23,9 @@
 #include "detect/scan_file.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
+#include "source_paths.h"
 
 namespace {
-
-constexpr std::string_view kPaths[] = {
-    "a.js", "a.mjs", "a.cjs", "a.jsx", "a.ts", "a.mts", "a.cts", "a.tsx", "a.d.ts", "a.d.mts", "a.d.cts",
-};
 
 // The text of line `line` (1-based), without its LF.
 std::string_view line_text(std::string_view text, uint32_t line) {
@@ -78,7 +75,7 @@ struct IoCalls {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaron;
   if (size == 0) return 0;
-  std::string_view path = kPaths[data[0] % std::size(kPaths)];
+  std::string_view path = fuzzing::source_path_for(data[0]);
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (!is_valid_utf8(text)) return 0;
   static const ScanRules rules = build_scan_rules(builtin_config()).value();
