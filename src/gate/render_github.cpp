@@ -66,7 +66,7 @@ std::string render_github(const Verdict& v) {
   }
   for (const UnreadSource& u : v.unread) out += command("warning", nullptr, 0, 0, kGateName, describe(u));
   for (const std::string& e : v.report.errors) out += command("error", nullptr, 0, 0, "tessaron", e);
-  if (v.report.scanned == 0 && !v.allow_empty) {
+  if (v.empty_run()) {
     out += command("error", nullptr, 0, 0, kGateName, empty_run_text());
   }
   out += summary_text(v) + status_text(v) + "\n";
