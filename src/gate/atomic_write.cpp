@@ -36,30 +36,15 @@ Status write_file_atomically(const std::string& path, std::string_view content) 
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return Error{os_error_text(errno)};
 
-  auto fail = [&](int err) -> Status {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Error{os_error_text(err)};
-  };
-  Status written = write_all(fd, content);
-  if (!written.ok()) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return written;
-  }
-  if (::fchmod(fd, mode) != 0) return fail(errno);
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return Error{os_error_text(err)};
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return Error{os_error_text(err)};
-  }
-  return Ok{};
+  // The first failure is kept; whatever failed, the descriptor is closed and
+  // the temporary file removed.
+  Status done = write_all(fd, content);
+  if (done.ok() && ::fchmod(fd, mode) != 0) done = Error{os_error_text(errno)};
+  if (done.ok() && ::fsync(fd) != 0) done = Error{os_error_text(errno)};
+  if (::close(fd) != 0 && done.ok()) done = Error{os_error_text(errno)};
+  if (done.ok() && ::rename(temp.c_str(), path.c_str()) != 0) done = Error{os_error_text(errno)};
+  if (!done.ok()) ::unlink(temp.c_str());
+  return done;
 }
 
 }  // namespace tessaron::gate

@@ -157,26 +157,28 @@ Result<Baseline> parse_baseline(std::string_view text) {
     ok = json.fail(has_version ? "missing field `entries`" : "missing field `version`", start);
   }
   if (ok) ok = json.end();
-  if (ok) {
-    // Sorted by position in the file among equals, so a repeated entry is
-    // reported where it repeats.
-    std::vector<size_t> order(baseline.entries.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return baseline_order(baseline.entries[a], baseline.entries[b]);
-    });
-    for (size_t i = 1; i < order.size() && ok; ++i) {
-      const BaselineEntry& e = baseline.entries[order[i]];
-      if (key_of(baseline.entries[order[i - 1]]) == key_of(e)) {
-        ok = json.fail("entry repeats an earlier one (fingerprint `" +
-                           fingerprint_of(e.file, e.rule, e.message, e.snippet) + "`)",
-                       entry_offsets[order[i]]);
-      }
-    }
-  }
   if (!ok) return Error{json.failure()};
-  std::sort(baseline.entries.begin(), baseline.entries.end(), baseline_order);
-  return baseline;
+
+  // Sorted by position in the file among equals, so a repeated entry is
+  // reported where it repeats.
+  std::vector<size_t> order(baseline.entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return baseline_order(baseline.entries[a], baseline.entries[b]);
+  });
+  Baseline sorted;
+  sorted.entries.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    BaselineEntry& e = baseline.entries[order[i]];
+    if (i > 0 && key_of(sorted.entries.back()) == key_of(e)) {
+      json.fail("entry repeats an earlier one (fingerprint `" +
+                    fingerprint_of(e.file, e.rule, e.message, e.snippet) + "`)",
+                entry_offsets[order[i]]);
+      return Error{json.failure()};
+    }
+    sorted.entries.push_back(std::move(e));
+  }
+  return sorted;
 }
 
 }  // namespace tessaron::gate

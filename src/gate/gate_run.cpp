@@ -55,12 +55,16 @@ Result<std::string> read_stdin() {
   return text;
 }
 
-Result<std::string> read_whole(const std::string& path) {
-  if (path == "-") return read_stdin();
+// A file read whole as UTF-8 text; the error is the cause alone.
+Result<std::string> read_file(const std::string& path) {
   std::string buffer;
   Result<std::string_view> text = read_text_file(path.c_str(), buffer);
   if (!text.ok()) return Error{text.error()};
   return std::string(*text);
+}
+
+Result<std::string> read_whole(const std::string& path) {
+  return path == "-" ? read_stdin() : read_file(path);
 }
 
 bool read_reports(const GateArgs& args, std::vector<Report>& out) {
@@ -140,8 +144,7 @@ int run_gate(const std::vector<std::string>& argv) {
 
   std::optional<Baseline> baseline;
   if (args.baseline) {
-    std::string buffer;
-    Result<std::string_view> text = read_text_file(args.baseline->c_str(), buffer);
+    Result<std::string> text = read_file(*args.baseline);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " +
           text.error() + "\n");
@@ -156,14 +159,8 @@ int run_gate(const std::vector<std::string>& argv) {
     baseline = std::move(read).value();
   }
 
-  ReadSource read_source = [](const std::string& path) -> Result<std::string> {
-    std::string buffer;
-    Result<std::string_view> text = read_text_file(path.c_str(), buffer);
-    if (!text.ok()) return Error{text.error()};
-    return std::string(*text);
-  };
   Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr,
-                           args.allow_empty, read_source);
+                           args.allow_empty, read_file);
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;

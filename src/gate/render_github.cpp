@@ -1,5 +1,3 @@
-#include <map>
-
 #include "gate/messages.h"
 #include "gate/render.h"
 #include "gate/source_position.h"
@@ -51,16 +49,11 @@ std::string command(const char* kind, const std::string* file, uint32_t line, ui
 
 std::string render_github(const Verdict& v) {
   std::string out;
-  std::map<std::string, std::vector<size_t>> starts;
+  Utf16Columns columns(v.sources);
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
     const Violation& x = v.report.violations[i];
-    uint32_t col = x.col;
-    if (auto src = v.sources.find(x.file); src != v.sources.end()) {
-      auto [it, fresh] = starts.try_emplace(x.file);
-      if (fresh) it->second = line_starts(src->second);
-      col = utf16_column(src->second, it->second, x.line, x.col);
-    }
+    uint32_t col = columns.of(x.file, x.line, x.col);
     const char* kind = x.severity == "high" ? "error" : "warning";
     out += command(kind, &x.file, x.line, col, x.rule, x.message + "\n" + x.snippet);
   }
@@ -73,7 +66,7 @@ std::string render_github(const Verdict& v) {
   }
   for (const UnreadSource& u : v.unread) out += command("warning", nullptr, 0, 0, kGateName, describe(u));
   for (const std::string& e : v.report.errors) out += command("error", nullptr, 0, 0, "tessaron", e);
-  if (v.report.scanned == 0 && !v.allow_empty) {
+  if (v.empty_run()) {
     out += command("error", nullptr, 0, 0, kGateName, empty_run_text());
   }
   out += summary_text(v) + status_text(v) + "\n";

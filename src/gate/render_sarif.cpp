@@ -91,16 +91,11 @@ std::string render_sarif(const Verdict& v) {
   out += kGateVersion;
   out += "\",\"rules\":[" + rules + "]}},\"columnKind\":\"utf16CodeUnits\",\"results\":[";
 
-  std::map<std::string, std::vector<size_t>> starts;
+  Utf16Columns columns(v.sources);
   std::map<std::string, uint64_t> occurrences;
   for (size_t i = 0; i < kept.size(); ++i) {
     const Violation& x = kept[i];
-    uint32_t col = x.col;
-    if (auto src = v.sources.find(x.file); src != v.sources.end()) {
-      auto [it, fresh] = starts.try_emplace(x.file);
-      if (fresh) it->second = line_starts(src->second);
-      col = utf16_column(src->second, it->second, x.line, x.col);
-    }
+    uint32_t col = columns.of(x.file, x.line, x.col);
     std::string print = fingerprint(x);
     uint64_t occurrence = ++occurrences[print];
     if (i) out += ',';

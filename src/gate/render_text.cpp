@@ -35,7 +35,7 @@ std::string render_tail(const Verdict& v, bool color) {
   if (!v.stale.empty()) out += p.dim(stale_advice()) + "\n";
   for (const UnreadSource& u : v.unread) out += warning + " " + describe(u) + "\n";
   for (const std::string& e : v.report.errors) out += error + " " + e + "\n";
-  if (v.report.scanned == 0 && !v.allow_empty) out += error + " " + empty_run_text() + "\n";
+  if (v.empty_run()) out += error + " " + empty_run_text() + "\n";
   if (!out.empty()) out += "\n";
   out += summary_text(v);
   std::string status = status_text(v);

@@ -21,14 +21,16 @@ bool read_position(JsonWalk& json, std::string_view name, uint32_t& out) {
   return true;
 }
 
+// A violation's keys, in the order the report writes them.
+constexpr std::string_view kViolationKeys[] = {"file",     "line",    "col",    "rule",
+                                               "severity", "message", "snippet"};
+
 bool read_violation(JsonWalk& json, Violation& v) {
   size_t start = json.offset();
   unsigned seen = 0;
   bool ok = json.object("a violation object", [&](std::string_view key, size_t key_offset) {
-    static constexpr std::string_view kKeys[] = {"file",     "line",    "col",    "rule",
-                                                 "severity", "message", "snippet"};
     unsigned index = 0;
-    while (index < 7 && kKeys[index] != key) ++index;
+    while (index < 7 && kViolationKeys[index] != key) ++index;
     if (index == 7) {
       return json.fail("unknown field `" + std::string(key) +
                            "`, expected one of `file`, `line`, `col`, `rule`, `severity`, "
@@ -47,11 +49,10 @@ bool read_violation(JsonWalk& json, Violation& v) {
     }
   });
   if (!ok) return false;
-  static constexpr const char* kNames[] = {"file",     "line",    "col",    "rule",
-                                           "severity", "message", "snippet"};
   for (unsigned index = 0; index < 7; ++index) {
     if (!(seen & (1u << index))) {
-      return json.fail(std::string("missing field `") + kNames[index] + "` in violation", start);
+      return json.fail("missing field `" + std::string(kViolationKeys[index]) + "` in violation",
+                       start);
     }
   }
   return true;

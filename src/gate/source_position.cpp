@@ -25,6 +25,14 @@ uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, 
   return static_cast<uint32_t>(units + 1);
 }
 
+uint32_t Utf16Columns::of(const std::string& file, uint32_t line, uint32_t col) {
+  auto src = sources_.find(file);
+  if (src == sources_.end()) return col;
+  auto [it, fresh] = starts_.try_emplace(file);
+  if (fresh) it->second = line_starts(src->second);
+  return utf16_column(src->second, it->second, line, col);
+}
+
 std::string path_to_uri(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

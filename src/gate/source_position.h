@@ -2,6 +2,7 @@
 // Turning a report's positions into the forms other tools want.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,19 @@ std::vector<size_t> line_starts(std::string_view text);
 // returned as it is; bytes past the end of the line count one unit each.
 uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, uint32_t line,
                       uint32_t col);
+
+// UTF-16 columns for the files whose text the gate has read; each file's
+// line starts are found once, when first asked for.
+class Utf16Columns {
+ public:
+  explicit Utf16Columns(const std::map<std::string, std::string>& sources) : sources_(sources) {}
+  // utf16_column for `file` when its text was read; `col` as it is when not.
+  uint32_t of(const std::string& file, uint32_t line, uint32_t col);
+
+ private:
+  const std::map<std::string, std::string>& sources_;
+  std::map<std::string, std::vector<size_t>> starts_;
+};
 
 // A report's file path as a URI reference: relative paths stay relative
 // (a leading "./" dropped), absolute ones become file:// URIs; every byte

@@ -84,7 +84,7 @@ Verdict decide(Report merged, const Baseline* baseline, bool allow_empty, const 
   v.coverage.assign(v.report.violations.size(), Coverage::kNone);
   apply_suppressions(v, read);
   if (baseline) apply_baseline(v, *baseline);
-  if (!v.report.errors.empty() || (v.report.scanned == 0 && !allow_empty)) {
+  if (!v.report.errors.empty() || v.empty_run()) {
     v.status = 2;
   } else {
     v.status = v.count(Coverage::kNone) > 0 ? 1 : 0;

@@ -51,6 +51,8 @@ struct Verdict {
   // The violations no suppression or baseline entry covers: what fails.
   std::vector<Violation> uncovered() const;
   size_t count(Coverage c) const;
+  // The run scanned no file and that is not allowed.
+  bool empty_run() const { return report.scanned == 0 && !allow_empty; }
 };
 
 // Reads a source file named by a violation, relative to the working
