@@ -29,6 +29,19 @@ struct GlobColumns {
 
 GlobColumns glob_columns(const GlobNfa& nfa);
 
+// A state of a table is the sorted set of its threads, followed by this mark
+// when the text read so far matches.
+inline constexpr uint32_t kGlobAcceptedMark = UINT32_MAX;
+
+// Hashes such a set, to look states up by it.
+struct GlobThreadsHash {
+  std::size_t operator()(const std::vector<uint32_t>& threads) const {
+    uint64_t h = 1469598103934665603u;
+    for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+  }
+};
+
 class GlobDfa {
  public:
   // The table for `nfa`, or nothing when it would pass `max_bytes`, the
