@@ -7,7 +7,7 @@
 namespace tessaron {
 namespace {
 
-// Bounds of the construction. Past any of them the automaton is simulated.
+// Bounds of the construction. Past any of them the table is not built.
 constexpr std::size_t kMaxNfaStates = 4096;
 constexpr std::size_t kMaxDfaStates = 4096;
 // What splitting the columns by one byte test costs, in threads stepped.

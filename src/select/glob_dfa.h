@@ -2,8 +2,8 @@
 // A deterministic table for a GlobNfa, built ahead of matching by the
 // subset construction so that matching costs one table look-up per byte.
 // The construction can blow up for some patterns, so it gives up past fixed
-// bounds on states, table bytes and work; the set then keeps simulating the
-// automaton instead, which is slower but still linear in the text.
+// bounds on states, table bytes and work; the set then builds its table
+// while matching instead (GlobLazyDfa).
 
 #include <array>
 #include <cstddef>
@@ -52,10 +52,10 @@ class GlobDfa {
                                       std::size_t& work_left);
 
   bool matches(std::string_view text) const;
-  std::size_t compiled_size() const;
 
  private:
   GlobDfa() = default;
+  std::size_t compiled_size() const;
 
   // Bytes that every test of the automaton treats alike share a column.
   std::array<uint16_t, 256> column_of_{};
