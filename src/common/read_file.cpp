@@ -44,14 +44,16 @@ std::string larger_than(uint64_t max_bytes) {
   return "file larger than " + std::to_string(max_bytes) + " bytes";
 }
 
-// Reads `fd` from where it stands to its end (or until `left` bytes have
-// come, when `bounded`), feeding each piece to `stream`. Returns the
-// system's cause, or the UTF-8 one as soon as a piece is found invalid.
-Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, bool bounded, uint64_t left) {
+// To read with check_rest up to the end, however far it is.
+constexpr uint64_t kToTheEnd = UINT64_MAX;
+
+// Reads `fd` from where it stands until `left` bytes have come or the data
+// ends, feeding each piece to `stream`. Returns the system's cause, or the
+// UTF-8 one as soon as a piece is found invalid.
+Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, uint64_t left) {
   if (buffer.size() < kStreamChunk) buffer.resize(kStreamChunk);
-  while (!bounded || left > 0) {
-    const size_t room = bounded ? static_cast<size_t>(std::min<uint64_t>(left, buffer.size()))
-                                : buffer.size();
+  while (left > 0) {
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
     ssize_t n = ::read(fd, buffer.data(), room);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -59,7 +61,7 @@ Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, bool bounded,
     }
     if (n == 0) break;
     if (!stream.feed({buffer.data(), static_cast<size_t>(n)})) return Error{kNotUtf8};
-    left -= bounded ? static_cast<uint64_t>(n) : 0;
+    left -= static_cast<uint64_t>(n);
   }
   return Ok{};
 }
@@ -81,7 +83,7 @@ Status check_file(int fd, std::string& buffer, uint64_t size) {
     }
     if (data < 0) {  // holes unknown here: read what is left
       if (::lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0) return Error{os_error_text(errno)};
-      Status checked = check_rest(fd, buffer, stream, true, size - at);
+      Status checked = check_rest(fd, buffer, stream, size - at);
       if (!checked) return checked;
       break;
     }
@@ -96,7 +98,7 @@ Status check_file(int fd, std::string& buffer, uint64_t size) {
     if (hole < 0) return Error{os_error_text(errno)};
     const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
     if (::lseek(fd, data, SEEK_SET) < 0) return Error{os_error_text(errno)};
-    Status checked = check_rest(fd, buffer, stream, true, end - static_cast<uint64_t>(data));
+    Status checked = check_rest(fd, buffer, stream, end - static_cast<uint64_t>(data));
     if (!checked) return checked;
     at = end;
   }
@@ -151,7 +153,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
     if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
     Utf8Stream stream;
     if (!stream.feed({buffer.data(), used})) return Error{kNotUtf8};
-    Status checked = check_rest(fd, buffer, stream, false, 0);
+    Status checked = check_rest(fd, buffer, stream, kToTheEnd);
     if (!checked) return Error{checked.error()};
     if (!stream.finish()) return Error{kNotUtf8};
     return ListedSource{{}, true};

@@ -7,13 +7,11 @@
 namespace tessaron {
 namespace {
 
-// Bounds of the construction. Past any of them the automaton is simulated.
+// Bounds of the construction. Past any of them the table is not built.
 constexpr std::size_t kMaxNfaStates = 4096;
 constexpr std::size_t kMaxDfaStates = 4096;
 // What splitting the columns by one byte test costs, in threads stepped.
 constexpr std::size_t kWorkPerTest = 32;
-// Marks a set of threads that has matched the text read so far.
-constexpr uint32_t kAcceptedMark = UINT32_MAX;
 
 bool contains(const GlobByteSet& set, unsigned byte) { return (set[byte >> 6] >> (byte & 63)) & 1; }
 
@@ -70,19 +68,12 @@ std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
   // Subset construction. A state is the sorted set of threads, plus the
   // mark when the text read so far matches; state 0 is the empty set.
   GlobNfaRunner runner(nfa);
-  struct ThreadsHash {
-    std::size_t operator()(const std::vector<uint32_t>& threads) const {
-      uint64_t h = 1469598103934665603u;
-      for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
-      return static_cast<std::size_t>(h);
-    }
-  };
-  std::unordered_map<std::vector<uint32_t>, uint32_t, ThreadsHash> index;
+  std::unordered_map<std::vector<uint32_t>, uint32_t, GlobThreadsHash> index;
   std::vector<std::vector<uint32_t>> thread_sets;
   // Sorts `threads` (and marks them when accepted) to look the state up.
   const auto state_of = [&](std::vector<uint32_t>& threads, bool accepted) -> uint32_t {
     std::sort(threads.begin(), threads.end());
-    if (accepted) threads.push_back(kAcceptedMark);
+    if (accepted) threads.push_back(kGlobAcceptedMark);
     const auto found = index.find(threads);
     if (found != index.end()) return found->second;
     const auto state = static_cast<uint32_t>(thread_sets.size());

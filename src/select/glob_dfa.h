@@ -2,8 +2,8 @@
 // A deterministic table for a GlobNfa, built ahead of matching by the
 // subset construction so that matching costs one table look-up per byte.
 // The construction can blow up for some patterns, so it gives up past fixed
-// bounds on states, table bytes and work; the set then keeps simulating the
-// automaton instead, which is slower but still linear in the text.
+// bounds on states, table bytes and work; the set then builds its table
+// while matching instead (GlobLazyDfa).
 
 #include <array>
 #include <cstddef>
@@ -29,6 +29,19 @@ struct GlobColumns {
 
 GlobColumns glob_columns(const GlobNfa& nfa);
 
+// A state of a table is the sorted set of its threads, followed by this mark
+// when the text read so far matches.
+inline constexpr uint32_t kGlobAcceptedMark = UINT32_MAX;
+
+// Hashes such a set, to look states up by it.
+struct GlobThreadsHash {
+  std::size_t operator()(const std::vector<uint32_t>& threads) const {
+    uint64_t h = 1469598103934665603u;
+    for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+  }
+};
+
 class GlobDfa {
  public:
   // The table for `nfa`, or nothing when it would pass `max_bytes`, the
@@ -39,10 +52,10 @@ class GlobDfa {
                                       std::size_t& work_left);
 
   bool matches(std::string_view text) const;
-  std::size_t compiled_size() const;
 
  private:
   GlobDfa() = default;
+  std::size_t compiled_size() const;
 
   // Bytes that every test of the automaton treats alike share a column.
   std::array<uint16_t, 256> column_of_{};

@@ -13,19 +13,9 @@ namespace {
 
 // A transition not worked out yet.
 constexpr uint32_t kUnknown = UINT32_MAX;
-// Marks a set of threads that has matched the text read so far.
-constexpr uint32_t kAcceptedMark = UINT32_MAX;
 // What a state costs besides its threads and its row: the vector, the map
 // node and the accepting flag, roughly.
 constexpr std::size_t kStateOverhead = 96;
-
-struct ThreadsHash {
-  std::size_t operator()(const std::vector<uint32_t>& threads) const {
-    uint64_t h = 1469598103934665603u;
-    for (const uint32_t t : threads) h = (h ^ t) * 1099511628211u;
-    return static_cast<std::size_t>(h);
-  }
-};
 
 }  // namespace
 
@@ -48,7 +38,7 @@ struct GlobLazyDfa::Impl {
   const std::size_t cache_bytes;
   std::size_t used_bytes = 0;
   uint32_t start = kUnknown;
-  std::unordered_map<std::vector<uint32_t>, uint32_t, ThreadsHash> index;
+  std::unordered_map<std::vector<uint32_t>, uint32_t, GlobThreadsHash> index;
   std::vector<std::vector<uint32_t>> thread_sets;
   std::vector<uint8_t> accepting;
   // next[state * columns.count + column], kUnknown until worked out.
@@ -59,7 +49,7 @@ struct GlobLazyDfa::Impl {
 
 uint32_t GlobLazyDfa::Impl::state_of(std::vector<uint32_t>& set, bool accepted) {
   std::sort(set.begin(), set.end());
-  if (accepted) set.push_back(kAcceptedMark);
+  if (accepted) set.push_back(kGlobAcceptedMark);
   const auto found = index.find(set);
   if (found != index.end()) return found->second;
   // The threads are kept twice (map key and list), the row once.

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,7 +27,7 @@ struct GlobSetOptions {
   bool eager_dfa = true;
   // The cap on the memory of a table built while matching.
   std::size_t lazy_dfa_bytes = kGlobLazyDfaBytes;
-  // The work that may go into building the tables (threads stepped, see
+  // The work that may go into building the table ahead (threads stepped, see
   // GlobDfa::build): bounds the time compiling takes, some 20 ms at most.
   std::size_t dfa_work = std::size_t{1} << 21;
   std::size_t size_limit = kGlobSetSizeLimit;
