@@ -563,12 +563,8 @@ Node* Parser::parse_primary() {
       return finish(n);
     }
     case TokenKind::kNumber:
-    case TokenKind::kBigInt: {
-      if ((tok().flags & token_flags::kLegacyOctal) && (ctx_ & ctx::kStrict)) report(start, msg::kStrictOctal);
-      auto* n = make<Node>(at(TokenKind::kNumber) ? NodeKind::kNumericLiteral : NodeKind::kBigIntLiteral, start);
-      next();
-      return finish(n);
-    }
+    case TokenKind::kBigInt:
+      return parse_numeric_literal();
     case TokenKind::kString:
       return parse_string_literal();
     case TokenKind::kNoSubstitutionTemplate:
@@ -958,6 +954,14 @@ Node* Parser::parse_regex() {
   r->regex_flags = text.substr(slash + 1);
   next();
   return finish(r);
+}
+
+Node* Parser::parse_numeric_literal() {
+  uint32_t start = pos();
+  if ((tok().flags & token_flags::kLegacyOctal) && (ctx_ & ctx::kStrict)) report(start, msg::kStrictOctal);
+  auto* n = make<Node>(at(TokenKind::kNumber) ? NodeKind::kNumericLiteral : NodeKind::kBigIntLiteral, start);
+  next();
+  return finish(n);
 }
 
 Node* Parser::parse_string_literal() {
