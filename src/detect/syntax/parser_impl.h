@@ -229,6 +229,9 @@ class Parser {
   Node* parse_import_expression();
   NodeList parse_arguments();
   Node* parse_template(bool tagged);
+  // The TemplateElement of the current template token (its raw text, kTail on
+  // the last one); the token is not consumed.
+  Node* template_element();
   Node* parse_array_literal();
   Node* parse_regex();
   Node* parse_string_literal();
