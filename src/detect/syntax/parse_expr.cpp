@@ -563,12 +563,8 @@ Node* Parser::parse_primary() {
       return finish(n);
     }
     case TokenKind::kNumber:
-    case TokenKind::kBigInt: {
-      if ((tok().flags & token_flags::kLegacyOctal) && (ctx_ & ctx::kStrict)) report(start, msg::kStrictOctal);
-      auto* n = make<Node>(at(TokenKind::kNumber) ? NodeKind::kNumericLiteral : NodeKind::kBigIntLiteral, start);
-      next();
-      return finish(n);
-    }
+    case TokenKind::kBigInt:
+      return parse_numeric_literal();
     case TokenKind::kString:
       return parse_string_literal();
     case TokenKind::kNoSubstitutionTemplate:
@@ -870,20 +866,26 @@ bool template_escapes_valid(std::string_view raw) {
 }
 }  // namespace
 
+Node* Parser::template_element() {
+  const Token& token = tok();
+  auto* q = make<Node>(NodeKind::kTemplateElement, static_cast<uint32_t>(token.value.data() - source_.data()));
+  q->span.end = q->span.start + static_cast<uint32_t>(token.value.size());
+  if (token.kind == TokenKind::kNoSubstitutionTemplate || token.kind == TokenKind::kTemplateTail) {
+    q->flags |= node_flags::kTail;
+  }
+  return q;
+}
+
 Node* Parser::parse_template(bool tagged) {
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();
   auto* t = make<TemplateLiteral>(NodeKind::kTemplateLiteral, pos());
   size_t m = mark();
   for (;;) {
-    const Token& token = tok();
-    auto* q = make<Node>(NodeKind::kTemplateElement, static_cast<uint32_t>(token.value.data() - source_.data()));
-    q->span.end = q->span.start + static_cast<uint32_t>(token.value.size());
-    bool tail = token.kind == TokenKind::kNoSubstitutionTemplate || token.kind == TokenKind::kTemplateTail;
-    if (tail) q->flags |= node_flags::kTail;
-    if (!tagged && !template_escapes_valid(token.value)) report(q->span.start, msg::kBadTemplateEscape);
+    Node* q = template_element();
+    if (!tagged && !template_escapes_valid(tok().value)) report(q->span.start, msg::kBadTemplateEscape);
     push(q);
-    if (tail) break;
+    if (q->flags & node_flags::kTail) break;
     next();
     {
       ContextScope with_in(*this);
@@ -958,6 +960,14 @@ Node* Parser::parse_regex() {
   r->regex_flags = text.substr(slash + 1);
   next();
   return finish(r);
+}
+
+Node* Parser::parse_numeric_literal() {
+  uint32_t start = pos();
+  if ((tok().flags & token_flags::kLegacyOctal) && (ctx_ & ctx::kStrict)) report(start, msg::kStrictOctal);
+  auto* n = make<Node>(at(TokenKind::kNumber) ? NodeKind::kNumericLiteral : NodeKind::kBigIntLiteral, start);
+  next();
+  return finish(n);
 }
 
 Node* Parser::parse_string_literal() {

@@ -87,12 +87,8 @@ Node* Parser::parse_property_key(uint32_t& flags, bool allow_private) {
     case TokenKind::kString:
       return parse_string_literal();
     case TokenKind::kNumber:
-    case TokenKind::kBigInt: {
-      if ((tok().flags & token_flags::kLegacyOctal) && (ctx_ & ctx::kStrict)) report(start, msg::kStrictOctal);
-      auto* n = make<Node>(at(TokenKind::kNumber) ? NodeKind::kNumericLiteral : NodeKind::kBigIntLiteral, start);
-      next();
-      return finish(n);
-    }
+    case TokenKind::kBigInt:
+      return parse_numeric_literal();
     case TokenKind::kLBracket: {
       next();
       flags |= node_flags::kComputed;

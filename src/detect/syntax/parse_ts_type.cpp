@@ -620,13 +620,9 @@ Node* Parser::parse_template_type() {
   bool saved = no_conditional_types_;
   no_conditional_types_ = false;
   for (;;) {
-    const Token& token = tok();
-    auto* q = make<Node>(NodeKind::kTemplateElement, static_cast<uint32_t>(token.value.data() - source_.data()));
-    q->span.end = q->span.start + static_cast<uint32_t>(token.value.size());
-    bool tail = token.kind == TokenKind::kNoSubstitutionTemplate || token.kind == TokenKind::kTemplateTail;
-    if (tail) q->flags |= node_flags::kTail;
+    Node* q = template_element();
     push(q);
-    if (tail) break;
+    if (q->flags & node_flags::kTail) break;
     next();
     push(parse_type());
     if (!at(TokenKind::kRBrace)) {

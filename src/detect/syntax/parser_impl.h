@@ -229,9 +229,14 @@ class Parser {
   Node* parse_import_expression();
   NodeList parse_arguments();
   Node* parse_template(bool tagged);
+  // The TemplateElement of the current template token (its raw text, kTail on
+  // the last one); the token is not consumed.
+  Node* template_element();
   Node* parse_array_literal();
   Node* parse_regex();
   Node* parse_string_literal();
+  // A number or bigint token (a legacy octal is an error in strict code).
+  Node* parse_numeric_literal();
   // Any identifier or keyword, as an Identifier (a member's name, for one:
   // inline for the same reason).
   Node* parse_identifier_name() {
