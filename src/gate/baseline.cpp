@@ -6,6 +6,7 @@
 
 #include "common/json_escape.h"
 #include "gate/json_walk.h"
+#include "gate/normal_path.h"
 
 namespace tessaron::gate {
 namespace {
@@ -85,6 +86,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
   size_t start = json.offset();
   bool has_version = false, has_entries = false;
   std::vector<size_t> entry_offsets;
+  std::vector<std::string> written_files;  // each entry's file as the baseline spells it
 
   auto read_entry = [&]() {
     size_t entry_start = json.offset();
@@ -130,6 +132,8 @@ Result<Baseline> parse_baseline(std::string_view text) {
                        fingerprint_offset);
     }
     entry_offsets.push_back(entry_start);
+    written_files.push_back(e.file);
+    e.file = normal_path(e.file);
     return true;
   };
 
@@ -170,6 +174,19 @@ Result<Baseline> parse_baseline(std::string_view text) {
   sorted.entries.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     BaselineEntry& e = baseline.entries[order[i]];
+    if (i > 0 && key_of(sorted.entries.back()) == key_of(e) &&
+        written_files[order[i - 1]] != written_files[order[i]]) {
+      // The same violation under two spellings of its path ("./a.tsx" and
+      // "a.tsx"): one entry, the counts summed.
+      BaselineEntry& kept = sorted.entries.back();
+      if (e.count > UINT64_MAX - kept.count) {
+        json.fail("count of the entries for " + e.file + " adds up to more than 18446744073709551615",
+                  entry_offsets[order[i]]);
+        return Error{json.failure()};
+      }
+      kept.count += e.count;
+      continue;
+    }
     if (i > 0 && key_of(sorted.entries.back()) == key_of(e)) {
       json.fail("entry repeats an earlier one (fingerprint `" +
                     fingerprint_of(e.file, e.rule, e.message, e.snippet) + "`)",

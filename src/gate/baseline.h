@@ -14,7 +14,7 @@
 //     "entries": [
 //       {
 //         "fingerprint": "5d1e0c0b8f3a6e21",
-//         "file": "./web/src/components/A.tsx",
+//         "file": "web/src/components/A.tsx",
 //         "rule": "banned-import-in-component",
 //         "message": "...",
 //         "snippet": "import { Pool } from 'pg';",
@@ -62,9 +62,11 @@ Baseline baseline_of(const std::vector<Violation>& violations);
 std::string render_baseline(const Baseline& baseline);
 
 // Reads a baseline file strictly: version 1, every field present, counts of
-// 1 or more, each fingerprint equal to the one of its texts, no entry twice.
-// Entries may come in any order. The error is "DESCRIPTION at line L column
-// C".
+// 1 or more, each fingerprint equal to the one of its texts as written, no
+// entry twice. Entries may come in any order. Paths are then put in their
+// normal form (normal_path.h), so baselines written with "./" paths still
+// match; entries that differ only in the spelling of their path become one,
+// with the counts summed. The error is "DESCRIPTION at line L column C".
 Result<Baseline> parse_baseline(std::string_view text);
 
 }  // namespace tessaron::gate

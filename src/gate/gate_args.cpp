@@ -8,7 +8,8 @@ Result<Format> parse_format(const std::string& name) {
   if (name == "json") return Format::kJson;
   if (name == "sarif") return Format::kSarif;
   if (name == "github") return Format::kGithub;
-  return Error{"unknown format `" + name + "`, expected one of text, json, sarif, github"};
+  if (name == "html") return Format::kHtml;
+  return Error{"unknown format `" + name + "`, expected one of text, json, sarif, github, html"};
 }
 
 }  // namespace
@@ -36,6 +37,10 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
     }
     if (arg == "--allow-empty") {
       out.allow_empty = true;
+      continue;
+    }
+    if (arg == "--partial") {
+      out.partial = true;
       continue;
     }
     std::string name = arg;
@@ -67,6 +72,10 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
   }
   if (out.baseline && out.update_baseline) {
     return Error{"--baseline and --update-baseline cannot be used together"};
+  }
+  if (out.partial && out.update_baseline) {
+    return Error{"--update-baseline cannot be used with --partial: the reports of a partial run "
+                 "cover only some files, and the baseline would lose the entries of all the others"};
   }
   return out;
 }

@@ -7,12 +7,13 @@
 
 namespace tessaron::gate {
 
-enum class Format { kText, kJson, kSarif, kGithub };
+enum class Format { kText, kJson, kSarif, kGithub, kHtml };
 
 struct GateArgs {
   bool help = false;
   bool version = false;
   bool allow_empty = false;
+  bool partial = false;  // the reports cover only some files: nothing is stale
   Format format = Format::kText;
   std::optional<std::string> baseline;
   std::optional<std::string> update_baseline;
@@ -22,7 +23,8 @@ struct GateArgs {
 
 inline constexpr const char* kGateUsage =
     "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] "
-    "[--format text|json|sarif|github] [--output FILE] [--allow-empty] [REPORT...]";
+    "[--format text|json|sarif|github|html] [--output FILE] [--allow-empty] [--partial] "
+    "[REPORT...]";
 
 // Options may be written "--format sarif" or "--format=sarif"; given twice,
 // the last one counts. "--" ends the options. The error is one line such as

@@ -24,9 +24,12 @@ constexpr const char* kHelp =
     "                            several are merged into one run\n"
     "  --baseline FILE           violations listed there do not fail the gate\n"
     "  --update-baseline FILE    write the baseline of the reports to FILE and exit\n"
-    "  --format FORMAT           text (default), json, sarif or github\n"
+    "  --format FORMAT           text (default), json, sarif, github or html (one\n"
+    "                            self-contained page)\n"
     "  --output FILE             write the output to FILE instead of standard output\n"
     "  --allow-empty             accept reports that scanned no file\n"
+    "  --partial                 the reports cover only some files (a pre-commit hook):\n"
+    "                            baseline entries they do not meet are not stale\n"
     "  -h, --help                this help\n"
     "  --version                 the version\n"
     "\n"
@@ -34,7 +37,7 @@ constexpr const char* kHelp =
     "  // tessaron-ignore-next-line RULE: REASON\n"
     "\n"
     "Exit status: 0 every violation covered, 1 a new violation, 2 the checker reported an\n"
-    "error, no file was scanned, or an input could not be read.\n";
+    "error, a report scanned no file, or an input could not be read.\n";
 
 void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
 
@@ -67,9 +70,12 @@ Result<std::string> read_whole(const std::string& path) {
   return path == "-" ? read_stdin() : read_file(path);
 }
 
-bool read_reports(const GateArgs& args, std::vector<Report>& out) {
+// Reads every report; each one that scanned no file and holds no error is
+// named in `judgement`.
+bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& judgement) {
   std::vector<std::string> names = args.reports;
   if (names.empty()) names.push_back("-");
+  judgement.several_reports = names.size() > 1;
   for (const std::string& name : names) {
     const std::string shown = name == "-" ? "standard input" : name;
     Result<std::string> text = read_whole(name);
@@ -82,6 +88,7 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out) {
       say(std::string(kGateName) + ": invalid report " + shown + ": " + report.error() + "\n");
       return false;
     }
+    if (report->scanned == 0 && report->errors.empty()) judgement.empty_reports.push_back(shown);
     out.push_back(std::move(report).value());
   }
   return true;
@@ -135,7 +142,10 @@ int run_gate(const std::vector<std::string>& argv) {
   }
 
   std::vector<Report> reports;
-  if (!read_reports(args, reports)) return 2;
+  Judgement judgement;
+  judgement.allow_empty = args.allow_empty;
+  judgement.partial = args.partial;
+  if (!read_reports(args, reports, judgement)) return 2;
   Result<Report> merged = merge_reports(std::move(reports));
   if (!merged.ok()) {
     say(std::string(kGateName) + ": cannot merge the reports: " + merged.error() + "\n");
@@ -159,8 +169,8 @@ int run_gate(const std::vector<std::string>& argv) {
     baseline = std::move(read).value();
   }
 
-  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr,
-                           args.allow_empty, read_file);
+  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement,
+                           read_file);
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;
@@ -173,6 +183,7 @@ int run_gate(const std::vector<std::string>& argv) {
     case Format::kJson: out = render_json(verdict); break;
     case Format::kSarif: out = render_sarif(verdict); break;
     case Format::kGithub: out = render_github(verdict); break;
+    case Format::kHtml: out = render_html(verdict); break;
   }
   Status written = write_output(args, out);
   if (!written.ok()) {
@@ -180,7 +191,7 @@ int run_gate(const std::vector<std::string>& argv) {
         ": " + written.error() + "\n");
     return 2;
   }
-  if (args.format == Format::kJson || args.format == Format::kSarif) {
+  if (args.format == Format::kJson || args.format == Format::kSarif || args.format == Format::kHtml) {
     say(render_tail(verdict, false));
   }
   return verdict.status;

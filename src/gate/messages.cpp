@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "gate/shown_text.h"
+
 namespace tessaron::gate {
 namespace {
 
@@ -32,7 +34,7 @@ std::string count_of(uint64_t n, const char* singular, const char* plural) {
 }
 
 std::string describe(const SuppressionNote& note) {
-  const std::string& rule = note.suppression.rule;
+  const std::string rule = escape_controls(note.suppression.rule);
   switch (note.kind) {
     case SuppressionNote::kNoRule:
       return "suppression names no rule, so it covers nothing: write `// tessaron-ignore-next-line "
@@ -49,15 +51,22 @@ std::string describe(const SuppressionNote& note) {
 
 std::string describe(const StaleEntry& stale) {
   const BaselineEntry& e = stale.entry;
-  return e.file + ": baseline entry for `" + e.rule + "` no longer found (" +
-         std::to_string(stale.unused) + " of " + std::to_string(e.count) + " unused): " + e.snippet;
+  return escape_controls(e.file) + ": baseline entry for `" + escape_controls(e.rule) +
+         "` no longer found (" + std::to_string(stale.unused) + " of " + std::to_string(e.count) +
+         " unused): " + escape_controls(shorten_snippet(e.snippet, 0));
 }
 
 std::string describe(const UnreadSource& unread) {
-  return "cannot read " + unread.file + " for its suppressions: " + unread.reason;
+  return "cannot read " + escape_controls(unread.file) +
+         " for its suppressions: " + escape_controls(unread.reason);
 }
 
-std::string empty_run_text() {
+std::string empty_run_text(const Verdict& v, const std::string& name) {
+  if (v.several_reports) {
+    return "report " + escape_controls(name) +
+           " scanned no file: check the roots given to tessaron for it (--allow-empty accepts an "
+           "empty report)";
+  }
   return "no file was scanned: check the roots given to tessaron (--allow-empty accepts an empty "
          "run)";
 }
@@ -85,7 +94,7 @@ std::string summary_text(const Verdict& v) {
   if (all.total > 0) out += ": " + breakdown(all);
   out += '\n';
   for (const auto& [rule, c] : by_rule) {
-    out += "  " + rule + ": " + std::to_string(c.total) + " (" + breakdown(c) + ")\n";
+    out += "  " + escape_controls(rule) + ": " + std::to_string(c.total) + " (" + breakdown(c) + ")\n";
   }
   return out;
 }
@@ -95,7 +104,13 @@ std::string status_text(const Verdict& v) {
     return "gate failed: the checker reported " +
            count_of(v.report.errors.size(), "error", "errors");
   }
-  if (v.status == 2) return "gate failed: no file was scanned";
+  if (v.empty_run()) {
+    if (!v.several_reports) return "gate failed: no file was scanned";
+    if (v.empty_reports.size() == 1) {
+      return "gate failed: report " + escape_controls(v.empty_reports[0]) + " scanned no file";
+    }
+    return "gate failed: " + std::to_string(v.empty_reports.size()) + " reports scanned no file";
+  }
   if (v.status == 1) {
     return "gate failed: " + count_of(v.count(Coverage::kNone), "new violation", "new violations");
   }

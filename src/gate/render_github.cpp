@@ -1,5 +1,6 @@
 #include "gate/messages.h"
 #include "gate/render.h"
+#include "gate/shown_text.h"
 #include "gate/source_position.h"
 
 namespace tessaron::gate {
@@ -50,24 +51,31 @@ std::string command(const char* kind, const std::string* file, uint32_t line, ui
 std::string render_github(const Verdict& v) {
   std::string out;
   Utf16Columns columns(v.sources);
+  ShownSnippets snippets(v.sources);
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
     const Violation& x = v.report.violations[i];
     uint32_t col = columns.of(x.file, x.line, x.col);
     const char* kind = x.severity == "high" ? "error" : "warning";
-    out += command(kind, &x.file, x.line, col, x.rule, x.message + "\n" + x.snippet);
+    std::string file = escape_controls(x.file);
+    out += command(kind, &file, x.line, col, escape_controls(x.rule),
+                   escape_controls(x.message) + "\n" + snippets.of(x));
   }
   for (const SuppressionNote& n : v.suppression_notes) {
-    out += command("warning", &n.file, n.suppression.line, n.suppression.col, kGateName,
+    std::string file = escape_controls(n.file);
+    out += command("warning", &file, n.suppression.line, n.suppression.col, kGateName,
                    describe(n));
   }
   for (const StaleEntry& s : v.stale) {
-    out += command("notice", &s.entry.file, 0, 0, kGateName, describe(s) + "\n" + stale_advice());
+    std::string file = escape_controls(s.entry.file);
+    out += command("notice", &file, 0, 0, kGateName, describe(s) + "\n" + stale_advice());
   }
   for (const UnreadSource& u : v.unread) out += command("warning", nullptr, 0, 0, kGateName, describe(u));
-  for (const std::string& e : v.report.errors) out += command("error", nullptr, 0, 0, "tessaron", e);
-  if (v.empty_run()) {
-    out += command("error", nullptr, 0, 0, kGateName, empty_run_text());
+  for (const std::string& e : v.report.errors) {
+    out += command("error", nullptr, 0, 0, "tessaron", escape_controls(e));
+  }
+  for (const std::string& name : v.empty_reports) {
+    out += command("error", nullptr, 0, 0, kGateName, empty_run_text(v, name));
   }
   out += summary_text(v) + status_text(v) + "\n";
   return out;

@@ -1,5 +1,6 @@
 #include "gate/messages.h"
 #include "gate/render.h"
+#include "gate/shown_text.h"
 
 namespace tessaron::gate {
 namespace {
@@ -17,7 +18,7 @@ struct Palette {
 };
 
 std::string location(const std::string& file, uint32_t line, uint32_t col) {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(col) + ":";
+  return escape_controls(file) + ":" + std::to_string(line) + ":" + std::to_string(col) + ":";
 }
 
 }  // namespace
@@ -34,8 +35,8 @@ std::string render_tail(const Verdict& v, bool color) {
   for (const StaleEntry& s : v.stale) out += warning + " " + describe(s) + "\n";
   if (!v.stale.empty()) out += p.dim(stale_advice()) + "\n";
   for (const UnreadSource& u : v.unread) out += warning + " " + describe(u) + "\n";
-  for (const std::string& e : v.report.errors) out += error + " " + e + "\n";
-  if (v.empty_run()) out += error + " " + empty_run_text() + "\n";
+  for (const std::string& e : v.report.errors) out += error + " " + escape_controls(e) + "\n";
+  for (const std::string& name : v.empty_reports) out += error + " " + empty_run_text(v, name) + "\n";
   if (!out.empty()) out += "\n";
   out += summary_text(v);
   std::string status = status_text(v);
@@ -46,12 +47,14 @@ std::string render_tail(const Verdict& v, bool color) {
 std::string render_text(const Verdict& v, bool color) {
   Palette p{color};
   std::string out;
+  ShownSnippets snippets(v.sources);
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
     const Violation& x = v.report.violations[i];
-    std::string severity = x.severity == "high" ? p.red(x.severity) : p.yellow(x.severity);
-    out += p.bold(location(x.file, x.line, x.col)) + " " + severity + " " + x.rule + ": " +
-           x.message + "\n    " + p.dim(x.snippet) + "\n";
+    std::string shown_severity = escape_controls(x.severity);
+    std::string severity = x.severity == "high" ? p.red(shown_severity) : p.yellow(shown_severity);
+    out += p.bold(location(x.file, x.line, x.col)) + " " + severity + " " + escape_controls(x.rule) +
+           ": " + escape_controls(x.message) + "\n    " + p.dim(snippets.of(x)) + "\n";
   }
   if (!out.empty()) out += "\n";
   return out + render_tail(v, color);

@@ -5,6 +5,7 @@
 
 #include "cli/order.h"
 #include "gate/json_walk.h"
+#include "gate/normal_path.h"
 
 namespace tessaron::gate {
 namespace {
@@ -100,7 +101,10 @@ Result<Report> merge_reports(std::vector<Report> reports) {
       return Error{"the scanned counts add up to more than 18446744073709551615"};
     }
     merged.scanned += r.scanned;
-    for (Violation& v : r.violations) merged.violations.push_back(std::move(v));
+    for (Violation& v : r.violations) {
+      v.file = normal_path(v.file);
+      merged.violations.push_back(std::move(v));
+    }
     for (std::string& e : r.errors) merged.errors.push_back(std::move(e));
   }
   order_violations(merged.violations);

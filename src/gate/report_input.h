@@ -16,9 +16,10 @@ namespace tessaron::gate {
 // fit 32 bits. The error is "DESCRIPTION at line L column C".
 Result<Report> parse_report(std::string_view text);
 
-// One report of all: violations in the order a single run over every root
-// would give (stably by file, line, col, so equal positions keep the order
-// of the arguments), scanned counts summed, errors kept in argument order.
+// One report of all: file paths in their normal form (normal_path.h),
+// violations in the order a single run over every root would give (stably
+// by file, line, col, so equal positions keep the order of the arguments),
+// scanned counts summed, errors kept in argument order.
 // Fails only when the summed count would not fit 64 bits.
 Result<Report> merge_reports(std::vector<Report> reports);
 

@@ -46,7 +46,7 @@ void apply_suppressions(Verdict& v, const ReadSource& read) {
   }
 }
 
-void apply_baseline(Verdict& v, const Baseline& baseline) {
+void apply_baseline(Verdict& v, const Baseline& baseline, bool partial) {
   std::map<Key, uint64_t> left;
   for (const BaselineEntry& e : baseline.entries) left[{e.file, e.rule, e.snippet, e.message}] = e.count;
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
@@ -57,6 +57,7 @@ void apply_baseline(Verdict& v, const Baseline& baseline) {
     --it->second;
     v.coverage[i] = Coverage::kBaselined;
   }
+  if (partial) return;
   for (const BaselineEntry& e : baseline.entries) {
     uint64_t unused = left[{e.file, e.rule, e.snippet, e.message}];
     if (unused > 0) v.stale.push_back({e, unused});
@@ -77,19 +78,29 @@ size_t Verdict::count(Coverage c) const {
   return static_cast<size_t>(std::count(coverage.begin(), coverage.end(), c));
 }
 
-Verdict decide(Report merged, const Baseline* baseline, bool allow_empty, const ReadSource& read) {
+Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement,
+               const ReadSource& read) {
   Verdict v;
   v.report = std::move(merged);
-  v.allow_empty = allow_empty;
+  if (!judgement.allow_empty) v.empty_reports = judgement.empty_reports;
+  v.several_reports = judgement.several_reports;
+  v.partial = judgement.partial;
   v.coverage.assign(v.report.violations.size(), Coverage::kNone);
   apply_suppressions(v, read);
-  if (baseline) apply_baseline(v, *baseline);
+  if (baseline) apply_baseline(v, *baseline, judgement.partial);
   if (!v.report.errors.empty() || v.empty_run()) {
     v.status = 2;
   } else {
     v.status = v.count(Coverage::kNone) > 0 ? 1 : 0;
   }
   return v;
+}
+
+Verdict decide(Report merged, const Baseline* baseline, bool allow_empty, const ReadSource& read) {
+  Judgement judgement;
+  judgement.allow_empty = allow_empty;
+  if (merged.scanned == 0 && merged.errors.empty()) judgement.empty_reports.push_back("");
+  return decide(std::move(merged), baseline, judgement, read);
 }
 
 }  // namespace tessaron::gate

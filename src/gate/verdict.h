@@ -45,25 +45,49 @@ struct Verdict {
   std::vector<StaleEntry> stale;                   // in baseline order
   std::vector<UnreadSource> unread;
   std::map<std::string, std::string> sources;  // texts of the files read
-  bool allow_empty = false;
+  // The reports that scanned no file, held no error and were not allowed to
+  // be empty, named as in Judgement.
+  std::vector<std::string> empty_reports;
+  bool several_reports = false;
+  bool partial = false;
   int status = 0;
 
   // The violations no suppression or baseline entry covers: what fails.
   std::vector<Violation> uncovered() const;
   size_t count(Coverage c) const;
-  // The run scanned no file and that is not allowed.
-  bool empty_run() const { return report.scanned == 0 && !allow_empty; }
+  // A report scanned no file and that is not allowed.
+  bool empty_run() const { return !empty_reports.empty(); }
+};
+
+// How the run is judged beyond its violations.
+struct Judgement {
+  bool allow_empty = false;
+  // The reports cover only some of the files (a pre-commit hook's staged
+  // files), so a baseline entry they do not meet says nothing: no entry is
+  // called stale.
+  bool partial = false;
+  // Each report that scanned no file and holds no error (one with an error,
+  // such as a broken configuration, is judged by that error alone), named
+  // as the command line names it.
+  std::vector<std::string> empty_reports;
+  // More than one report was read, so messages name the report.
+  bool several_reports = false;
 };
 
 // Reads a source file named by a violation, relative to the working
 // directory; the error is the cause alone.
 using ReadSource = std::function<Result<std::string>(const std::string& path)>;
 
-// Status 2 when the report holds an error, or scanned no file and
+// Status 2 when the report holds an error, or a report scanned no file and
 // `allow_empty` is off; else 1 when a violation is not covered; else 0.
 // Suppressions are applied first, so a suppressed violation uses no
 // baseline count; within one key, the baseline covers the first
 // occurrences in report order.
+Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement,
+               const ReadSource& read);
+
+// decide() for a run of one report, judged empty when it scanned no file
+// and holds no error.
 Verdict decide(Report merged, const Baseline* baseline, bool allow_empty, const ReadSource& read);
 
 }  // namespace tessaron::gate

@@ -78,6 +78,7 @@ void expect_four_rules_in_every_format(const std::string& report) {
       {"json", filtered, kFourRulesSummary},
       {"sarif", read_file(kFixtures + "/four-rules.sarif"), kFourRulesSummary},
       {"github", kFourRulesGithub + kFourRulesSummary, ""},
+      {"html", read_file(kFixtures + "/four-rules.html"), kFourRulesSummary},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -113,14 +114,15 @@ TEST(GateE2E, ShardReportsMergeIntoOneRun) {
   RunOutput r = run_gate({"--format=json", "--output", "merged.json", "api.json", "web.json"}, tree.root());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
+  // Paths come out in one spelling, without the leading "./".
   EXPECT_EQ(read_file(tree.path("merged.json")),
-            "{\"violations\":[{\"file\":\"./a/x.tsx\",\"line\":9,\"col\":1,\"rule\":\"r\",\"severity\":"
-            "\"medium\",\"message\":\"m\",\"snippet\":\"s\"},{\"file\":\"./b/x.tsx\",\"line\":1,\"col\":1,"
+            "{\"violations\":[{\"file\":\"a/x.tsx\",\"line\":9,\"col\":1,\"rule\":\"r\",\"severity\":"
+            "\"medium\",\"message\":\"m\",\"snippet\":\"s\"},{\"file\":\"b/x.tsx\",\"line\":1,\"col\":1,"
             "\"rule\":\"r\",\"severity\":\"high\",\"message\":\"m\",\"snippet\":\"s\"}],\"scanned\":5,"
             "\"errors\":[\"read ./b/y.tsx: Permission denied (os error 13)\"]}\n");
   EXPECT_EQ(r.err,
-            "warning: cannot read ./a/x.tsx for its suppressions: No such file or directory (os error 2)\n"
-            "warning: cannot read ./b/x.tsx for its suppressions: No such file or directory (os error 2)\n"
+            "warning: cannot read a/x.tsx for its suppressions: No such file or directory (os error 2)\n"
+            "warning: cannot read b/x.tsx for its suppressions: No such file or directory (os error 2)\n"
             "error: read ./b/y.tsx: Permission denied (os error 13)\n"
             "\n"
             "5 files scanned, 2 violations: 2 new\n"
@@ -182,8 +184,8 @@ TEST(GateE2E, BadInputsAndArguments) {
   tree.write("bad-baseline.json", "{\"version\":1}\n");
   tree.write("latin1.json", "\xe9");
   const std::string usage =
-      "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] [--format text|json|sarif|github] "
-      "[--output FILE] [--allow-empty] [REPORT...]\n";
+      "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] [--format "
+      "text|json|sarif|github|html] [--output FILE] [--allow-empty] [--partial] [REPORT...]\n";
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -205,7 +207,7 @@ TEST(GateE2E, BadInputsAndArguments) {
       {{"--baseline", "none.json", "good.json"}, "", 2, "",
        "tessaron-gate: cannot read baseline none.json: No such file or directory (os error 2)\n"},
       {{"--format", "xml"}, "", 2, "",
-       "tessaron-gate: unknown format `xml`, expected one of text, json, sarif, github\n" + usage},
+       "tessaron-gate: unknown format `xml`, expected one of text, json, sarif, github, html\n" + usage},
       {{"--strict"}, "", 2, "", "tessaron-gate: unknown option `--strict`\n" + usage},
       {{"--baseline"}, "", 2, "", "tessaron-gate: --baseline needs a value\n" + usage},
       {{"--baseline=a", "--update-baseline=b"}, "", 2, "",

@@ -20,7 +20,7 @@ TEST(GithubFormat, EscapesDataAndProperties) {
   };
   const Case cases[] = {
       {"./a.tsx", "r", "100% sure", "x", "::error file=./a.tsx,line=1,col=1,title=r::100%25 sure%0Ax\n"},
-      {"./a:b,c.tsx", "r:1,2", "m", "a\r\nb", "::error file=./a%3Ab%2Cc.tsx,line=1,col=1,title=r%3A1%2C2::m%0Aa%0D%0Ab\n"},
+      {"./a:b,c.tsx", "r:1,2", "m", "a\r\nb", "::error file=./a%3Ab%2Cc.tsx,line=1,col=1,title=r%3A1%2C2::m%0Aa\\r\\nb\n"},
       {"./%0A.tsx", "r", "a: b, c", "::x::", "::error file=./%250A.tsx,line=1,col=1,title=r::a: b, c%0A::x::\n"},
   };
   for (const Case& c : cases) {
@@ -47,6 +47,26 @@ TEST(GithubFormat, AnnotatesNotesAndEndsWithTheSummary) {
             "3 files scanned, 1 violation: 1 new\n"
             "  inline-query-in-component: 1 (1 new)\n"
             "gate failed: the checker reported 1 error\n");
+}
+
+// The page is inert whatever the report holds: every report text is
+// escaped, nothing refers to anything outside the page, and the policy
+// forbids requests and scripts.
+TEST(HtmlFormat, ReportTextsCannotBreakOutOfThePage) {
+  Violation hostile{"web/<img src=x onerror=alert(1)>.tsx", 1, 1, "r\"><script>", "high",
+                    "m & \x1b[31m", "</pre><script>alert('x')</script>"};
+  Report r = report_of({hostile});
+  r.errors = {"read <b>x</b>: boom"};
+  std::string page = render_html(decide(r, nullptr, false, fake_files({})));
+  for (const char* absent : {"<script", "<img", "<b>", "<link", "url(", "http://", "https://", "\x1b"}) {
+    EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+  }
+  for (const char* present :
+       {"&lt;img src=x onerror=alert(1)&gt;.tsx", "&lt;/pre&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;",
+        "r&quot;&gt;&lt;script&gt;", "m &amp; \\x1b[31m", "read &lt;b&gt;x&lt;/b&gt;: boom",
+        "content=\"default-src 'none'; style-src 'unsafe-inline'\""}) {
+    EXPECT_NE(page.find(present), std::string::npos) << present;
+  }
 }
 
 TEST(SourcePosition, Utf16ColumnsFromByteColumns) {
