@@ -189,7 +189,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
     }
     if (i > 0 && key_of(sorted.entries.back()) == key_of(e)) {
       json.fail("entry repeats an earlier one (fingerprint `" +
-                    fingerprint_of(e.file, e.rule, e.message, e.snippet) + "`)",
+                    fingerprint_of(written_files[order[i]], e.rule, e.message, e.snippet) + "`)",
                 entry_offsets[order[i]]);
       return Error{json.failure()};
     }

@@ -99,34 +99,34 @@ TEST(BaselineVerdict, DuplicateSnippetsAreCountedAndStaleCountsListed) {
 }
 
 TEST(BaselineFile, SortedReviewableLayoutReadsBack) {
-  Baseline b = baseline_of({violation("./b.tsx", 1, 1, "raw-db-call-in-component", "db.query(q);"),
-                            violation("./a.tsx", 9, 1, "z-rule", "x\t\"y\""),
-                            violation("./a.tsx", 2, 1, "banned-import-in-component", "import a from 'axios';"),
-                            violation("./a.tsx", 7, 1, "z-rule", "x\t\"y\"")});
+  Baseline b = baseline_of({violation("b.tsx", 1, 1, "raw-db-call-in-component", "db.query(q);"),
+                            violation("a.tsx", 9, 1, "z-rule", "x\t\"y\""),
+                            violation("a.tsx", 2, 1, "banned-import-in-component", "import a from 'axios';"),
+                            violation("a.tsx", 7, 1, "z-rule", "x\t\"y\"")});
   std::string text = render_baseline(b);
   const std::string expected =
       "{\n"
       "  \"version\": 1,\n"
       "  \"entries\": [\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("./a.tsx", 0, 0, "banned-import-in-component", "import a from 'axios';")) + "\",\n"
-      "      \"file\": \"./a.tsx\",\n"
+      "      \"fingerprint\": \"" + fingerprint(violation("a.tsx", 0, 0, "banned-import-in-component", "import a from 'axios';")) + "\",\n"
+      "      \"file\": \"a.tsx\",\n"
       "      \"rule\": \"banned-import-in-component\",\n"
       "      \"message\": \"message of banned-import-in-component\",\n"
       "      \"snippet\": \"import a from 'axios';\",\n"
       "      \"count\": 1\n"
       "    },\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("./a.tsx", 0, 0, "z-rule", "x\t\"y\"")) + "\",\n"
-      "      \"file\": \"./a.tsx\",\n"
+      "      \"fingerprint\": \"" + fingerprint(violation("a.tsx", 0, 0, "z-rule", "x\t\"y\"")) + "\",\n"
+      "      \"file\": \"a.tsx\",\n"
       "      \"rule\": \"z-rule\",\n"
       "      \"message\": \"message of z-rule\",\n"
       "      \"snippet\": \"x\\t\\\"y\\\"\",\n"
       "      \"count\": 2\n"
       "    },\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("./b.tsx", 0, 0, "raw-db-call-in-component", "db.query(q);")) + "\",\n"
-      "      \"file\": \"./b.tsx\",\n"
+      "      \"fingerprint\": \"" + fingerprint(violation("b.tsx", 0, 0, "raw-db-call-in-component", "db.query(q);")) + "\",\n"
+      "      \"file\": \"b.tsx\",\n"
       "      \"rule\": \"raw-db-call-in-component\",\n"
       "      \"message\": \"message of raw-db-call-in-component\",\n"
       "      \"snippet\": \"db.query(q);\",\n"

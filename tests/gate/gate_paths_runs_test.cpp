@@ -24,9 +24,13 @@ std::string read_file(const std::string& path) {
 std::string report_of(const std::vector<std::pair<std::string, std::string>>& found, int scanned = 1) {
   std::string out = "{\"violations\":[";
   for (size_t i = 0; i < found.size(); ++i) {
-    out += (i ? "," : "") + std::string("{\"file\":\"") + found[i].first +
-           "\",\"line\":2,\"col\":1,\"rule\":\"banned-import-in-component\",\"severity\":\"high\","
-           "\"message\":\"m\",\"snippet\":\"" + found[i].second + "\"}";
+    if (i > 0) out += ',';
+    out += "{\"file\":\"";
+    out += found[i].first;
+    out += "\",\"line\":2,\"col\":1,\"rule\":\"banned-import-in-component\",\"severity\":\"high\","
+           "\"message\":\"m\",\"snippet\":\"";
+    out += found[i].second;
+    out += "\"}";
   }
   return out + "],\"scanned\":" + std::to_string(scanned) + ",\"errors\":[]}\n";
 }
@@ -79,6 +83,8 @@ TEST(GatePaths, BaselinesWithDotSlashPathsStillMatch) {
   gate::Baseline old;
   old.entries = {entry("./web/a.tsx", 1), entry("web//b.tsx", 1), entry("web/b.tsx", 1)};
   tree.write("old.json", gate::render_baseline(old));
+  tree.write("web/a.tsx", "\n");
+  tree.write("web/b.tsx", "\n");
   const std::string report = report_of({{"web/a.tsx", "import x from 'pg';"},
                                         {"./web/b.tsx", "import x from 'pg';"},
                                         {"web/./b.tsx", "import x from 'pg';"}},
@@ -141,6 +147,8 @@ TEST(GateRuns, EachReportIsJudged) {
 
 TEST(GateRuns, PartialRunsJudgeNoEntryStale) {
   FixtureTree tree;
+  tree.write("a.tsx", "\n");
+  tree.write("b.tsx", "\n");
   const std::string whole = report_of({{"a.tsx", "import x from 'pg';"}, {"b.tsx", "import y from 'pg';"}}, 2);
   ASSERT_EQ(run_gate({"--update-baseline", "baseline.json"}, tree.root(), whole).status, 0);
   const std::string baseline = read_file(tree.path("baseline.json"));

@@ -126,7 +126,8 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
     const std::string shot = (out_dir / ("report-" + std::to_string(width) + ".png")).string();
     std::filesystem::remove(shot);
     RunOutput load = chromium(binary, tree.path("profile-" + std::to_string(width)), width,
-                              {"--enable-logging=stderr", "--v=0", "--screenshot=" + shot},
+                              {"--enable-logging=stderr", "--v=0", "--run-all-compositor-stages-before-draw",
+                               "--virtual-time-budget=1000", "--screenshot=" + shot},
                               "file://" + (out_dir / "probe.html").string());
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_EQ(png_size(read_file(shot)), std::make_pair(static_cast<uint32_t>(width), 900u));

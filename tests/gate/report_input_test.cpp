@@ -89,12 +89,13 @@ TEST(MergeReports, OrdersLikeOneRunSumsCountsKeepsErrors) {
   for (const Violation& v : merged->violations) {
     order.push_back(v.file + ":" + std::to_string(v.line) + ":" + std::to_string(v.col) + ":" + v.rule);
   }
-  // Bytewise by file (upper case first, a prefix first), then line, then
-  // column; equal positions keep argument order.
+  // Paths in their normal form; bytewise by file (upper case first, a
+  // prefix first), then line, then column; equal positions keep argument
+  // order.
   EXPECT_EQ(order, (std::vector<std::string>{
-                       "./api/a.tsx:9:9:r", "./web/B.tsx:1:1:r", "./web/b.tsx:2:40:r",
-                       "./web/b.tsx:3:1:a1", "./web/b.tsx:3:1:a2", "./web/b.tsx:3:1:b1",
-                       "./web/b.tsxx:1:1:r", "./web/z.tsx:1:1:r"}));
+                       "api/a.tsx:9:9:r", "web/B.tsx:1:1:r", "web/b.tsx:2:40:r",
+                       "web/b.tsx:3:1:a1", "web/b.tsx:3:1:a2", "web/b.tsx:3:1:b1",
+                       "web/b.tsxx:1:1:r", "web/z.tsx:1:1:r"}));
   EXPECT_EQ(merged->scanned, 12u);
   EXPECT_EQ(merged->errors, (std::vector<std::string>{"read ./web/x.tsx: e1", "read ./api/y.tsx: e2"}));
 
