@@ -59,6 +59,7 @@ std::string shorten_snippet(std::string_view snippet, size_t offset) {
   if (start + kShownSnippetBytes > snippet.size()) start = snippet.size() - kShownSnippetBytes;
   start = back_to_boundary(snippet, start);
   size_t end = back_to_boundary(snippet, start + kShownSnippetBytes);
+  if (end <= start) end = start + kShownSnippetBytes;  // not UTF-8: cut anywhere
   std::string out;
   if (start > 0) {
     append_marker(out, start);
