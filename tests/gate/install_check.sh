@@ -23,4 +23,4 @@ check() {  # page, words that its rendering must show
   echo "man -l $page: ok"
 }
 check tessaron.1 NAME SYNOPSIS presentation_globs global_calls REPORT "EXIT STATUS"
-check tessaron-gate.1 NAME --update-baseline tessaron-ignore-next-line "EXIT STATUS"
+check tessaron-gate.1 NAME --update-baseline --partial html tessaron-ignore-next-line "EXIT STATUS"
