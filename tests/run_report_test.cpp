@@ -41,12 +41,12 @@ TEST(RunReport, StreamedBytesEqualTheSortedWholeReport) {
   RunReport run;
   run.files = {
       // Found in rule order, not by position; two findings share a line.
-      file_of("b/Z.tsx", {"fetch(a); fetch(b);", "db.query()"},
+      file_of("b/Z.tsx", {"fetch(a); fetch(b);", "db.query(\"\\\\\t\")"},
               {entry(3, 12, 0, "io"), entry(7, 1, 1, "db"), entry(3, 1, 0, "io"), entry(3, 1, 0, "again")}),
       file_of("a/\xC3\xA9.tsx", {long_line}, {entry(1, 5, 0, "io"), entry(1, 2, 0, "io")}),
       file_of("a/B.tsx", {"x"}, {entry(2, 2, 0, "io")}),
       // The same file reached through a second root.
-      file_of("b/Z.tsx", {"db.query()", "fetch(a); fetch(b);"}, {entry(7, 1, 0, "db"), entry(3, 1, 1, "io2")}),
+      file_of("b/Z.tsx", {"db.query(\"\\\\\t\")", "fetch(a); fetch(b);"}, {entry(7, 1, 0, "db"), entry(3, 1, 1, "io2")}),
   };
   run.scanned = 9;
   run.errors = {"read x: denied", "walk y: gone"};

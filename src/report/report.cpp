@@ -19,6 +19,27 @@ void append_number(std::string& out, uint64_t value) {
   out.append(digits, end);
 }
 
+// A violation whose snippet is given as its JSON string (quotes included).
+void append_violation_json_snippet(std::string& out, std::string_view file, uint32_t line, uint32_t col,
+                                   std::string_view rule, std::string_view severity, std::string_view message,
+                                   std::string_view snippet_json) {
+  out += "{\"file\":";
+  append_json_string(out, file);
+  out += ",\"line\":";
+  append_number(out, line);
+  out += ",\"col\":";
+  append_number(out, col);
+  out += ",\"rule\":";
+  append_json_string(out, rule);
+  out += ",\"severity\":";
+  append_json_string(out, severity);
+  out += ",\"message\":";
+  append_json_string(out, message);
+  out += ",\"snippet\":";
+  out += snippet_json;
+  out += '}';
+}
+
 void append_violation(std::string& out, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
                       std::string_view severity, std::string_view message, std::string_view snippet) {
   out += "{\"file\":";
@@ -77,11 +98,12 @@ Status write_fd(int fd, std::string_view bytes) {
 
 ReportWriter::ReportWriter(int fd) : fd_(fd) { buffer_ = "{\"violations\":["; }
 
-void ReportWriter::violation(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                             std::string_view severity, std::string_view message, std::string_view snippet) {
+void ReportWriter::violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                                          std::string_view severity, std::string_view message,
+                                          std::string_view snippet_json) {
   if (!first_) buffer_ += ',';
   first_ = false;
-  append_violation(buffer_, file, line, col, rule, severity, message, snippet);
+  append_violation_json_snippet(buffer_, file, line, col, rule, severity, message, snippet_json);
   if (buffer_.size() >= kFlushBytes) flush();
 }
 

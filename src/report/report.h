@@ -34,8 +34,11 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;  // holds the unwritten tail
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  void violation(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                 std::string_view severity, std::string_view message, std::string_view snippet);
+  // One violation, its snippet given as its JSON string, quotes included
+  // (as append_json_string writes it): a line shared by many violations is
+  // escaped once.
+  void violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                              std::string_view severity, std::string_view message, std::string_view snippet_json);
   // Writes the rest of the document; the error is the first failed write
   // (as print_report's), after which nothing more was written.
   Status finish(uint64_t scanned, const std::vector<std::string>& errors);
