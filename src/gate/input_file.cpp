@@ -22,18 +22,26 @@ std::string size_text(uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// Reads `fd` to its end into `out`, never more than `max_bytes` + 1 bytes;
+// Reads `fd` to its end into `out`, never keeping more than `max_bytes`;
 // `expected` (the size a regular file had when it was opened, else 0) is
 // reserved up front. Sets `over` when the data goes past the cap.
 Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& out, bool& over) {
   over = false;
   try {
-    out.resize(static_cast<size_t>(std::min<uint64_t>(max_bytes + 1, std::max<uint64_t>(expected + 1, kChunk))));
+    out.resize(static_cast<size_t>(std::min<uint64_t>(max_bytes, std::max<uint64_t>(expected + 1, kChunk))));
     size_t used = 0;
     for (;;) {
       if (used == out.size()) {
-        if (used > max_bytes) break;
-        out.resize(static_cast<size_t>(std::min<uint64_t>(max_bytes + 1, uint64_t{out.size()} * 2)));
+        if (used == max_bytes) {
+          // Full: one byte more, read aside, tells whether there is more.
+          char extra;
+          ssize_t n = ::read(fd, &extra, 1);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) return Error{os_error_text(errno)};
+          over = n > 0;
+          break;
+        }
+        out.resize(static_cast<size_t>(std::min<uint64_t>(max_bytes, uint64_t{out.size()} * 2)));
       }
       ssize_t n = ::read(fd, out.data() + used, out.size() - used);
       if (n < 0) {
@@ -44,7 +52,6 @@ Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& 
       used += static_cast<size_t>(n);
     }
     out.resize(used);
-    over = used > max_bytes;
   } catch (const std::bad_alloc&) {
     out = std::string();
     return Error{os_error_text(ENOMEM)};
@@ -95,6 +102,16 @@ Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes,
 }
 
 Result<std::string> read_standard_input(uint64_t max_bytes) {
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0) return Error{os_error_text(errno)};
+  // A pipe, a socket or a terminal is read up to the cap; a regular file is
+  // judged by its size first; a device such as /dev/zero is refused.
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+    return Error{"input larger than " + size_text(max_bytes)};
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !::isatty(STDIN_FILENO)) {
+    return Error{"not a regular file, a pipe or a terminal"};
+  }
   std::string text;
   bool over = false;
   Status read = read_bounded(STDIN_FILENO, max_bytes, 0, text, over);

@@ -26,7 +26,8 @@ enum class FinalLink { kFollow, kRefuse };
 // (the system's error "Too many levels of symbolic links").
 Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes, FinalLink link);
 
-// Standard input read to its end, which may be a pipe or a terminal; past
+// Standard input read to its end: a regular file, a pipe, a socket or a
+// terminal ("not a regular file, a pipe or a terminal" else); past
 // `max_bytes` it is the error "input larger than N MiB".
 Result<std::string> read_standard_input(uint64_t max_bytes);
 
