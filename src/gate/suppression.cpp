@@ -61,8 +61,8 @@ bool regex_may_follow(TokenKind prev) {
   }
 }
 
-// Adds the comments of `gap` (text between two tokens: white space,
-// comments, or a hashbang line) at `base` to `out`.
+// Adds the comments in text[from, to) (what lies between two tokens: white
+// space, comments, or a hashbang line) to `out`.
 void comments_in_gap(std::string_view text, uint32_t from, uint32_t to, std::vector<Comment>& out) {
   uint32_t p = from;
   while (p < to) {
