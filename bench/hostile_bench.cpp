@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,9 +28,13 @@ struct Measure {
   std::string out;
 };
 
-// Runs `binary` with `args` in `cwd`, standard output into a file.
-Measure run(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd) {
-  const std::string out_path = cwd + "/.report";
+// Runs `binary` with `args` in `cwd`, standard output into a file (or
+// /dev/null when `discard`), standard input from `input` (or none). The
+// first line of standard output, else of standard error, is kept.
+Measure run(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
+            const std::string& input = "/dev/null", bool discard = false) {
+  const std::string out_path = discard ? "/dev/null" : cwd + "/.report";
+  const std::string err_path = cwd + "/.stderr";
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -37,7 +43,16 @@ Measure run(const std::string& binary, const std::vector<std::string>& args, con
   if (pid == 0) {
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, 2);
+    const int in = ::open(input.c_str(), O_RDONLY | O_NONBLOCK);
+    if (in >= 0) {
+      ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+      ::dup2(in, 0);
+    }
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    // A program that blocks is stopped after a minute (status 142).
+    ::alarm(60);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
@@ -48,8 +63,14 @@ Measure run(const std::string& binary, const std::vector<std::string>& args, con
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.peak_kib = usage.ru_maxrss;
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream in(out_path);
-  std::getline(in, m.out);
+  if (!discard) {
+    std::ifstream in(out_path);
+    std::getline(in, m.out);
+  }
+  if (m.out.empty()) {
+    std::ifstream in(err_path);
+    std::getline(in, m.out);
+  }
   return m;
 }
 
@@ -126,6 +147,56 @@ int main(int argc, char** argv) {
   }
   write_file(dir + "/config/big.json", "{\"db_methods\":[\"", 16 * 1024 * 1024 - 40, 'q', "\"]}");
   print("--config 16 MiB file", 16.8, run(binary, {"--config", "big.json", "."}, dir + "/config"));
+
+  // One minified line holding thousands of calls: every finding's snippet
+  // is the whole line, so the report grows with the square of the line;
+  // the run must keep the line once and write the report as it goes
+  // (its output is discarded here: 1.6 GB at 160 KB).
+  for (const std::size_t calls : {2500, 5000, 10000}) {
+    const std::string case_dir = dir + "/calls" + std::to_string(calls);
+    std::string line;
+    for (std::size_t i = 0; i < calls; ++i) line += "fetch('/api/x');";
+    write_file(case_dir + "/components/Min.jsx", line, 0, ' ', "\n");
+    print("one line of " + std::to_string(calls) + " calls", line.size() / 1e6,
+          run(binary, {"."}, case_dir, "/dev/null", true));
+    std::filesystem::remove_all(case_dir);
+  }
+
+  // The gate (beside the checker) given what is not a report, a baseline
+  // or a source: it must neither block, nor grow, nor replace what it does
+  // not own. Times out after a minute rather than hang the bench.
+  const std::string gate = (std::filesystem::path(binary).parent_path() / "tessaron-gate").string();
+  const std::string gate_dir = dir + "/gate";
+  std::filesystem::create_directories(gate_dir);
+  write_file(gate_dir + "/report.json", "{\"violations\":[],\"scanned\":1,\"errors\":[]}", 0, ' ', "\n");
+  ::mkfifo((gate_dir + "/fifo").c_str(), 0644);
+  make_sparse(gate_dir + "/huge.json", off_t{1} << 30);
+  print("gate: report is a FIFO", 0, run(gate, {"fifo"}, gate_dir));
+  print("gate: report is /dev/zero", 0, run(gate, {"/dev/zero"}, gate_dir));
+  print("gate: standard input is /dev/zero", 0, run(gate, {}, gate_dir, "/dev/zero"));
+  print("gate: report sparse 1 GiB", 1073.7, run(gate, {"huge.json"}, gate_dir));
+  print("gate: baseline is a FIFO", 0, run(gate, {"--baseline", "fifo", "report.json"}, gate_dir));
+  print("gate: --update-baseline FIFO", 0, run(gate, {"--update-baseline", "fifo", "report.json"}, gate_dir));
+  // A device node of the bench's own (root only), never the system's.
+  if (::mknod((gate_dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    print("gate: --update-baseline device", 0, run(gate, {"--update-baseline", "null", "report.json"}, gate_dir));
+  }
+  // Suppressions times violations in one file: a comment above each of
+  // n findings, each comment for another rule than its finding's.
+  for (const std::size_t n : {25000, 50000, 100000}) {
+    std::string source, report = "{\"violations\":[";
+    for (std::size_t i = 0; i < n; ++i) {
+      source += "// tessaron-ignore-next-line other-rule: reviewed\nfetch(x);\n";
+      if (i) report += ',';
+      report += "{\"file\":\"S.tsx\",\"line\":" + std::to_string(2 * i + 2) +
+                ",\"col\":1,\"rule\":\"r\",\"severity\":\"high\",\"message\":\"m\",\"snippet\":\"fetch(x);\"}";
+    }
+    report += "],\"scanned\":1,\"errors\":[]}\n";
+    write_file(gate_dir + "/S.tsx", source, 0, ' ', "");
+    write_file(gate_dir + "/many.json", report, 0, ' ', "");
+    print("gate: " + std::to_string(n) + " suppressions x violations", (source.size() + report.size()) / 1e6,
+          run(gate, {"many.json"}, gate_dir, "/dev/null", true));
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cli/order.h"
+#include "common/json_escape.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
@@ -32,37 +33,55 @@ void write_stderr(std::string_view text) {
 // violations and counts it in the run's report.
 class ScanSink : public FileSink {
  public:
-  ScanSink(const ScanRules& rules, Report& report) : report_(report), scanner_(rules) {}
+  ScanSink(const ScanRules& rules, RunReport& report) : report_(report), scanner_(rules) {}
   void on_file(std::string_view path_text, std::string_view text) override {
-    scanner_.scan(path_text, text, report_.violations, report_.scanned);
+    scanner_.scan(path_text, text, report_.files, report_.scanned);
   }
 
  private:
-  Report& report_;
+  RunReport& report_;
   FileScanner scanner_;  // its arena and tables serve file after file
 };
 
-Report error_report(std::string message) {
-  Report report;
+RunReport error_report(std::string message) {
+  RunReport report;
   report.errors.push_back(std::move(message));
   return report;
 }
 
 }  // namespace
 
-Report run_scan(const RunRequest& request) {
+RunReport run_scan(const RunRequest& request) {
   auto config = load_config(request.config_path);
   if (!config) return error_report(std::move(config).take_error());
   auto rules = build_scan_rules(*config);
   if (!rules) return error_report(std::move(rules).take_error());
 
-  Report report;
+  RunReport report;
   ScanSink sink(*rules, report);
   for (const std::string& root : request.roots) {
     scan_root(root, rules->presentation_set, rules->exempt_set, sink, report.errors);
   }
-  order_violations(report.violations);
   return report;
+}
+
+Status write_run_report(RunReport& run, int fd) {
+  // Each offending line is escaped once, in place, however many
+  // violations print it.
+  for (FileFindings& file : run.files) {
+    for (std::string& snippet : file.snippets) {
+      std::string json;
+      append_json_string(json, snippet);
+      snippet = std::move(json);
+    }
+  }
+  ReportWriter writer(fd);
+  visit_in_order(run.files, [&](const OrderedFinding& f) {
+    const FileFindings::Entry& e = *f.entry;
+    writer.violation_json_snippet(f.file->file, e.line, e.col, e.rule, e.severity, e.message,
+                                  f.file->snippets[e.snippet]);
+  });
+  return writer.finish(run.scanned, run.errors);
 }
 
 int run_main(const std::vector<std::string>& args) {
@@ -75,8 +94,8 @@ int run_main(const std::vector<std::string>& args) {
     write_stderr(kMissingConfigPath);
     return kStatusUsage;
   }
-  Report report = run_scan(std::get<RunRequest>(command));
-  Status written = print_report(report);
+  RunReport report = run_scan(std::get<RunRequest>(command));
+  Status written = write_run_report(report, STDOUT_FILENO);
   if (!written) {
     write_stderr("tessaron: cannot write the report to standard output: " + written.error() +
                  "\n");

@@ -12,8 +12,8 @@ namespace tessaron {
 // Appends one Finding at `offset` (a byte offset within the text of
 // `line_index`) to `findings`: the line by binary search over the line
 // starts, the column in bytes from the line's start (both 1-based), and the
-// whole line as snippet, trimmed of Unicode White_Space at both ends and
-// never shortened. `rule` and `severity` are copied; `message` is kept.
+// whole line as snippet (a view into the text), trimmed of Unicode
+// White_Space at both ends and never shortened. `rule` and `severity` are copied; `message` is kept.
 void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset,
                     std::string_view rule, std::string_view severity, std::string message);
 

@@ -1,5 +1,7 @@
 #include "detect/scan_file.h"
 
+#include <unordered_map>
+
 #include "detect/rule_pass.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
@@ -13,32 +15,57 @@ constexpr size_t kKeptStackItems = size_t{1} << 16;
 
 FileScanner::FileScanner(const ScanRules& scan_rules) : scan_rules_(scan_rules), screen_(scan_rules) {}
 
-void FileScanner::scan(std::string_view path_text, std::string_view source_text,
-                       std::vector<Violation>& run_violations, uint64_t& scanned) {
+bool FileScanner::find(std::string_view path_text, std::string_view source_text) {
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
-  if (!screen_.may_have_findings(source_text)) {
-    ++scanned;
-    return;
-  }
+  if (!screen_.may_have_findings(source_text)) return false;
   const Program* program = parse_source(arena_, path_text, source_text);
   LineIndex line_index = build_line_index(source_text);
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a
   // declaration below a call still counts for it.
   run_rule_pass(program, scan_rules_, local_names_, line_index, stack_, findings_, io_candidates_);
+  return true;
+}
 
-  for (Finding& f : findings_) {
-    run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),
-                                       std::move(f.severity), std::move(f.message), std::move(f.snippet)});
-  }
+void FileScanner::clear_file() {
   // The names are views into the tree and the text: they go with them.
   findings_.clear();
   local_names_.clear();
   arena_.reset();
   // A walk stack grown by one deep file is not kept for the rest of the run.
   if (stack_.capacity() > kKeptStackItems) WalkStack().swap(stack_);
+}
+
+void FileScanner::scan(std::string_view path_text, std::string_view source_text,
+                       std::vector<Violation>& run_violations, uint64_t& scanned) {
   ++scanned;
+  if (!find(path_text, source_text)) return;
+  for (Finding& f : findings_) {
+    run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),
+                                       std::move(f.severity), std::move(f.message), std::string(f.snippet)});
+  }
+  clear_file();
+}
+
+void FileScanner::scan(std::string_view path_text, std::string_view source_text,
+                       std::vector<FileFindings>& run_files, uint64_t& scanned) {
+  ++scanned;
+  if (!find(path_text, source_text)) return;
+  if (!findings_.empty()) {
+    FileFindings& file = run_files.emplace_back();
+    file.file = path_text;
+    file.entries.reserve(findings_.size());
+    // The snippets of one line are one view of the text: the same start.
+    std::unordered_map<const char*, uint32_t> kept;
+    for (Finding& f : findings_) {
+      auto [at, added] = kept.try_emplace(f.snippet.data(), static_cast<uint32_t>(file.snippets.size()));
+      if (added) file.snippets.emplace_back(f.snippet);
+      file.entries.push_back(FileFindings::Entry{f.line, f.col, at->second, std::move(f.rule),
+                                                 std::move(f.severity), std::move(f.message)});
+    }
+  }
+  clear_file();
 }
 
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,

@@ -30,6 +30,11 @@ class FileScanner {
   // See scan_file.
   void scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
             uint64_t& scanned);
+  // The same, keeping the file's findings as one FileFindings (appended to
+  // `run_files` only when there are findings): an offending line is copied
+  // once for all its findings.
+  void scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
+            uint64_t& scanned);
 
  private:
   const ScanRules& scan_rules_;
@@ -39,6 +44,10 @@ class FileScanner {
   LocalNames local_names_;
   std::vector<Finding> findings_;
   RulePass::Candidates io_candidates_;
+
+  // Runs the rules over one file; true when findings_ holds its findings.
+  bool find(std::string_view path_text, std::string_view source_text);
+  void clear_file();
 };
 
 // Scans one selected file: parses `source_text`, collects the names it

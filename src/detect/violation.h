@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessaron {
 
@@ -11,7 +13,9 @@ struct Finding {
   std::string rule;
   std::string severity;
   std::string message;
-  std::string snippet;
+  // A view into the file's text, valid while that text is: the findings
+  // of one line share the line rather than copy it.
+  std::string_view snippet;
 };
 
 // One finding of the run: a Finding with the file it was found in. The field
@@ -27,3 +31,20 @@ struct Violation {
 };
 
 }  // namespace tessaron
+
+// The findings of one scanned file as the run keeps them: each offending
+// line is kept once, however many findings it holds (a minified line with
+// thousands of calls would otherwise be copied thousands of times).
+struct FileFindings {
+  struct Entry {
+    uint32_t line = 0;
+    uint32_t col = 0;
+    uint32_t snippet = 0;  // index into `snippets`
+    std::string rule;
+    std::string severity;
+    std::string message;
+  };
+  std::string file;
+  std::vector<std::string> snippets;
+  std::vector<Entry> entries;  // in the order the rules met them
+};

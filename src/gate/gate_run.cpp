@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include "common/os_error.h"
-#include "common/read_file.h"
-#include "common/utf8.h"
 #include "gate/atomic_write.h"
 #include "gate/gate_args.h"
+#include "gate/input_file.h"
 #include "gate/messages.h"
 #include "gate/render.h"
 #include "gate/report_input.h"
@@ -41,33 +40,16 @@ constexpr const char* kHelp =
 
 void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
 
-// Standard input read whole; the error is the cause alone.
-Result<std::string> read_stdin() {
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{os_error_text(errno)};
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};
-  return text;
+// A report or baseline named on the command line (`-`: standard input).
+Result<std::string> read_document(const std::string& path) {
+  if (path == "-") return read_standard_input(kMaxDocumentBytes);
+  return read_input_file(path, kMaxDocumentBytes, FinalLink::kFollow);
 }
 
-// A file read whole as UTF-8 text; the error is the cause alone.
-Result<std::string> read_file(const std::string& path) {
-  std::string buffer;
-  Result<std::string_view> text = read_text_file(path.c_str(), buffer);
-  if (!text.ok()) return Error{text.error()};
-  return std::string(*text);
-}
-
-Result<std::string> read_whole(const std::string& path) {
-  return path == "-" ? read_stdin() : read_file(path);
+// A source a report names, read for its suppression comments. The checker
+// never follows a link to a file it scans, so neither does the gate.
+Result<std::string> read_source(const std::string& path) {
+  return read_input_file(path, kMaxSourceBytes, FinalLink::kRefuse);
 }
 
 // Reads every report; each one that scanned no file and holds no error is
@@ -78,7 +60,7 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
   judgement.several_reports = names.size() > 1;
   for (const std::string& name : names) {
     const std::string shown = name == "-" ? "standard input" : name;
-    Result<std::string> text = read_whole(name);
+    Result<std::string> text = read_document(name);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read report " + shown + ": " + text.error() + "\n");
       return false;
@@ -154,7 +136,7 @@ int run_gate(const std::vector<std::string>& argv) {
 
   std::optional<Baseline> baseline;
   if (args.baseline) {
-    Result<std::string> text = read_file(*args.baseline);
+    Result<std::string> text = read_input_file(*args.baseline, kMaxDocumentBytes, FinalLink::kFollow);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " +
           text.error() + "\n");
@@ -170,7 +152,7 @@ int run_gate(const std::vector<std::string>& argv) {
   }
 
   Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement,
-                           read_file);
+                           read_source);
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;

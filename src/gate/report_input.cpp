@@ -40,7 +40,16 @@ bool read_violation(JsonWalk& json, Violation& v) {
     }
     seen |= 1u << index;
     switch (index) {
-      case 0: return json.string(v.file);
+      case 0: {
+        // The system would cut such a name at the NUL, and the gate would
+        // read the suppressions of another file.
+        size_t value_offset = json.offset();
+        if (!json.string(v.file)) return false;
+        if (v.file.find('\0') != std::string::npos) {
+          return json.fail("a file name holds a NUL character", value_offset);
+        }
+        return true;
+      }
       case 1: return read_position(json, "line", v.line);
       case 2: return read_position(json, "col", v.col);
       case 3: return json.string(v.rule);

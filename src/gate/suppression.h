@@ -3,8 +3,10 @@
 //
 //   // tessaron-ignore-next-line raw-global-io-in-component: health check, no data
 //
-// covers the findings of that rule on the next line. The reason after the
-// colon is required. Inside JSX, where a line comment would be text, the
+// covers the findings of that rule on the next line; a list of rules
+// separated by commas covers each of them. The reason after the colon is
+// required. Only real comments count, as the lexer finds them: the same
+// text in a string or a template is not a suppression. Inside JSX, where a line comment would be text, the
 // block forms `{/* tessaron-ignore-next-line RULE: REASON */}` and
 // `/* ... */` are read the same way.
 
@@ -24,8 +26,10 @@ struct Suppression {
   std::string reason;  // trimmed; empty when missing
 };
 
-// Every line of `text` (lines end at LF) that holds nothing but a suppression
-// comment, after leading white space. Lines beyond 32 bits are not read.
+// Every suppression comment of `text` that stands alone on its line (lines
+// end at LF; a byte order mark before the first line counts as white
+// space), one Suppression per rule it names, in the order of the text. A
+// text or a line number beyond 32 bits is not read.
 std::vector<Suppression> find_suppressions(std::string_view text);
 
 }  // namespace tessaron::gate

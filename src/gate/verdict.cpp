@@ -1,7 +1,9 @@
 #include "gate/verdict.h"
 
 #include <algorithm>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace tessaron::gate {
 namespace {
@@ -22,24 +24,39 @@ void apply_suppressions(Verdict& v, const ReadSource& read) {
       first = last;
       continue;
     }
-    for (const Suppression& s : find_suppressions(*text)) {
-      SuppressionNote note{SuppressionNote::kUnmatched, file, s};
-      if (s.rule.empty()) {
-        note.kind = SuppressionNote::kNoRule;
-      } else if (s.reason.empty()) {
-        note.kind = SuppressionNote::kNoReason;
-      } else {
-        bool matched = false;
-        for (size_t i = first; i < last; ++i) {
-          const Violation& x = violations[i];
-          if (x.line == static_cast<uint64_t>(s.line) + 1 && x.rule == s.rule) {
-            v.coverage[i] = Coverage::kSuppressed;
-            matched = true;
-          }
-        }
-        if (matched) continue;
+    std::vector<Suppression> found = find_suppressions(*text);
+    // The suppressions come by line and the violations by line, so both
+    // are walked once: each comment's rules are looked up by name for the
+    // violations on the line after it.
+    size_t at = first;
+    for (size_t group = 0; group < found.size();) {
+      const uint32_t line = found[group].line;
+      size_t group_end = group;
+      while (group_end < found.size() && found[group_end].line == line) ++group_end;
+      std::unordered_map<std::string_view, std::vector<size_t>> by_rule;
+      for (size_t k = group; k < group_end; ++k) {
+        if (!found[k].rule.empty() && !found[k].reason.empty()) by_rule[found[k].rule].push_back(k);
       }
-      v.suppression_notes.push_back(std::move(note));
+      std::vector<bool> matched(group_end - group, false);
+      const uint64_t next = static_cast<uint64_t>(line) + 1;
+      while (at < last && violations[at].line < next) ++at;
+      for (size_t i = at; i < last && violations[i].line == next; ++i) {
+        auto hit = by_rule.find(violations[i].rule);
+        if (hit == by_rule.end()) continue;
+        v.coverage[i] = Coverage::kSuppressed;
+        for (size_t k : hit->second) matched[k - group] = true;
+      }
+      for (size_t k = group; k < group_end; ++k) {
+        if (matched[k - group]) continue;
+        SuppressionNote note{SuppressionNote::kUnmatched, file, found[k]};
+        if (found[k].rule.empty()) {
+          note.kind = SuppressionNote::kNoRule;
+        } else if (found[k].reason.empty()) {
+          note.kind = SuppressionNote::kNoReason;
+        }
+        v.suppression_notes.push_back(std::move(note));
+      }
+      group = group_end;
     }
     v.sources.emplace(file, std::move(text).value());
     first = last;

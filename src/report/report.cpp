@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <exception>
+#include <string_view>
 #include <unistd.h>
 
 #include "common/json_escape.h"
@@ -18,22 +19,55 @@ void append_number(std::string& out, uint64_t value) {
   out.append(digits, end);
 }
 
-void append_violation(std::string& out, const Violation& v) {
+// A violation whose snippet is given as its JSON string (quotes included).
+void append_violation_json_snippet(std::string& out, std::string_view file, uint32_t line, uint32_t col,
+                                   std::string_view rule, std::string_view severity, std::string_view message,
+                                   std::string_view snippet_json) {
   out += "{\"file\":";
-  append_json_string(out, v.file);
+  append_json_string(out, file);
   out += ",\"line\":";
-  append_number(out, v.line);
+  append_number(out, line);
   out += ",\"col\":";
-  append_number(out, v.col);
+  append_number(out, col);
   out += ",\"rule\":";
-  append_json_string(out, v.rule);
+  append_json_string(out, rule);
   out += ",\"severity\":";
-  append_json_string(out, v.severity);
+  append_json_string(out, severity);
   out += ",\"message\":";
-  append_json_string(out, v.message);
+  append_json_string(out, message);
   out += ",\"snippet\":";
-  append_json_string(out, v.snippet);
+  out += snippet_json;
   out += '}';
+}
+
+void append_violation(std::string& out, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                      std::string_view severity, std::string_view message, std::string_view snippet) {
+  out += "{\"file\":";
+  append_json_string(out, file);
+  out += ",\"line\":";
+  append_number(out, line);
+  out += ",\"col\":";
+  append_number(out, col);
+  out += ",\"rule\":";
+  append_json_string(out, rule);
+  out += ",\"severity\":";
+  append_json_string(out, severity);
+  out += ",\"message\":";
+  append_json_string(out, message);
+  out += ",\"snippet\":";
+  append_json_string(out, snippet);
+  out += '}';
+}
+
+void append_tail(std::string& out, uint64_t scanned, const std::vector<std::string>& errors) {
+  out += "],\"scanned\":";
+  append_number(out, scanned);
+  out += ",\"errors\":[";
+  for (size_t i = 0; i < errors.size(); ++i) {
+    if (i) out += ',';
+    append_json_string(out, errors[i]);
+  }
+  out += "]}\n";
 }
 
 std::string build_document(const Report& report) {
@@ -41,21 +75,50 @@ std::string build_document(const Report& report) {
   out += "{\"violations\":[";
   for (size_t i = 0; i < report.violations.size(); ++i) {
     if (i) out += ',';
-    append_violation(out, report.violations[i]);
+    const Violation& v = report.violations[i];
+    append_violation(out, v.file, v.line, v.col, v.rule, v.severity, v.message, v.snippet);
   }
-  out += "],\"scanned\":";
-  append_number(out, report.scanned);
-  out += ",\"errors\":[";
-  for (size_t i = 0; i < report.errors.size(); ++i) {
-    if (i) out += ',';
-    append_json_string(out, report.errors[i]);
-  }
-  out += "]}\n";
+  append_tail(out, report.scanned, report.errors);
   return out;
+}
+
+Status write_fd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{os_error_text(errno)};
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Ok{};
 }
 
 }  // namespace
 
+ReportWriter::ReportWriter(int fd) : fd_(fd) { buffer_ = "{\"violations\":["; }
+
+void ReportWriter::violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                                          std::string_view severity, std::string_view message,
+                                          std::string_view snippet_json) {
+  if (!first_) buffer_ += ',';
+  first_ = false;
+  append_violation_json_snippet(buffer_, file, line, col, rule, severity, message, snippet_json);
+  if (buffer_.size() >= kFlushBytes) flush();
+}
+
+Status ReportWriter::finish(uint64_t scanned, const std::vector<std::string>& errors) {
+  append_tail(buffer_, scanned, errors);
+  flush();
+  return std::move(failure_);
+}
+
+void ReportWriter::flush() {
+  // After a failed write nothing more is written: the report is lost, and
+  // the first cause is what the caller tells.
+  if (failure_.ok()) failure_ = write_fd(fd_, buffer_);
+  buffer_.clear();
+}
 
 std::string render_report(const Report& report) {
   // Building can only fail by running out of memory; the report then says so
@@ -69,20 +132,6 @@ std::string render_report(const Report& report) {
   }
 }
 
-Status print_report(const Report& report) {
-  std::string doc = render_report(report);
-  const char* p = doc.data();
-  size_t left = doc.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{os_error_text(errno)};
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return Ok{};
-}
+Status print_report(const Report& report) { return write_fd(STDOUT_FILENO, render_report(report)); }
 
 }  // namespace tessaron

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -23,6 +24,34 @@ std::string render_report(const Report& report);
 // description of the failed write (e.g. "No space left on device (os error
 // 28)"); the caller decides how to tell the user.
 Status print_report(const Report& report);
+
+// The report document written to a descriptor as it is produced, through a
+// buffer of about kFlushBytes: memory stays that of one violation however
+// long the report. Same bytes as render_report for the same violations.
+class ReportWriter {
+ public:
+  explicit ReportWriter(int fd);
+  ReportWriter(const ReportWriter&) = delete;  // holds the unwritten tail
+  ReportWriter& operator=(const ReportWriter&) = delete;
+
+  // One violation, its snippet given as its JSON string, quotes included
+  // (as append_json_string writes it): a line shared by many violations is
+  // escaped once.
+  void violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                              std::string_view severity, std::string_view message, std::string_view snippet_json);
+  // Writes the rest of the document; the error is the first failed write
+  // (as print_report's), after which nothing more was written.
+  Status finish(uint64_t scanned, const std::vector<std::string>& errors);
+
+ private:
+  static constexpr size_t kFlushBytes = 64 * 1024;
+  void flush();
+
+  int fd_;
+  std::string buffer_;
+  bool first_ = true;
+  Status failure_ = Ok{};
+};
 
 
 }  // namespace tessaron

@@ -49,6 +49,59 @@ TEST(FindSuppressions, ReadsCommentLinesOnly) {
   }
 }
 
+TEST(FindSuppressions, OnlyCommentsTheLexerSeesCount) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<uint32_t, std::string>> found;  // line, rule
+  };
+  const std::string marker = "// tessaron-ignore-next-line r: reason\n";
+  const Case cases[] = {
+      {"inside a template literal", "const t = `\n" + marker + "`;\nfetch(x);\n", {}},
+      {"inside a template after a substitution", "const t = `${a}\n" + marker + "${ {b: 1}.b }`;\n", {}},
+      {"after a template with a substitution", "const t = `${a}`;\n" + marker, {{2, "r"}}},
+      {"inside a string continued over lines", "const s = '\\\n// tessaron-ignore-next-line r: reason\\\n';\n", {}},
+      {"inside a block comment", "/*\n" + marker + "*/\n", {}},
+      {"after a regular expression holding a quote", "const re = /'/;\n" + marker, {{2, "r"}}},
+      {"after a division", "const q = a / b; const r = c / d;\n" + marker, {{2, "r"}}},
+      {"first line after a byte order mark", "\xEF\xBB\xBF" + marker + "fetch(x);\n", {{1, "r"}}},
+      {"after JSX text the lexer cannot read", "const e = <p>Don't\n" + marker + "</p>;\n", {{2, "r"}}},
+      {"in a JSX expression container", "<div>\n  {/* tessaron-ignore-next-line r: jsx */}\n</div>\n",
+       {{2, "r"}}},
+      {"two rules", "// tessaron-ignore-next-line a, b-2 : both\n", {{1, "a"}, {1, "b-2"}}},
+      {"after an unterminated comment", "/* open\n" + marker, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<uint32_t, std::string>> got;
+    for (const Suppression& s : find_suppressions(c.text)) got.emplace_back(s.line, s.rule);
+    EXPECT_EQ(got, c.found);
+  }
+  // A BOM counts in the column, which is in bytes.
+  std::vector<Suppression> bom = find_suppressions("\xEF\xBB\xBF" + marker);
+  ASSERT_EQ(bom.size(), 1u);
+  EXPECT_EQ(bom[0].col, 4u);
+}
+
+TEST(SuppressionVerdict, OneCommentCoversEveryRuleItNames) {
+  const std::string file = "./A.tsx";
+  const std::string text =
+      "// tessaron-ignore-next-line raw-global-io-in-component, raw-db-call-in-component: seeded\n"  // 1
+      "fetch(db.query(x));\n"                                                                     // 2
+      "// tessaron-ignore-next-line raw-global-io-in-component, banned-import-in-component\n"     // 3
+      "fetch(y);\n";                                                                              // 4
+  Report r = report_of({violation(file, 2, 1, "raw-global-io-in-component", "fetch(db.query(x));"),
+                        violation(file, 2, 7, "raw-db-call-in-component", "fetch(db.query(x));"),
+                        violation(file, 4, 1, "raw-global-io-in-component", "fetch(y);")});
+  Verdict v = decide(r, nullptr, false, fake_files({{file, text}}));
+  EXPECT_EQ(v.coverage, (std::vector<Coverage>{Coverage::kSuppressed, Coverage::kSuppressed, Coverage::kNone}));
+  std::vector<std::pair<std::string, SuppressionNote::Kind>> notes;
+  for (const SuppressionNote& n : v.suppression_notes) notes.emplace_back(n.suppression.rule, n.kind);
+  EXPECT_EQ(notes, (std::vector<std::pair<std::string, SuppressionNote::Kind>>{
+                       {"raw-global-io-in-component", SuppressionNote::kNoReason},
+                       {"banned-import-in-component", SuppressionNote::kNoReason}}));
+}
+
 TEST(SuppressionVerdict, MatchedUnmatchedAndReasonless) {
   const std::string file = "./web/components/A.tsx";
   const std::string text =
