@@ -140,6 +140,16 @@ const kExcluded = [
          'a JavaScript early error that TypeScript reports from its checker; tessaron reads `await` there as the operator',
     test: (text) => /\basync\b/.test(text) && /\((?:[^()]*\b)?await\b[^()]*\)\s*(?::[^=]*)?=>/.test(text),
   },
+  {
+    why: '`for (let of x)`: a JavaScript early error (a for-of head may not start with `let`) that TypeScript ' +
+         'reports from its checker',
+    test: (text) => /\bfor\s*\(\s*let\s+of\b/.test(text),
+  },
+  {
+    why: 'a module specifier that is not a string (`import {} from! "m"`, `from<T> "m"`): TypeScript\'s parser ' +
+         'reads any expression there for its recovery and its checker asks for a string',
+    test: (text) => /\bfrom\s*(?:!|<[^<>]*>)\s*['"]/.test(text),
+  },
 ];
 
 function exclusionOf(text, ext) {

@@ -21,7 +21,10 @@ test('the reference verdict follows the extension', () => {
 test('exclusion rules cover only the early errors they name', () => {
   assert.ok(d.exclusionOf('async function f() { (a = await) => a }', '.ts'));
   assert.ok(d.exclusionOf('async function f() { x = (await: T) => 1 }', '.ts'));
-  for (const text of ['x = (a) => await', 'async function f() { await x }', 'x = (public as T);']) {
+  assert.ok(d.exclusionOf('function g() { for (let of a); }', '.ts'));
+  assert.ok(d.exclusionOf('import { x } from<T> "m";', '.ts'));
+  for (const text of ['x = (a) => await', 'async function f() { await x }', 'x = (public as T);',
+                      'for (let x of a);', 'for (let.of of a);', 'import { x } from "m"; f<T>("m");']) {
     assert.strictEqual(d.exclusionOf(text, '.ts'), null, text);
   }
 });
