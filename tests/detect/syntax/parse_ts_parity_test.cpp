@@ -36,6 +36,8 @@ TEST(ParseTsParityTest, ModifierWordsAndAsyncAreNamesWhereTypeScriptSaysSo) {
       {"function f(asserts): asserts is T {}", "(FunctionDeclaration (Binding f) [(Binding asserts)] (TSTypePredicate [asserts (TSTypeReference [T])]) (FunctionBody))"},
       {"function f(x): asserts x is T {}", "(FunctionDeclaration (Binding f) [(Binding x)] (TSTypePredicate asserts [x (TSTypeReference [T])]) (FunctionBody))"},
       {"x = await!", "(ExpressionStatement (AssignmentExpression = x (TSNonNullExpression [await])))"},
+      // `?` and `!` after an object member's name are for the checker to refuse.
+      {"x = { a!, b?: 1 }", "(ExpressionStatement (AssignmentExpression = x (ObjectExpression [(Property shorthand a) (Property b 1)])))"},
       {"class A { static\n readonly x = 1 }", "(ClassDeclaration (Binding A) _ (ClassBody [(PropertyDefinition static readonly x 1)]))"},
   };
   expect_dumps(kCases, kTsKind);
