@@ -144,7 +144,11 @@ Node* Parser::parse_type_operator() {
 Node* Parser::parse_postfix_type() {
   uint32_t start = pos();
   Node* type = parse_primary_type();
-  while (!newline_before() && at(TokenKind::kLBracket) && !failed()) {
+  while (!newline_before() && !failed()) {
+    // `T!`: a JSDoc type, which TypeScript's parser reads anywhere and its
+    // checker refuses outside comments.
+    if (eat(TokenKind::kBang)) continue;
+    if (!at(TokenKind::kLBracket)) break;
     next();
     size_t m = mark();
     push(type);
@@ -180,6 +184,7 @@ Node* Parser::parse_entity_name(uint32_t start) {
 }
 
 Node* Parser::parse_primary_type() {
+  while (at(TokenKind::kBang) && !failed()) next();  // `!T`, the JSDoc type (see parse_postfix_type)
   uint32_t start = pos();
   bool saved = no_conditional_types_;
   switch (kind()) {

@@ -51,6 +51,10 @@ TEST(ParseTsParityTest, TypeArgumentsWhereTypeScriptReadsThem) {
       {"x = a<<T>() => T>(1)", "(ExpressionStatement (AssignmentExpression = x (CallExpression a (TSTypeParameterInstantiation [(TSFunctionType [(TSTypeParameterDeclaration [(TSTypeParameter [(Binding T) _ _])]) (TSTypeReference [T])])]) [1])))"},
       {"let x: Array<<T>() => T>", "(VariableDeclaration let [(VariableDeclarator (TSAnnotated (Binding x) (TSTypeReference [Array (TSTypeParameterInstantiation [(TSFunctionType [(TSTypeParameterDeclaration [(TSTypeParameter [(Binding T) _ _])]) (TSTypeReference [T])])])])) _)])"},
       {"x = a << b", "(ExpressionStatement (AssignmentExpression = x (BinaryExpression << a b)))"},
+      // JSDoc's `T!` and `!T`: read, and refused by TypeScript's checker only.
+      {"let x: T!", "(VariableDeclaration let [(VariableDeclarator (TSAnnotated (Binding x) (TSTypeReference [T])) _)])"},
+      {"let x: !T[] = 1", "(VariableDeclaration let [(VariableDeclarator (TSAnnotated (Binding x) (TSArrayType [(TSTypeReference [T])])) 1)])"},
+      {"x = a as T !== b", "(ExpressionStatement (AssignmentExpression = x (BinaryExpression !== (TSAsExpression [a (TSTypeReference [T])]) b)))"},
       {"function* g() { yield <T>x }", "(FunctionDeclaration generator (Binding g) (FunctionBody [(ExpressionStatement (YieldExpression (TSTypeAssertion [(TSTypeReference [T]) x])))]))"},
   };
   expect_dumps(kCases, kTsKind);

@@ -146,6 +146,17 @@ const kExcluded = [
     test: (text) => /\bfor\s*\(\s*let\s+of\b/.test(text),
   },
   {
+    why: 'a modifier of class members or parameters before a declaration (`export public const x = 1`, ' +
+         '`private module "m" {}`): TypeScript\'s parser takes any modifier before any declaration and its ' +
+         'checker refuses the misplaced ones',
+    test: (text) => /\b(public|private|protected|readonly|static|override|accessor|abstract|async|declare|export)\s+(public|private|protected|readonly|static|override|accessor|abstract|async|declare|const|var|let|function|class|enum|interface|type|namespace|module|global|import|using)\b/.test(text),
+  },
+  {
+    why: 'a declaration list without a name (`const;`, `{ var }`): TypeScript\'s parser reads an empty list and ' +
+         'its checker refuses it',
+    test: (text) => /\b(const|var|let)\s*(;|\}|$)/.test(text),
+  },
+  {
     why: 'a module specifier that is not a string (`import {} from! "m"`, `from<T> "m"`): TypeScript\'s parser ' +
          'reads any expression there for its recovery and its checker asks for a string',
     test: (text) => /\bfrom\s*(?:!|<[^<>]*>)\s*['"]/.test(text),

@@ -23,8 +23,11 @@ test('exclusion rules cover only the early errors they name', () => {
   assert.ok(d.exclusionOf('async function f() { x = (await: T) => 1 }', '.ts'));
   assert.ok(d.exclusionOf('function g() { for (let of a); }', '.ts'));
   assert.ok(d.exclusionOf('import { x } from<T> "m";', '.ts'));
+  assert.ok(d.exclusionOf('export public const x = 1;', '.ts'));
+  assert.ok(d.exclusionOf('{ const }', '.ts'));
   for (const text of ['x = (a) => await', 'async function f() { await x }', 'x = (public as T);',
-                      'for (let x of a);', 'for (let.of of a);', 'import { x } from "m"; f<T>("m");']) {
+                      'for (let x of a);', 'for (let.of of a);', 'import { x } from "m"; f<T>("m");',
+                      'const x = 1;', 'x = (public as T);']) {
     assert.strictEqual(d.exclusionOf(text, '.ts'), null, text);
   }
 });
