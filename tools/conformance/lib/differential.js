@@ -149,7 +149,14 @@ const kExcluded = [
     why: 'a modifier of class members or parameters before a declaration (`export public const x = 1`, ' +
          '`private module "m" {}`): TypeScript\'s parser takes any modifier before any declaration and its ' +
          'checker refuses the misplaced ones',
-    test: (text) => /\b(public|private|protected|readonly|static|override|accessor|abstract|async|declare|export)\s+(public|private|protected|readonly|static|override|accessor|abstract|async|declare|const|var|let|function|class|enum|interface|type|namespace|module|global|import|using)\b/.test(text),
+    test: (text) => {
+      // The misplaced modifiers (with others after them), then a declaration
+      // keyword that is not a member's name (`private type: T`).
+      const mods = '(?:public|private|protected|readonly|static|override|accessor|abstract|async|declare)';
+      const decl = '(?:const|var|let|function|class|enum|interface|type|namespace|module|global|import|using)\\b(?!\\s*[:?(=;!<,)])';
+      return new RegExp('\\b(?:(?:public|private|protected|readonly|static|override|accessor)(?:\\s+' + mods + ')*\\s+' +
+                        decl + '|abstract\\s+(?!class\\b)' + decl + '|async\\s+(?!function\\b)' + decl + ')').test(text);
+    },
   },
   {
     why: 'a declaration list without a name (`const;`, `{ var }`): TypeScript\'s parser reads an empty list and ' +

@@ -27,7 +27,8 @@ test('exclusion rules cover only the early errors they name', () => {
   assert.ok(d.exclusionOf('{ const }', '.ts'));
   for (const text of ['x = (a) => await', 'async function f() { await x }', 'x = (public as T);',
                       'for (let x of a);', 'for (let.of of a);', 'import { x } from "m"; f<T>("m");',
-                      'const x = 1;', 'x = (public as T);']) {
+                      'const x = 1;', 'x = (public as T);', 'class A { private readonly type: T; }',
+                      'class A { public static x = 1; }', 'abstract class A {}']) {
     assert.strictEqual(d.exclusionOf(text, '.ts'), null, text);
   }
 });
