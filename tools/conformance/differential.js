@@ -126,7 +126,9 @@ async function main() {
   const gridCount = cases.length;
   cases.push(...mutationCases(opts));
 
-  const dir = opts.keep || fs.mkdtempSync(path.join(os.tmpdir(), 'tessaron-diff-'));
+  // Tens of thousands of small files: in memory where the system has it.
+  const tmp = fs.existsSync('/dev/shm') ? '/dev/shm' : os.tmpdir();
+  const dir = opts.keep || fs.mkdtempSync(path.join(tmp, 'tessaron-diff-'));
   fs.mkdirSync(dir, { recursive: true });
   const accepted = [];
   cases.forEach((c, i) => {
@@ -176,6 +178,7 @@ async function main() {
     for (const [key, n] of [...shown].sort((a, b) => b[1] - a[1])) process.stdout.write(`  ${n}× ${key}\n`);
   }
   if (!opts.keep) fs.rmSync(dir, { recursive: true, force: true });
+  process.stdout.write(`differential: done in ${((Date.now() - started) / 1000).toFixed(1)} s\n`);
   process.exitCode = failures.length ? 1 : 0;
 }
 

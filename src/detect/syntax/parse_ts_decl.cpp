@@ -236,6 +236,9 @@ Node* Parser::parse_heritage() {
   uint32_t start = pos();
   size_t m = mark();
   push(parse_entity_name(start));
+  // TypeScript's parser reads an expression here (`extends A!`); its
+  // checker asks for a name.
+  eat(TokenKind::kBang);
   if (at_type_arguments()) push(parse_type_arguments());
   return ts_node(NodeKind::kTSInterfaceHeritage, start, m);
 }

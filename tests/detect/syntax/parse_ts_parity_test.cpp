@@ -55,6 +55,7 @@ TEST(ParseTsParityTest, TypeArgumentsWhereTypeScriptReadsThem) {
       {"let x: T!", "(VariableDeclaration let [(VariableDeclarator (TSAnnotated (Binding x) (TSTypeReference [T])) _)])"},
       {"let x: !T[] = 1", "(VariableDeclaration let [(VariableDeclarator (TSAnnotated (Binding x) (TSArrayType [(TSTypeReference [T])])) 1)])"},
       {"x = a as T !== b", "(ExpressionStatement (AssignmentExpression = x (BinaryExpression !== (TSAsExpression [a (TSTypeReference [T])]) b)))"},
+      {"interface I extends A!, B {}", "(TSInterfaceDeclaration [(Binding I) _ (TSInterfaceHeritage [A]) (TSInterfaceHeritage [B]) (TSInterfaceBody)])"},
       {"function* g() { yield <T>x }", "(FunctionDeclaration generator (Binding g) (FunctionBody [(ExpressionStatement (YieldExpression (TSTypeAssertion [(TSTypeReference [T]) x])))]))"},
   };
   expect_dumps(kCases, kTsKind);

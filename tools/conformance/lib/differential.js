@@ -164,6 +164,11 @@ const kExcluded = [
     test: (text) => /\b(const|var|let)\s*(;|\}|$)/.test(text),
   },
   {
+    why: 'a line break before `=>` (`(a` then a new line and `=> a)`): a JavaScript syntax error that TypeScript\'s parser does not ' +
+         'report (Babel does)',
+    test: (text) => /\n\s*=>/.test(text),
+  },
+  {
     why: 'a module specifier that is not a string (`import {} from! "m"`, `from<T> "m"`): TypeScript\'s parser ' +
          'reads any expression there for its recovery and its checker asks for a string',
     test: (text) => /\bfrom\s*(?:!|<[^<>]*>)\s*['"]/.test(text),
