@@ -38,6 +38,9 @@ TEST(ParseTsParityTest, ModifierWordsAndAsyncAreNamesWhereTypeScriptSaysSo) {
       {"x = await!", "(ExpressionStatement (AssignmentExpression = x (TSNonNullExpression [await])))"},
       // `?` and `!` after an object member's name are for the checker to refuse.
       {"x = { a!, b?: 1 }", "(ExpressionStatement (AssignmentExpression = x (ObjectExpression [(Property shorthand a) (Property b 1)])))"},
+      // `defer` before an import clause is its phase, else a default import.
+      {"import defer * as ns from 'm'", "(ImportDeclaration [(ImportNamespaceSpecifier (Binding ns))] \"m\")"},
+      {"import defer from 'm'", "(ImportDeclaration [(ImportDefaultSpecifier (Binding defer))] \"m\")"},
       {"class A { static\n readonly x = 1 }", "(ClassDeclaration (Binding A) _ (ClassBody [(PropertyDefinition static readonly x 1)]))"},
   };
   expect_dumps(kCases, kTsKind);

@@ -169,6 +169,11 @@ const kExcluded = [
     test: (text) => /\n\s*=>/.test(text),
   },
   {
+    why: 'an interface extending something else than a name (`interface I extends (A) {}`): TypeScript\'s parser ' +
+         'reads an expression there and its checker asks for a name',
+    test: (text) => /\binterface\s[^{]*\bextends\b[^{]*\(/.test(text),
+  },
+  {
     why: 'a module specifier that is not a string (`import {} from! "m"`, `from<T> "m"`): TypeScript\'s parser ' +
          'reads any expression there for its recovery and its checker asks for a string',
     test: (text) => /\bfrom\s*(?:!|<[^<>]*>)\s*['"]/.test(text),
