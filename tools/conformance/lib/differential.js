@@ -169,9 +169,14 @@ const kExcluded = [
     test: (text) => /\n\s*=>/.test(text),
   },
   {
-    why: 'an interface extending something else than a name (`interface I extends (A) {}`): TypeScript\'s parser ' +
-         'reads an expression there and its checker asks for a name',
-    test: (text) => /\binterface\s[^{]*\bextends\b[^{]*\(/.test(text),
+    why: 'an interface extending, or a class implementing, something else than a name (`interface I extends (A) {}`, ' +
+         '`class A implements (B) {}`): TypeScript\'s parser reads an expression there and its checker asks for a name',
+    test: (text) => /\binterface\s[^{]*\bextends\b[^{]*\(/.test(text) || /\bimplements\b[^{]*\(/.test(text),
+  },
+  {
+    why: '`yield x` outside a generator: TypeScript\'s parser reads a yield expression wherever a word or a literal ' +
+         'follows on the line, and its checker refuses it',
+    test: (text) => /\byield[ \t]+[\w$'"`]/.test(text) && !/\bfunction\s*\*|\*\s*[\w$]+\s*\(/.test(text),
   },
   {
     why: 'a module specifier that is not a string (`import {} from! "m"`, `from<T> "m"`): TypeScript\'s parser ' +

@@ -25,10 +25,13 @@ test('exclusion rules cover only the early errors they name', () => {
   assert.ok(d.exclusionOf('import { x } from<T> "m";', '.ts'));
   assert.ok(d.exclusionOf('export public const x = 1;', '.ts'));
   assert.ok(d.exclusionOf('{ const }', '.ts'));
+  assert.ok(d.exclusionOf('class A implements (B) {}', '.ts'));
+  assert.ok(d.exclusionOf('f(() => { yield x })', '.tsx'));
   for (const text of ['x = (a) => await', 'async function f() { await x }', 'x = (public as T);',
                       'for (let x of a);', 'for (let.of of a);', 'import { x } from "m"; f<T>("m");',
                       'const x = 1;', 'x = (public as T);', 'class A { private readonly type: T; }',
-                      'class A { public static x = 1; }', 'abstract class A {}']) {
+                      'class A { public static x = 1; }', 'abstract class A {}', 'class A extends (B) {}',
+                      'function* g() { yield x }']) {
     assert.strictEqual(d.exclusionOf(text, '.ts'), null, text);
   }
 });
