@@ -642,7 +642,12 @@ void Lexer::rescan_as_regex() {
   ++p;  // closing '/'
   uint32_t flags_start = p;
   while (p < size_ && chars::is_id_part_ascii(static_cast<unsigned char>(src_[p]))) ++p;
-  if (p < size_ && (static_cast<unsigned char>(src_[p]) >= 0x80 || src_[p] == '\\')) {
+  if (p < size_ && static_cast<unsigned char>(src_[p]) >= 0x80) {
+    // Only a letter continues the flags: white space ends them (`/a/\u00a0`).
+    uint32_t len = 0;
+    int32_t cp = chars::decode_utf8(src_ + p, src_ + size_, len);
+    if (cp < 0 || chars::is_unicode_id_char(cp)) return fail(p, msg::kBadRegexFlags);
+  } else if (p < size_ && src_[p] == '\\') {
     return fail(p, msg::kBadRegexFlags);
   }
   // Flags: each of d g i m s u v y at most once, not u and v together.

@@ -47,6 +47,13 @@ class Lexer {
   // The current token starts with `>` (`>>`, `>>>`, `>=`, `>>=`, `>>>=`):
   // makes it the single `>`, so that a type argument list can close on it;
   // scanning resumes at the byte after that `>`.
+  // At `<<` (or `<<=`): makes it the single `<`, so that a type argument
+  // list can open on it (`f<<T>(a: T) => T>()`).
+  void split_less() {
+    s_.token.kind = TokenKind::kLt;
+    s_.token.end = s_.token.start + 1;
+    s_.pos = s_.token.end;
+  }
   void split_greater() {
     s_.token.kind = TokenKind::kGt;
     s_.token.end = s_.token.start + 1;

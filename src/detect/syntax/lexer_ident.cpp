@@ -206,8 +206,9 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
   }
   std::string_view raw(src_ + start, pos - start);
   if (!escaped) {
+    // A keyword stopped by non-ASCII white space (`const\u00a0x`).
     s_.token.value = raw;
-    set_token(TokenKind::kIdentifier, pos);
+    set_token(raw.size() >= 2 && raw.size() <= 10 ? keyword_kind(raw) : TokenKind::kIdentifier, pos);
     return;
   }
   // Decode into the arena: a decoded name is never longer than its spelling.

@@ -77,8 +77,8 @@ bool Parser::starts_expression(TokenKind k) const {
     case TokenKind::kDelete:
     case TokenKind::kAt:
       return true;
-    case TokenKind::kLt:
-      return kind_.jsx;
+    case TokenKind::kLt:  // JSX, or a TypeScript assertion (`yield <T>x`)
+      return kind_.jsx || ts_;
     default:
       return false;
   }
@@ -278,7 +278,6 @@ bool Parser::await_is_operator() {
     case TokenKind::kString:
     case TokenKind::kNumber:
     case TokenKind::kBigInt:
-    case TokenKind::kLBrace:
     case TokenKind::kThis:
     case TokenKind::kNull:
     case TokenKind::kTrue:
@@ -291,9 +290,13 @@ bool Parser::await_is_operator() {
     case TokenKind::kTypeof:
     case TokenKind::kVoid:
     case TokenKind::kDelete:
+      return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
+    case TokenKind::kLBrace:
     case TokenKind::kBang:
     case TokenKind::kTilde:
-      return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
+      // TypeScript takes only a word or a literal for an operand here
+      // (`await!` asserts a name).
+      return !ts_;
     default:
       return false;
   }
@@ -363,6 +366,7 @@ Node* Parser::parse_unary() {
       expr = parse_call_tail(expr, start, false);
       break;
     case TokenKind::kLt:
+    case TokenKind::kShl:
     case TokenKind::kBang:
       // Type arguments and the non-null assertion.
       if (ts_) expr = parse_call_tail(expr, start, false);
@@ -405,11 +409,11 @@ Node* Parser::parse_call_tail(Node* expr, uint32_t start, bool no_call) {
         }
         chain = true;
         next();
-        if (at(TokenKind::kLParen) || (ts_ && at(TokenKind::kLt))) {
+        if (at(TokenKind::kLParen) || (ts_ && at_type_arguments())) {
           auto* c = make<CallExpression>(NodeKind::kCallExpression, start);
           c->flags |= node_flags::kOptional;
           c->callee = expr;
-          if (at(TokenKind::kLt)) c->type_arguments = parse_type_arguments();
+          if (at_type_arguments()) c->type_arguments = parse_type_arguments();
           c->arguments = parse_arguments();
           expr = finish(c);
         } else {
@@ -474,6 +478,7 @@ Node* Parser::parse_call_tail(Node* expr, uint32_t start, bool no_call) {
         expr = ts_node(NodeKind::kTSNonNullExpression, start, m);
         break;
       }
+      case TokenKind::kShl:
       case TokenKind::kLt: {
         if (!ts_) goto done;
         Node* args = try_type_arguments_in_expression();
@@ -622,8 +627,10 @@ Node* Parser::parse_async_primary() {
   if (at(TokenKind::kFunction) && !newline_before()) {
     return parse_function(start, NodeKind::kFunctionExpression, true, true);
   }
-  if (at(TokenKind::kIdentifier) && !newline_before()) {
-    // async x => ...
+  if (at(TokenKind::kIdentifier) && !newline_before() &&
+      (!ts_ || (peek().kind == TokenKind::kArrow && !(peek().flags & token_flags::kNewlineBefore)))) {
+    // async x => ...; in TypeScript only before `=>`, as `async as T` and
+    // `async satisfies T` use async as a name.
     Node* param = parse_identifier_reference();
     if (!at(TokenKind::kArrow) || newline_before()) {
       fail_unexpected();

@@ -244,11 +244,19 @@ NodeList Parser::parse_decorators() {
         }
         expr = finish(mem);
       }
+      // TypeScript: `@dec<T>()`, and `@dec<T>` alone as an instantiation.
+      Node* type_arguments = ts_ && at_type_arguments() ? try_type_arguments_in_expression() : nullptr;
       if (at(TokenKind::kLParen)) {
         auto* c = make<CallExpression>(NodeKind::kCallExpression, expr_start);
         c->callee = expr;
+        c->type_arguments = type_arguments;
         c->arguments = parse_arguments();
         expr = finish(c);
+      } else if (type_arguments != nullptr) {
+        size_t tm = mark();
+        push(expr);
+        push(type_arguments);
+        expr = ts_node(NodeKind::kTSInstantiationExpression, expr_start, tm);
       }
     }
     d->expression = expr;
@@ -281,7 +289,7 @@ Node* Parser::parse_class(uint32_t start, NodeKind k, NodeList decorators, bool 
       auto* inst = static_cast<TSNode*>(super_class);
       super_class = inst->children[0];
       cls->super_type_arguments = inst->children[1];
-    } else if (ts_ && at(TokenKind::kLt)) {
+    } else if (ts_ && at_type_arguments()) {
       cls->super_type_arguments = parse_type_arguments();
     }
     cls->super_class = super_class;
@@ -324,7 +332,8 @@ Node* Parser::parse_class_member() {
   if (at(TokenKind::kAt)) decorators = parse_decorators();
   uint32_t flags = 0;
   if (ts_) {
-    // TypeScript's modifiers, each followed on its line by a member name.
+    // TypeScript's modifiers, each followed on its line by a member name
+    // (`static` alone may end its line, as in JavaScript).
     while (at(TokenKind::kIdentifier) && !(tok().flags & token_flags::kEscaped) && !failed()) {
       std::string_view w = tok().value;
       uint32_t bit = w == "public"      ? node_flags::kPublic
@@ -339,7 +348,7 @@ Node* Parser::parse_class_member() {
       if (bit == 0) break;
       Checkpoint before = checkpoint();
       next();
-      if (newline_before() || !(at_property_key_start() || at(TokenKind::kStar))) {
+      if ((newline_before() && bit != node_flags::kStatic) || !(at_property_key_start() || at(TokenKind::kStar))) {
         rewind(before);
         break;
       }

@@ -188,7 +188,7 @@ Node* Parser::parse_jsx_element(uint32_t start, JsxAfter after) {
   auto* el = make<JSXElement>(NodeKind::kJSXElement, start);
   auto* opening = make<JSXOpeningElement>(NodeKind::kJSXOpeningElement, start);
   opening->name = parse_jsx_element_name();
-  if (ts_ && at(TokenKind::kLt)) opening->type_arguments = parse_type_arguments(true);
+  if (ts_ && at_type_arguments()) opening->type_arguments = parse_type_arguments(true);
   size_t attrs = mark();
   while (!failed()) {
     if (at(TokenKind::kLBrace)) {

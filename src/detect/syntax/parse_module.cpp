@@ -137,6 +137,9 @@ Node* Parser::parse_import_declaration(uint32_t start, bool top_level) {
   next();  // import
   uint32_t type_only = 0;
   if (ts_) {
+    // The evaluation phase of `import defer * as ns from "m"` (TypeScript
+    // 5.9), told from a default import named defer the way `type` is.
+    if (at_word("defer") && import_type_is_modifier()) next();
     if (at_word("type") && import_type_is_modifier()) {
       next();
       type_only = node_flags::kTypeOnly;

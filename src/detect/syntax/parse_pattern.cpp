@@ -153,6 +153,9 @@ Node* Parser::parse_object_literal() {
       Node* key = parse_property_key(p->flags, false);
       p->key = key;
       p->op = static_cast<uint8_t>(pk);
+      // TypeScript's parser reads `a?` and `a!` after a member's name (its
+      // checker refuses them), so the member goes on.
+      if (ts_ && (at(TokenKind::kQuestion) || at(TokenKind::kBang))) next();
       if (at(TokenKind::kLParen) || (ts_ && at(TokenKind::kLt)) || is_async || is_generator ||
           pk != PropertyKind::kInit) {
         if (pk == PropertyKind::kInit) p->flags |= node_flags::kMethod;

@@ -7,8 +7,11 @@
 namespace tessaron {
 
 namespace {
-bool is_parameter_modifier(std::string_view w) {
-  return w == "public" || w == "private" || w == "protected" || w == "readonly" || w == "override";
+// The words TypeScript takes for modifiers that lex as identifiers
+// (`isModifierKind` without the reserved words and `async`).
+bool is_modifier_identifier(std::string_view w) {
+  return w == "public" || w == "private" || w == "protected" || w == "readonly" || w == "override" ||
+         w == "static" || w == "abstract" || w == "declare" || w == "accessor" || w == "out";
 }
 }  // namespace
 
@@ -28,10 +31,12 @@ Parser::ArrowGuess Parser::guess_ts_arrow() {
   } else if (at(TokenKind::kEllipsis)) {
     guess = ArrowGuess::kYes;
   } else if (at(TokenKind::kIdentifier) || at(TokenKind::kThis)) {
-    bool modifier = at(TokenKind::kIdentifier) && is_parameter_modifier(tok().value);
+    bool modifier = at(TokenKind::kIdentifier) && is_modifier_identifier(tok().value);
     next();
-    if (modifier && (at(TokenKind::kIdentifier) || at(TokenKind::kLBrace) || at(TokenKind::kLBracket)) &&
-        !newline_before()) {
+    if (modifier && at(TokenKind::kIdentifier)) {
+      // `(public x` starts parameters, but `(public as T)` is an expression.
+      guess = at_word("as") ? ArrowGuess::kNo : ArrowGuess::kYes;
+    } else if (modifier && (at(TokenKind::kLBrace) || at(TokenKind::kLBracket)) && !newline_before()) {
       guess = ArrowGuess::kYes;
     } else if (at(TokenKind::kColon)) {
       guess = ArrowGuess::kYes;
@@ -76,13 +81,13 @@ Node* Parser::parse_ts_arrow(uint32_t start, bool is_async, Node* type_parameter
 
 Node* Parser::try_ts_arrow(uint32_t start, bool is_async) {
   uint32_t offset = pos();
-  if (trial_failed_at(offset)) return nullptr;
+  if (trial_failed_at(offset, Trial::kArrow)) return nullptr;
   Checkpoint before = checkpoint();
   Node* type_parameters = at(TokenKind::kLt) ? parse_type_parameters() : nullptr;
   Node* fn = failed() ? nullptr : parse_ts_arrow(start, is_async, type_parameters);
   if (!failed()) return fn;
   rewind(before);
-  failed_trials_.insert(offset);
+  note_failed_trial(offset, Trial::kArrow);
   return nullptr;
 }
 
@@ -231,7 +236,10 @@ Node* Parser::parse_heritage() {
   uint32_t start = pos();
   size_t m = mark();
   push(parse_entity_name(start));
-  if (at(TokenKind::kLt)) push(parse_type_arguments());
+  // TypeScript's parser reads an expression here (`extends A!`); its
+  // checker asks for a name.
+  eat(TokenKind::kBang);
+  if (at_type_arguments()) push(parse_type_arguments());
   return ts_node(NodeKind::kTSInterfaceHeritage, start, m);
 }
 

@@ -144,7 +144,11 @@ Node* Parser::parse_type_operator() {
 Node* Parser::parse_postfix_type() {
   uint32_t start = pos();
   Node* type = parse_primary_type();
-  while (!newline_before() && at(TokenKind::kLBracket) && !failed()) {
+  while (!newline_before() && !failed()) {
+    // `T!`: a JSDoc type, which TypeScript's parser reads anywhere and its
+    // checker refuses outside comments.
+    if (eat(TokenKind::kBang)) continue;
+    if (!at(TokenKind::kLBracket)) break;
     next();
     size_t m = mark();
     push(type);
@@ -180,6 +184,7 @@ Node* Parser::parse_entity_name(uint32_t start) {
 }
 
 Node* Parser::parse_primary_type() {
+  while (at(TokenKind::kBang) && !failed()) next();  // `!T`, the JSDoc type (see parse_postfix_type)
   uint32_t start = pos();
   bool saved = no_conditional_types_;
   switch (kind()) {
@@ -258,7 +263,7 @@ Node* Parser::parse_primary_type() {
   }
   size_t m = mark();
   push(parse_entity_name(start));
-  if (at(TokenKind::kLt) && !newline_before()) push(parse_type_arguments());
+  if (at_type_arguments() && !newline_before()) push(parse_type_arguments());
   return ts_node(NodeKind::kTSTypeReference, start, m);
 }
 
@@ -286,7 +291,7 @@ Node* Parser::parse_type_query() {
   } else {
     push(parse_entity_name(pos()));
   }
-  if (at(TokenKind::kLt) && !newline_before()) push(parse_type_arguments());
+  if (at_type_arguments() && !newline_before()) push(parse_type_arguments());
   return ts_node(NodeKind::kTSTypeQuery, start, m);
 }
 
@@ -302,7 +307,7 @@ Node* Parser::parse_import_type() {
   }
   expect(TokenKind::kRParen);
   if (eat(TokenKind::kDot)) push(parse_entity_name(pos()));
-  if (at(TokenKind::kLt) && !newline_before()) push(parse_type_arguments());
+  if (at_type_arguments() && !newline_before()) push(parse_type_arguments());
   return ts_node(NodeKind::kTSImportType, start, m);
 }
 
@@ -326,8 +331,20 @@ bool Parser::at_function_type_start() {
   } else {
     bool name = false;
     if (at(TokenKind::kIdentifier) || at(TokenKind::kThis)) {
-      if (at(TokenKind::kIdentifier) && is_modifier_word(tok().value)) next();
-      if (at(TokenKind::kIdentifier) || at(TokenKind::kThis)) {
+      // A modifier only when something it can modify follows
+      // (`(readonly: boolean) => void` names a parameter readonly).
+      if (at(TokenKind::kIdentifier) && is_modifier_word(tok().value)) {
+        Token t = peek();
+        if (t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kThis || t.kind == TokenKind::kLBracket ||
+            t.kind == TokenKind::kLBrace) {
+          next();
+          if (at(TokenKind::kLBracket) || at(TokenKind::kLBrace)) {
+            parse_binding_target();
+            name = !failed();
+          }
+        }
+      }
+      if (!name && (at(TokenKind::kIdentifier) || at(TokenKind::kThis))) {
         next();
         name = true;
       }
@@ -375,9 +392,11 @@ Node* Parser::parse_return_type() {
   uint32_t start = pos();
   if (at(TokenKind::kIdentifier)) {
     Token t = peek();
-    bool asserts = at_word("asserts") && !(t.flags & token_flags::kNewlineBefore) &&
-                   (t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kThis);
+    // `x is T` first, as TypeScript tries it: `asserts is T` is about a
+    // parameter named asserts.
     bool is = t.kind == TokenKind::kIdentifier && t.value == "is" && !(t.flags & token_flags::kNewlineBefore);
+    bool asserts = !is && at_word("asserts") && !(t.flags & token_flags::kNewlineBefore) &&
+                   (t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kThis);
     if (asserts || is) {
       size_t m = mark();
       if (asserts) next();
@@ -480,11 +499,11 @@ bool Parser::at_index_signature() {
   if (at(TokenKind::kEllipsis) || at(TokenKind::kRBracket)) {
     result = true;
   } else if (at(TokenKind::kIdentifier)) {
-    if (is_modifier_word(tok().value)) {
-      next();
-      result = at(TokenKind::kIdentifier);
+    bool modifier = is_modifier_word(tok().value);
+    next();
+    if (modifier && at(TokenKind::kIdentifier)) {
+      result = true;
     } else {
-      next();
       if (at(TokenKind::kColon) || at(TokenKind::kComma)) {
         result = true;
       } else if (at(TokenKind::kQuestion)) {
@@ -669,6 +688,7 @@ Node* Parser::parse_type_parameters() {
 
 Node* Parser::parse_type_arguments(bool in_jsx_tag) {
   uint32_t start = pos();
+  if (at(TokenKind::kShl)) lexer_.split_less();
   next();  // <
   bool saved = no_conditional_types_;
   no_conditional_types_ = false;
@@ -727,12 +747,12 @@ bool Parser::can_follow_type_arguments() {
 
 Node* Parser::try_type_arguments_in_expression() {
   uint32_t start = pos();
-  if (trial_failed_at(start)) return nullptr;
+  if (trial_failed_at(start, Trial::kTypeArguments)) return nullptr;
   Checkpoint before = checkpoint();
   Node* args = parse_type_arguments();
   if (!failed() && can_follow_type_arguments()) return args;
   rewind(before);
-  failed_trials_.insert(start);
+  note_failed_trial(start, Trial::kTypeArguments);
   return nullptr;
 }
 

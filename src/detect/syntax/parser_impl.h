@@ -379,6 +379,9 @@ class Parser {
   Node* parse_type_parameters();  // at `<`
   // At `<`; `in_jsx_tag` (the arguments of a TSX element's name) scans
   // the token after the `>` as tag contents.
+  // `<<` opens a type argument list too, when its first argument is a
+  // generic function type: `Array<<T>(a: T) => T>`.
+  bool at_type_arguments() const { return at(TokenKind::kLt) || at(TokenKind::kShl); }
   Node* parse_type_arguments(bool in_jsx_tag = false);
   // Type arguments after an expression, kept only when the token after the
   // `>` allows them (else the `<` is a comparison); null when not kept.
@@ -449,9 +452,13 @@ class Parser {
   // takes a return type only if a `:` follows it (`a ? (b): T => c : d`).
   uint32_t no_return_type_at_ = UINT32_MAX;
   // Offsets of `(` and `<` where a TypeScript trial parse failed: never
-  // tried twice, so nested trials cannot take exponential time.
-  std::unordered_set<uint32_t> failed_trials_;
-  bool trial_failed_at(uint32_t offset) const { return failed_trials_.count(offset) != 0; }
+  // tried twice, so nested trials cannot take exponential time. An arrow
+  // and a type argument list are separate trials at one `<` (`async<T>;`).
+  enum class Trial : uint8_t { kArrow, kTypeArguments };
+  std::unordered_set<uint64_t> failed_trials_;
+  static uint64_t trial_key(uint32_t offset, Trial t) { return (uint64_t{offset} << 1) | static_cast<uint64_t>(t); }
+  bool trial_failed_at(uint32_t offset, Trial t) const { return failed_trials_.count(trial_key(offset, t)) != 0; }
+  void note_failed_trial(uint32_t offset, Trial t) { failed_trials_.insert(trial_key(offset, t)); }
   bool in_derived_class_ = false;
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it
