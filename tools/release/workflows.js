@@ -16,6 +16,10 @@
 //     left out of artifacts, a cache saved by one run is restored in the
 //     next). Prints one JSON line: each job's result, annotations, summary
 //     and uploaded SARIF. npm installs from the registry in the environment.
+//   node workflows.js check BIN_DIR OUT_DIR
+//     runs both docs/ci examples on fixture repositories and compares what
+//     their jobs did with the same commands run directly with BIN_DIR's
+//     programs.
 
 const fs = require('fs');
 const path = require('path');
@@ -253,6 +257,7 @@ class Runner {
       sarif: [],
       log: '',
       saves: [],
+      cacheHits: 0,
     };
     const ctx = {
       env: { ...(wf.env || {}) },
@@ -274,6 +279,7 @@ class Runner {
     result.annotations = state.annotations;
     result.summary = state.summary;
     result.sarif = state.sarif;
+    result.cacheHits = state.cacheHits;
     result.steps = Object.fromEntries(
       Object.entries(ctx.steps).map(([k, v]) => [k, { outcome: v.outcome, outputs: v.outputs }]),
     );
@@ -364,17 +370,26 @@ class Runner {
       copyTree(state.template, ws);
       return { outcome: 'success', outputs: {} };
     }
-    if (ref === 'actions/cache@v4') {
-      const key = withs.key.replace(/[^\w.-]/g, '_');
-      const saved = path.join(this.cache, key);
+    if (/^actions\/cache(\/restore|\/save)?@v4$/.test(ref)) {
+      const saved = path.join(this.cache, withs.key.replace(/[^\w.-]/g, '_'));
       const target = path.resolve(ws, withs.path);
+      const save = () => {
+        // A key is written once; a later save of it is refused with a warning.
+        if (!fs.existsSync(saved) && fs.existsSync(target)) copyTree(target, saved);
+      };
+      if (ref.startsWith('actions/cache/save')) {
+        save();
+        return { outcome: 'success', outputs: {} };
+      }
       if (fs.existsSync(saved)) {
         copyTree(saved, target);
+        state.cacheHits++;
         return { outcome: 'success', outputs: { 'cache-hit': 'true' } };
       }
-      state.saves.push(() => {  // the action's post step, at the end of a job
-        if (!ctx.__failed && fs.existsSync(target)) copyTree(target, saved);
-      });
+      if (ref === 'actions/cache@v4') {
+        // Its post step, at the end of the job, saves only after a success.
+        state.saves.push(() => ctx.__failed || save());
+      }
       return { outcome: 'success', outputs: { 'cache-hit': '' } };
     }
     if (ref === 'actions/upload-artifact@v4') {
@@ -521,8 +536,95 @@ async function lint() {
   console.log('workflows: lint passed');
 }
 
+// ---- the examples run on fixture repositories -----------------------------
+
+// The examples' runs against the same commands run directly with the
+// release's programs (BIN_DIR): job results, annotations, SARIF and cache.
+function check(bin, out) {
+  const app = path.join(__dirname, 'fixture-app', 'src');
+  let failures = 0;
+  const report = (ok, what, detail) => {
+    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}${!ok && detail ? ': ' + detail : ''}`);
+    if (!ok) failures++;
+  };
+  const direct = (cwd, line) => {
+    const r = spawnSync('bash', ['-c', line], {
+      cwd,
+      encoding: 'utf8',
+      env: { ...process.env, T: path.join(bin, 'tessaron'), G: path.join(bin, 'tessaron-gate') },
+    });
+    return { status: r.status, stdout: r.stdout };
+  };
+  const annotations = (text) => text.split('\n').filter((l) => /^::(error|warning|notice)[ :]/.test(l));
+  const runner = (name) => new Runner(path.join(out, 'runs', name));
+  fs.rmSync(out, { recursive: true, force: true });
+
+  // One job, roots: web.
+  const single = path.join(out, 'repos', 'single');
+  fs.cpSync(app, path.join(single, 'web', 'src'), { recursive: true });
+  const workflow = path.join(kRoot, 'docs', 'ci', 'github-actions.yml');
+  const want = direct(single, '$T web | $G --format github');
+  const wantSarif = JSON.parse(direct(single, '$T web | $G --format sarif').stdout).runs[0].results.length;
+  for (const pass of ['first run', 'second run (cache)']) {
+    const job = runner(`single-${pass.split(' ')[0]}`).runWorkflow(workflow, single).tessaron.runs[0];
+    report(job.result === 'failure' && want.status === 1, `github-actions.yml ${pass}: the job fails on new violations`, job.result);
+    report(
+      JSON.stringify(job.annotations) === JSON.stringify(annotations(want.stdout)),
+      `github-actions.yml ${pass}: the annotations are the gate's (${job.annotations.length})`,
+      job.log,
+    );
+    report(
+      job.sarif.length === 1 && job.sarif[0].results === wantSarif,
+      `github-actions.yml ${pass}: SARIF uploaded although the gate failed (${wantSarif} results)`,
+      JSON.stringify(job.sarif),
+    );
+    report(/gate failed: \d+ new violation/.test(job.summary), `github-actions.yml ${pass}: step summary`, job.summary);
+    report(job.cacheHits === (pass === 'first run' ? 0 : 1), `github-actions.yml ${pass}: cache hits ${job.cacheHits}`);
+  }
+  direct(single, '$T web | $G --update-baseline .tessaron-baseline.json');
+  const baselined = direct(single, '$T web | $G --format github --baseline .tessaron-baseline.json');
+  const job = runner('single-baseline').runWorkflow(workflow, single).tessaron.runs[0];
+  report(
+    job.result === 'success' && baselined.status === 0 &&
+      JSON.stringify(job.annotations) === JSON.stringify(annotations(baselined.stdout)),
+    'github-actions.yml with a committed baseline: the job passes',
+    job.log || job.result,
+  );
+
+  // The monorepo: three shards and the job that gates them together.
+  const mono = path.join(out, 'repos', 'monorepo');
+  const roots = ['apps/web', 'apps/admin', 'packages/ui', 'packages/design-system', 'packages/forms', 'packages/charts'];
+  for (const r of roots) fs.cpSync(app, path.join(mono, r, 'src'), { recursive: true });
+  const shards = ['apps/web apps/admin', 'packages/ui packages/design-system', 'packages/forms packages/charts'];
+  const merged = direct(
+    mono,
+    shards.map((s, k) => `$T ${s} > /tmp/shard-${process.pid}-${k}.json`).join(' && ') +
+      ` && $G --format github /tmp/shard-${process.pid}-*.json; s=$?; rm -f /tmp/shard-${process.pid}-*.json; exit $s`,
+  );
+  const results = runner('monorepo').runWorkflow(path.join(kRoot, 'docs', 'ci', 'github-actions-monorepo.yml'), mono);
+  report(
+    results.check.runs.length === 3 && results.check.runs.every((r) => r.result === 'success'),
+    'github-actions-monorepo.yml: three shards scanned and uploaded their reports',
+    JSON.stringify(results.check.runs.map((r) => r.log || r.result)),
+  );
+  const gate = results.gate.runs[0];
+  report(gate.result === 'failure' && merged.status === 1, 'github-actions-monorepo.yml: the gate job fails on new violations', gate.log);
+  report(
+    JSON.stringify(gate.annotations) === JSON.stringify(annotations(merged.stdout)),
+    `github-actions-monorepo.yml: the annotations are those of one gate over the three reports (${gate.annotations.length})`,
+    gate.log,
+  );
+  report(gate.sarif.length === 1, 'github-actions-monorepo.yml: SARIF uploaded', JSON.stringify(gate.sarif));
+  if (failures) {
+    console.log(`workflows: ${failures} failed`);
+    process.exit(1);
+  }
+  console.log('workflows: the examples ran as expected');
+}
+
 function main(argv) {
   if (argv[0] === 'lint') return lint();
+  if (argv[0] === 'check' && argv.length === 3) return check(path.resolve(argv[1]), path.resolve(argv[2]));
   if (argv[0] === 'run' && argv.length === 4) {
     const [, workflow, template, out] = argv;
     const runner = new Runner(path.resolve(out));
@@ -530,7 +632,7 @@ function main(argv) {
     process.stdout.write(JSON.stringify(results) + '\n');
     return undefined;
   }
-  process.stderr.write('usage: node workflows.js lint | run WORKFLOW WORKSPACE_TEMPLATE OUT_DIR\n');
+  process.stderr.write('usage: node workflows.js lint | check BIN_DIR OUT_DIR | run WORKFLOW WORKSPACE_TEMPLATE OUT_DIR\n');
   process.exit(2);
 }
 
