@@ -5,6 +5,7 @@
 // as the program ended: with its exit status, or killed by the same signal.
 
 const { spawn } = require('child_process');
+const os = require('os');
 const path = require('path');
 
 // process.platform and process.arch -> the package that holds the programs.
@@ -74,8 +75,10 @@ function run(program) {
   child.on('exit', (code, signal) => {
     for (const s of kForwarded) process.removeListener(s, forward);
     if (signal) {
-      // End the same way, so that a shell or a supervisor sees the signal.
+      // End the same way, so that a shell or a supervisor sees the signal;
+      // one that Node ignores (SIGPIPE) ends it with the shell's status.
       process.kill(process.pid, signal);
+      setImmediate(() => process.exit(128 + (os.constants.signals[signal] || 0)));
       return;
     }
     process.exit(code);
