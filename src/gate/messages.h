@@ -8,11 +8,12 @@
 #include <string>
 
 #include "gate/verdict.h"
+#include "tessaron_version.h"
 
 namespace tessaron::gate {
 
 inline constexpr const char* kGateName = "tessaron-gate";
-inline constexpr const char* kGateVersion = "0.1.0";
+inline constexpr const char* kGateVersion = TESSARON_VERSION;
 
 // "1 violation", "2 violations".
 std::string count_of(uint64_t n, const char* singular, const char* plural);

@@ -1,0 +1,102 @@
+#!/usr/bin/env node
+'use strict';
+// Lays out the npm packages of a release, ready for `npm pack`:
+//   node npm/stage.js OUT VERSION PROGRAMS MAN_DIR PLATFORM=BIN_DIR...
+// OUT/tessaron is the package users install: one launcher per program in
+// bin/, the man pages, and an optional dependency on each platform package.
+// OUT/PLATFORM (linux-x64, linux-arm64) holds that platform's programs, and
+// its `os` and `cpu` fields let npm and pnpm install only the matching one.
+// No package has an install script.
+
+const fs = require('fs');
+const path = require('path');
+
+const kTargets = {
+  'linux-x64': { os: 'linux', cpu: 'x64' },
+  'linux-arm64': { os: 'linux', cpu: 'arm64' },
+};
+
+function fail(message) {
+  process.stderr.write(`stage.js: ${message}\n`);
+  process.exit(2);
+}
+
+function readJson(file) {
+  return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+function writeJson(file, value) {
+  fs.writeFileSync(file, JSON.stringify(value, null, 2) + '\n');
+}
+
+function copy(from, to, mode) {
+  fs.mkdirSync(path.dirname(to), { recursive: true });
+  fs.copyFileSync(from, to);
+  fs.chmodSync(to, mode);
+}
+
+function main(argv) {
+  if (argv.length < 5) fail('usage: stage.js OUT VERSION PROGRAMS MAN_DIR PLATFORM=BIN_DIR...');
+  const [out, version, programList, manDir, ...platforms] = argv;
+  const programs = programList.split(/\s+/).filter(Boolean);
+  const here = __dirname;
+  const root = path.dirname(here);
+  const licenseFile = path.join(root, 'LICENSE');
+  const hasLicense = fs.existsSync(licenseFile);
+  const license = hasLicense ? 'SEE LICENSE IN LICENSE' : 'UNLICENSED';
+  const readme = path.join(here, 'tessaron', 'README.md');
+  fs.rmSync(out, { recursive: true, force: true });
+
+  const main = readJson(path.join(here, 'tessaron', 'package.json'));
+  main.version = version;
+  main.license = license;
+  main.bin = {};
+  main.man = [];
+  main.optionalDependencies = {};
+  const mainDir = path.join(out, 'tessaron');
+  copy(path.join(here, 'tessaron', 'lib', 'launch.js'), path.join(mainDir, 'lib', 'launch.js'), 0o644);
+  for (const program of programs) {
+    const launcher = path.join(mainDir, 'bin', program);
+    fs.mkdirSync(path.dirname(launcher), { recursive: true });
+    fs.writeFileSync(
+      launcher,
+      `#!/usr/bin/env node\n'use strict';\nrequire('../lib/launch.js').run('${program}');\n`,
+    );
+    fs.chmodSync(launcher, 0o755);
+    main.bin[program] = `bin/${program}`;
+    const page = path.join(manDir, `${program}.1`);
+    if (fs.existsSync(page)) {
+      copy(page, path.join(mainDir, 'man', `${program}.1`), 0o644);
+      main.man.push(`man/${program}.1`);
+    }
+  }
+  copy(readme, path.join(mainDir, 'README.md'), 0o644);
+  if (hasLicense) copy(licenseFile, path.join(mainDir, 'LICENSE'), 0o644);
+
+  const template = readJson(path.join(here, 'platform', 'package.json'));
+  for (const spec of platforms) {
+    const [platform, binDir] = spec.split('=');
+    const target = kTargets[platform];
+    if (!target || !binDir) fail(`unknown platform or no folder: ${spec}`);
+    const name = `@tessaron/${platform}`;
+    const pkg = { ...template, name, version, license, os: [target.os], cpu: [target.cpu] };
+    const dir = path.join(out, platform);
+    for (const program of programs) {
+      const file = path.join(binDir, program);
+      if (!fs.existsSync(file)) fail(`no ${program} in ${binDir}`);
+      copy(file, path.join(dir, 'bin', program), 0o755);
+    }
+    fs.writeFileSync(
+      path.join(dir, 'README.md'),
+      `# ${name}\n\nThe ${platform} programs of tessaron ${version} (${programs.join(', ')}), ` +
+        'statically linked. Install the package `tessaron`, which runs them.\n',
+    );
+    fs.chmodSync(path.join(dir, 'README.md'), 0o644);
+    if (hasLicense) copy(licenseFile, path.join(dir, 'LICENSE'), 0o644);
+    writeJson(path.join(dir, 'package.json'), pkg);
+    main.optionalDependencies[name] = version;
+  }
+  writeJson(path.join(mainDir, 'package.json'), main);
+}
+
+main(process.argv.slice(2));
