@@ -5,6 +5,7 @@
  *
  * Prints the number of files and bytes read. Plain C on open/read/close, so
  * what it takes is the least any checker of the same files could take. */
+#define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
