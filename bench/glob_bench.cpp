@@ -212,6 +212,46 @@ void run_brace_first_pass(benchmark::State& state, const std::vector<std::string
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * brace_paths().size()));
 }
 
+// Sets of N patterns like "*a????????????????????b*" (each with its own
+// pair of letters), compiled and matched once against 20,000 path texts, as
+// one run does: the cost per path must not grow with N.
+std::vector<std::string> star_question_set(int count) {
+  std::vector<std::string> patterns;
+  for (int i = 0; i < count; ++i) {
+    std::string pattern = "*";
+    pattern += static_cast<char>('a' + i % 26);
+    pattern += std::string(20, '?');
+    pattern += static_cast<char>('a' + (i / 26) % 26);
+    pattern += std::to_string(i / 676) + "*";
+    patterns.push_back(pattern);
+  }
+  return patterns;
+}
+
+const std::vector<std::string>& twenty_thousand_paths() {
+  static const std::vector<std::string> kMany = [] {
+    std::vector<std::string> out;
+    while (out.size() < 20000) {
+      for (const std::string& path : paths()) out.push_back(path + std::to_string(out.size()));
+    }
+    out.resize(20000);
+    return out;
+  }();
+  return kMany;
+}
+
+void BM_StarQuestionSetFirstPass(benchmark::State& state) {
+  const std::vector<std::string> patterns = star_question_set(static_cast<int>(state.range(0)));
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    const GlobSet set = compile(patterns, Engine::kFastPaths);
+    for (const std::string& path : twenty_thousand_paths()) hits += tessaron::matches_any(set, path);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * twenty_thousand_paths().size()));
+}
+BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(400)->Unit(benchmark::kMillisecond);
+
 void BM_BraceGroup4000(benchmark::State& state) { run_brace(state, brace_group(false)); }
 void BM_BraceGroup4000FirstPass(benchmark::State& state) {
   run_brace_first_pass(state, brace_group(false));

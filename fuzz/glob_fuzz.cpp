@@ -2,7 +2,9 @@
 // line, then a NUL byte, then the path text. Compiling must return a set or
 // an error, never crash; matching must end; and the set with its fast paths
 // and the general engine's tables (built ahead or while matching) must
-// answer (or fail) exactly as the simulation of its automaton.
+// answer (or fail) exactly as the simulation of its automaton. What each
+// way tells of the texts below a prefix (the path up to one of its "/")
+// must hold for the path: every one matching, or none.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tessaron::matches_any(*table_set, path) != expected ||
         tessaron::matches_any(*lazy_set, path) != expected) {
       __builtin_trap();
+    }
+  }
+  // Each "/" of the path ends a prefix that the rest of the path goes on
+  // past; a prefix a walk would not open must not hide the path's answer.
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos && slash + 1 < path.size();
+       slash = path.find('/', slash + 1)) {
+    const std::string_view prefix = path.substr(0, slash + 1);
+    for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*simulation_set}) {
+      const tessaron::GlobBelow below = tessaron::below(*set, prefix);
+      if ((below == tessaron::GlobBelow::kEvery && !expected) ||
+          (below == tessaron::GlobBelow::kNone && expected)) {
+        __builtin_trap();
+      }
     }
   }
   return 0;

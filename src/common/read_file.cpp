@@ -108,31 +108,40 @@ Status check_file(int fd, std::string& buffer, uint64_t size) {
 
 // Reads everything from `fd` into `buffer`, never more than `max_bytes` + 1
 // bytes, and checks it for UTF-8. Past `max_bytes`, `over_cap` decides.
+//
+// Most files fit in the buffer as it is (it is reused from file to file and
+// only grows), so a file costs one read that brings it whole and one that
+// finds the end: its size is not asked for. Only a file that fills the
+// buffer is looked at, once: a regular file larger than the cap is then
+// checked without being kept (its holes skipped), and the buffer grows to
+// the size the system tells, or geometrically where it tells none (a pipe,
+// /proc), up to the cap.
 Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
-  // A regular file is read in a single call: its size is known, and reading
-  // stops once that many bytes have arrived (a file that grows meanwhile is
-  // taken as it was when it was opened; one that shrinks ends at its end).
-  // Anything whose size the system does not tell (a pipe, /proc) grows the
-  // buffer until the end of the data or the cap.
-  const uint64_t expected =
-      S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  if (expected > max_bytes) {
-    if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
-    Status checked = check_file(fd, buffer, expected);
-    if (!checked) return Error{checked.error()};
-    return ListedSource{{}, true};
-  }
-  const uint64_t limit = expected > 0 ? expected : max_bytes + 1;
+  const uint64_t limit = max_bytes + 1;
   size_t used = 0;
+  bool size_asked = false;
   try {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(
-        limit, expected > 0 ? expected : kUnknownSizeChunk));
-    if (buffer.size() < want) buffer.resize(want);
+    if (buffer.size() < kUnknownSizeChunk) {
+      buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, kUnknownSizeChunk)));
+    }
     while (used < limit) {
       if (used == buffer.size()) {
-        buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{buffer.size()} * 2)));
+        uint64_t want = uint64_t{buffer.size()} * 2;
+        if (!size_asked) {
+          size_asked = true;
+          struct stat st;
+          if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
+          const auto size = static_cast<uint64_t>(st.st_size);
+          if (S_ISREG(st.st_mode) && size > max_bytes) {
+            if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
+            Status checked = check_file(fd, buffer, size);
+            if (!checked) return Error{checked.error()};
+            return ListedSource{{}, true};
+          }
+          // One byte past the size, to find the end in the same read.
+          if (S_ISREG(st.st_mode) && size >= used) want = std::max<uint64_t>(want, size + 1);
+        }
+        buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, want)));
       }
       const size_t room =
           static_cast<size_t>(std::min<uint64_t>(buffer.size() - used, limit - used));
@@ -149,7 +158,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
   } catch (const std::length_error&) {
     return Error{os_error_text(ENOMEM)};
   }
-  if (used > max_bytes) {  // only where the size was not known ahead
+  if (used > max_bytes) {  // the size was not told, or the file grew
     if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
     Utf8Stream stream;
     if (!stream.feed({buffer.data(), used})) return Error{kNotUtf8};

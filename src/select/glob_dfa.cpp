@@ -106,11 +106,65 @@ std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
       }
     }
   }
+  dfa.settle_below();
   return dfa;
 }
 
+void GlobDfa::settle_below() {
+  const std::size_t states = accepting_.size();
+  // Edges turned round, to find the states from which some state of a kind
+  // can be reached.
+  std::vector<uint32_t> first(states + 1, 0);
+  for (const uint32_t target : next_) ++first[target + 1];
+  for (std::size_t q = 0; q < states; ++q) first[q + 1] += first[q];
+  std::vector<uint32_t> from(next_.size());
+  std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+  for (std::size_t edge = 0; edge < next_.size(); ++edge) {
+    from[fill[next_[edge]]++] = static_cast<uint32_t>(edge / columns_);
+  }
+  // reaches[q]: a state with accepting_ == `accepted` is reachable from q.
+  const auto reaching = [&](uint8_t accepted) {
+    std::vector<uint8_t> reaches(states, 0);
+    std::vector<uint32_t> work;
+    for (uint32_t q = 0; q < states; ++q) {
+      if (accepting_[q] == accepted) reaches[q] = 1, work.push_back(q);
+    }
+    while (!work.empty()) {
+      const uint32_t q = work.back();
+      work.pop_back();
+      for (uint32_t k = first[q]; k < first[q + 1]; ++k) {
+        if (!reaches[from[k]]) reaches[from[k]] = 1, work.push_back(from[k]);
+      }
+    }
+    return reaches;
+  };
+  const std::vector<uint8_t> live = reaching(1);
+  const std::vector<uint8_t> short_of_all = reaching(0);
+  below_.assign(states, GlobBelow::kMaybe);
+  for (std::size_t q = 0; q < states; ++q) {
+    bool every = true;
+    bool none = true;
+    for (uint32_t column = 0; column < columns_; ++column) {
+      const uint32_t target = next_[q * columns_ + column];
+      every = every && !short_of_all[target];
+      none = none && !live[target];
+    }
+    below_[q] = every ? GlobBelow::kEvery : none ? GlobBelow::kNone : GlobBelow::kMaybe;
+  }
+}
+
+GlobBelow GlobDfa::below(std::string_view prefix) const {
+  uint32_t state = start_;
+  const uint32_t* const next = next_.data();
+  for (const char c : prefix) {
+    state = next[std::size_t{state} * columns_ + column_of_[static_cast<unsigned char>(c)]];
+    if (state == 0) return GlobBelow::kNone;
+  }
+  return below_[state];
+}
+
 std::size_t GlobDfa::compiled_size() const {
-  return sizeof(column_of_) + next_.size() * sizeof(uint32_t) + accepting_.size();
+  return sizeof(column_of_) + next_.size() * sizeof(uint32_t) + 2 * accepting_.size();
 }
 
 bool GlobDfa::matches(std::string_view text) const {

@@ -52,10 +52,15 @@ class GlobDfa {
                                       std::size_t& work_left);
 
   bool matches(std::string_view text) const;
+  // What the texts that start with `prefix` and go on past it give; exact,
+  // as the table has every state.
+  GlobBelow below(std::string_view prefix) const;
 
  private:
   GlobDfa() = default;
   std::size_t compiled_size() const;
+  // Fills below_ from the finished table.
+  void settle_below();
 
   // Bytes that every test of the automaton treats alike share a column.
   std::array<uint16_t, 256> column_of_{};
@@ -64,6 +69,8 @@ class GlobDfa {
   // next_[state * columns_ + column]; state 0 is dead (no thread left).
   std::vector<uint32_t> next_;
   std::vector<uint8_t> accepting_;
+  // below_[state]: a GlobBelow for the texts going on past the state.
+  std::vector<GlobBelow> below_;
 };
 
 }  // namespace tessaron

@@ -135,4 +135,26 @@ bool GlobFastSet::matches(std::string_view text) const {
   return matches_component(text) || matches_infix(text);
 }
 
+GlobBelow GlobFastSet::below(std::string_view prefix) const {
+  // "name/**", "**/name/**" and "**/*name*" hold for every longer text once
+  // the prefix holds what they ask for.
+  if (everything_ || matches_component(prefix) || matches_infix(prefix)) return GlobBelow::kEvery;
+  for (const std::string& dir : dir_prefixes_) {
+    if (prefix.starts_with(dir)) return GlobBelow::kEvery;
+  }
+  // A name at the end or anywhere can still come; an exact text or a
+  // leading directory only where it agrees with the prefix so far.
+  if (!suffixes_.empty() || !base_names_.empty() || !components_by_length_.empty() ||
+      !multi_components_.empty() || !infix_groups_.empty()) {
+    return GlobBelow::kMaybe;
+  }
+  for (const std::string& name : exact_) {
+    if (name.size() > prefix.size() && name.starts_with(prefix)) return GlobBelow::kMaybe;
+  }
+  for (const std::string& dir : dir_prefixes_) {
+    if (dir.starts_with(prefix)) return GlobBelow::kMaybe;
+  }
+  return GlobBelow::kNone;
+}
+
 }  // namespace tessaron

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "select/glob_fast_path.h"
+#include "select/glob_nfa.h"
 
 namespace tessaron {
 
@@ -21,6 +22,10 @@ class GlobFastSet {
   // True when some pattern added matches the whole of `text`; the same
   // answer as asking each pattern's GlobFastPath.
   bool matches(std::string_view text) const;
+  // What the texts that start with `prefix` (which ends in "/") and go on
+  // past it give: kEvery and kNone are certain, kMaybe may be short of the
+  // truth.
+  GlobBelow below(std::string_view prefix) const;
   bool empty() const { return size_ == 0; }
   // Bytes taken, counted towards the glob set's size limit.
   std::size_t compiled_size() const { return bytes_; }

@@ -16,6 +16,8 @@ constexpr uint32_t kUnknown = UINT32_MAX;
 // What a state costs besides its threads and its row: the vector, the map
 // node and the accepting flag, roughly.
 constexpr std::size_t kStateOverhead = 96;
+// A state's `below` not worked out yet.
+constexpr uint8_t kBelowUnknown = UINT8_MAX;
 
 }  // namespace
 
@@ -28,8 +30,13 @@ struct GlobLazyDfa::Impl {
   uint32_t state_of(std::vector<uint32_t>& threads, bool accepted);
   // Empties the cache; state 0 (no thread left, no match) is always there.
   void clear();
-  // The rest of `text`, from the threads of `state`, by simulation.
+  // The rest of `text`, from the threads of `state`, by simulation; the
+  // threads after it are left in `threads`.
   bool simulate(uint32_t state, std::string_view text);
+  // Runs `text` from the start. Returns the state reached, or kUnknown when
+  // the cache ran full on the way: then `threads` holds the threads after
+  // the text, `accepted` whether it matched, and the cache is emptied.
+  uint32_t run(std::string_view text, bool& accepted);
 
   const GlobNfa nfa;
   const GlobColumns columns;
@@ -41,6 +48,8 @@ struct GlobLazyDfa::Impl {
   std::unordered_map<std::vector<uint32_t>, uint32_t, GlobThreadsHash> index;
   std::vector<std::vector<uint32_t>> thread_sets;
   std::vector<uint8_t> accepting;
+  // below[state], worked out the first time a prefix ends in the state.
+  std::vector<uint8_t> below;
   // next[state * columns.count + column], kUnknown until worked out.
   std::vector<uint32_t> next;
   std::vector<uint32_t> threads;
@@ -62,6 +71,7 @@ uint32_t GlobLazyDfa::Impl::state_of(std::vector<uint32_t>& set, bool accepted) 
   if (accepted) set.pop_back();
   thread_sets.push_back(set);
   accepting.push_back(accepted ? 1 : 0);
+  below.push_back(kBelowUnknown);
   next.resize(next.size() + columns.count, kUnknown);
   return state;
 }
@@ -70,11 +80,12 @@ void GlobLazyDfa::Impl::clear() {
   index.clear();
   thread_sets.clear();
   accepting.clear();
+  below.clear();
   next.clear();
   used_bytes = 0;
   start = kUnknown;
-  threads.clear();
-  state_of(threads, false);  // state 0
+  std::vector<uint32_t> none;
+  state_of(none, false);  // state 0
   std::fill(next.begin(), next.end(), 0);
 }
 
@@ -98,37 +109,60 @@ GlobLazyDfa::GlobLazyDfa(GlobLazyDfa&&) noexcept = default;
 GlobLazyDfa& GlobLazyDfa::operator=(GlobLazyDfa&&) noexcept = default;
 GlobLazyDfa::~GlobLazyDfa() = default;
 
-bool GlobLazyDfa::matches(std::string_view text) const {
-  Impl& m = *impl_;
-  if (m.start == kUnknown) {
-    const bool accepted = m.runner.start(m.threads);
-    m.start = m.state_of(m.threads, accepted);
-    if (m.start == kUnknown) {  // a cap below one state: nothing is kept
-      m.clear();
-      return m.nfa.matches(text);
+uint32_t GlobLazyDfa::Impl::run(std::string_view text, bool& accepted) {
+  if (start == kUnknown) {
+    accepted = runner.start(threads);
+    start = state_of(threads, accepted);
+    if (start == kUnknown) {  // a cap below one state: nothing is kept
+      clear();
+      accepted = runner.start(threads);
+      for (const char c : text) {
+        if (threads.empty()) break;
+        accepted = runner.step(threads, static_cast<unsigned char>(c), stepped);
+        threads.swap(stepped);
+      }
+      return kUnknown;
     }
   }
-  const uint32_t columns = m.columns.count;
-  uint32_t state = m.start;
+  const uint32_t count = columns.count;
+  uint32_t state = start;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint16_t column = m.columns.column_of[static_cast<unsigned char>(text[i])];
-    uint32_t target = m.next[std::size_t{state} * columns + column];
+    const uint16_t column = columns.column_of[static_cast<unsigned char>(text[i])];
+    uint32_t target = next[std::size_t{state} * count + column];
     if (target == kUnknown) {
-      const bool accepted = m.runner.step(m.thread_sets[state], m.columns.sample[column], m.stepped);
-      target = m.state_of(m.stepped, accepted);
+      const bool stepped_accepted = runner.step(thread_sets[state], columns.sample[column], stepped);
+      target = state_of(stepped, stepped_accepted);
       if (target == kUnknown) {
         // The cache is full: this text is finished without it, and the
         // next one starts with an empty cache.
-        const bool result = m.simulate(state, text.substr(i));
-        m.clear();
-        return result;
+        accepted = simulate(state, text.substr(i));
+        clear();
+        return kUnknown;
       }
-      m.next[std::size_t{state} * columns + column] = target;
+      next[std::size_t{state} * count + column] = target;
     }
     state = target;
-    if (state == 0) return false;
+    if (state == 0) break;
   }
-  return m.accepting[state] != 0;
+  accepted = accepting[state] != 0;
+  return state;
+}
+
+bool GlobLazyDfa::matches(std::string_view text) const {
+  bool accepted = false;
+  impl_->run(text, accepted);
+  return accepted;
+}
+
+GlobBelow GlobLazyDfa::below(std::string_view prefix) const {
+  Impl& m = *impl_;
+  bool accepted = false;
+  const uint32_t state = m.run(prefix, accepted);
+  if (state == kUnknown) return m.runner.below(m.threads);
+  if (m.below[state] == kBelowUnknown) {
+    m.below[state] = static_cast<uint8_t>(m.runner.below(m.thread_sets[state]));
+  }
+  return static_cast<GlobBelow>(m.below[state]);
 }
 
 }  // namespace tessaron

@@ -34,6 +34,9 @@ class GlobLazyDfa {
   ~GlobLazyDfa();
 
   bool matches(std::string_view text) const;
+  // What the texts that start with `prefix` and go on past it give (see
+  // GlobNfaRunner::below).
+  GlobBelow below(std::string_view prefix) const;
 
  private:
   struct Impl;

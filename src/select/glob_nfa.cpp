@@ -124,6 +124,34 @@ bool GlobNfaRunner::step(const std::vector<uint32_t>& threads, unsigned char byt
   return close(next);
 }
 
+GlobBelow GlobNfaRunner::below(const std::vector<uint32_t>& threads) {
+  if (threads.empty()) return GlobBelow::kNone;
+  for (const uint32_t slot : threads) {
+    const GlobState& st = nfa_.states_[slot / kGlobContexts];
+    if (st.op != GlobOp::kStar && st.op != GlobOp::kDoubleStar) continue;
+    // After any byte the star is still there, with its way out behind it.
+    next_generation();
+    push(st.out, kAfterOther);
+    scratch_.clear();
+    if (close(scratch_)) return GlobBelow::kEvery;
+  }
+  return GlobBelow::kMaybe;
+}
+
+GlobBelow GlobNfa::below(std::string_view prefix) const {
+  if (states_.empty()) return GlobBelow::kNone;
+  GlobNfaRunner runner(*this);
+  std::vector<uint32_t> threads;
+  std::vector<uint32_t> next;
+  runner.start(threads);
+  for (const char c : prefix) {
+    if (threads.empty()) return GlobBelow::kNone;
+    runner.step(threads, static_cast<unsigned char>(c), next);
+    threads.swap(next);
+  }
+  return runner.below(threads);
+}
+
 bool GlobNfa::matches(std::string_view text) const {
   if (states_.empty()) return false;
   GlobNfaRunner runner(*this);

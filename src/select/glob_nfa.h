@@ -31,6 +31,11 @@ enum class GlobOp : uint8_t {
   kFail,        // matches nothing (a brace group whose alternatives were all empty)
 };
 
+// What a set can say of every text that starts with a given prefix and
+// goes on past it: some of them may match, every one matches, or none does.
+// A walk leaves a directory unopened on the last two answers.
+enum class GlobBelow : uint8_t { kMaybe, kEvery, kNone };
+
 struct GlobState {
   GlobOp op = GlobOp::kFail;
   uint8_t byte = 0;
@@ -46,6 +51,9 @@ class GlobNfa {
   bool empty() const { return states_.empty(); }
   // True when some pattern of the automaton matches the whole of `text`.
   bool matches(std::string_view text) const;
+  // What the texts that start with `prefix` and go on past it give (see
+  // GlobNfaRunner::below).
+  GlobBelow below(std::string_view prefix) const;
   // Bytes taken by the compiled form; what the size limit is checked against.
   std::size_t compiled_size() const;
 
@@ -79,6 +87,13 @@ class GlobNfaRunner {
   // particular order). Returns true when the text read so far is matched.
   bool step(const std::vector<uint32_t>& threads, unsigned char byte, std::vector<uint32_t>& next);
 
+  // What the texts going on past the point `threads` stand at give: kNone
+  // when no thread is left; kEvery when some thread is a star from which
+  // the end is reached without further input (a star takes any byte, so
+  // every longer text is matched); else kMaybe, which may be short of the
+  // truth but is never wrong.
+  GlobBelow below(const std::vector<uint32_t>& threads);
+
   const GlobNfa& nfa() const { return nfa_; }
 
  private:
@@ -89,6 +104,7 @@ class GlobNfaRunner {
   const GlobNfa& nfa_;
   std::vector<uint32_t> stamps_;  // generation in which a thread was queued
   std::vector<uint32_t> stack_;
+  std::vector<uint32_t> scratch_;
   uint32_t generation_ = 0;
 };
 

@@ -71,4 +71,21 @@ bool matches_any(const GlobSet& set, std::string_view path_text) {
       set.general_);
 }
 
+GlobBelow below(const GlobSet& set, std::string_view prefix) {
+  const GlobBelow fast = set.fast_.below(prefix);
+  if (fast == GlobBelow::kEvery) return fast;
+  const GlobBelow general = std::visit(
+      [prefix](const auto& engine) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(engine)>, std::monostate>) {
+          return GlobBelow::kNone;
+        } else {
+          return engine.below(prefix);
+        }
+      },
+      set.general_);
+  if (general == GlobBelow::kEvery) return general;
+  return fast == GlobBelow::kNone && general == GlobBelow::kNone ? GlobBelow::kNone
+                                                                  : GlobBelow::kMaybe;
+}
+
 }  // namespace tessaron

@@ -42,6 +42,7 @@ class GlobSet {
   friend Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
                                           const GlobSetOptions& options);
   friend bool matches_any(const GlobSet& set, std::string_view path_text);
+  friend GlobBelow below(const GlobSet& set, std::string_view prefix);
 
   // Patterns of a shape with a direct test.
   GlobFastSet fast_;
@@ -60,5 +61,12 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
 
 // True when at least one pattern of `set` matches the whole of `path_text`.
 bool matches_any(const GlobSet& set, std::string_view path_text);
+
+// What `set` gives for every text that starts with `prefix` and goes on
+// past it: kEvery when each of them is certain to match, kNone when none
+// can, kMaybe otherwise (or when the set cannot tell cheaply). Decided from
+// the compiled patterns; a walk asks it for a directory's text followed by
+// "/" before opening the directory.
+GlobBelow below(const GlobSet& set, std::string_view prefix);
 
 }  // namespace tessaron

@@ -11,14 +11,32 @@ namespace {
 // has grown is given back rather than kept for the rest of the walk.
 constexpr size_t kKeptBufferBytes = size_t{8} << 20;
 
+// True when no file below the directory `entry` can be selected: every
+// path below it is exempt, or none is a presentation path. Such a
+// directory is not even opened: nothing it holds is read, so nothing it
+// holds could add to the report.
+bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation,
+                            const GlobSet& exempt) {
+  std::string prefix = path_text(entry.path);
+  if (!entry.path.ends_with('/')) prefix.push_back('/');
+  return below(exempt, prefix) == GlobBelow::kEvery ||
+         below(presentation, prefix) == GlobBelow::kNone;
+}
+
 }  // namespace
 
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
-               std::vector<std::string>& errors, uint64_t max_source_bytes) {
+               std::vector<std::string>& errors, uint64_t max_source_bytes, bool prune) {
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
   while (walker.next(entry)) {
+    const bool directory = entry.type == EntryType::kDirectory ||
+                           (entry.depth == 0 && entry.type == EntryType::kSymlink);
+    if (directory && prune && nothing_selected_below(entry, presentation, exempt)) {
+      walker.skip_directory();
+      continue;
+    }
     // Cheapest tests first: nothing that fails them is ever opened.
     if (entry.type != EntryType::kRegular || !has_source_extension(entry.name)) continue;
     std::string text_path = path_text(entry.path);

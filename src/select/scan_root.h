@@ -34,8 +34,11 @@ inline constexpr uint64_t kMaxSourceBytes = (uint64_t{1} << 32) - 1;
 // appends "read {}: {}" to `errors`; every other problem of the walk is
 // passed over. A file larger than `max_source_bytes` is never held in
 // memory: it is checked for UTF-8 as it streams by and handed to
-// on_too_large_file. Cannot fail.
+// on_too_large_file. A directory below which no file can be selected (see
+// `below`) is not opened; `prune` off, every directory is walked, which
+// gives the same files (the tests compare the two). Cannot fail.
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
-               std::vector<std::string>& errors, uint64_t max_source_bytes = kMaxSourceBytes);
+               std::vector<std::string>& errors, uint64_t max_source_bytes = kMaxSourceBytes,
+               bool prune = true);
 
 }  // namespace tessaron

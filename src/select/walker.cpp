@@ -2,13 +2,26 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tessaron {
 namespace {
+
+// What getdents64 writes for each entry.
+struct LinuxDirent64 {
+  uint64_t d_ino;
+  int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+constexpr size_t kListingBytes = 32 * 1024;
 
 EntryType type_from_mode(mode_t mode) {
   if (S_ISREG(mode)) return EntryType::kRegular;
@@ -24,8 +37,8 @@ bool is_dot_or_dot_dot(const char* name) {
 // The type of a listed entry: the one the kernel gave with the listing, and
 // only when it gave none, the entry's own status (links not followed).
 // False when the entry cannot be examined.
-bool listed_type(DIR* dir, const dirent& d, EntryType& type) {
-  switch (d.d_type) {
+bool listed_type(int dir_fd, unsigned char d_type, const char* name, EntryType& type) {
+  switch (d_type) {
     case DT_REG:
       type = EntryType::kRegular;
       return true;
@@ -37,7 +50,7 @@ bool listed_type(DIR* dir, const dirent& d, EntryType& type) {
       return true;
     case DT_UNKNOWN: {
       struct stat st;
-      if (::fstatat(::dirfd(dir), d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
       type = type_from_mode(st.st_mode);
       return true;
     }
@@ -49,20 +62,20 @@ bool listed_type(DIR* dir, const dirent& d, EntryType& type) {
 
 }  // namespace
 
-// One directory being listed: through its open handle, or, once the handle
-// had to be closed, from the entries read ahead into memory.
+// One directory being walked: its entries, listed whole when it was
+// entered, and while it has one, its handle to open them by name.
 struct Walker::Frame {
-  struct Stored {
-    std::string name;
+  struct Listed {
+    uint32_t name;  // offset of the NUL-terminated name in `names`
     EntryType type;
   };
 
-  DIR* dir = nullptr;
-  // Once read ahead: a handle opened again only to open entries by name,
-  // when one of them is a file to read or a directory to enter; -1 if none.
-  int lookup_fd = -1;
-  std::vector<Stored> rest;
-  size_t next_rest = 0;
+  // The directory's handle: the one it was listed with, or, once that was
+  // closed early, one opened again to open an entry by name; -1 if none.
+  int fd = -1;
+  std::vector<char> names;
+  std::vector<Listed> entries;
+  size_t next = 0;
   size_t child_prefix = 0;  // length of the path up to its children's names
   size_t child_depth = 0;
 };
@@ -70,9 +83,8 @@ struct Walker::Frame {
 Walker::Walker(std::string_view root) : root_(root) {}
 
 Walker::~Walker() {
-  for (Frame& frame : frames_) {
-    if (frame.dir) ::closedir(frame.dir);
-    if (frame.lookup_fd >= 0) ::close(frame.lookup_fd);
+  for (size_t k = 0; k < depth_; ++k) {
+    if (frames_[k].fd >= 0) ::close(frames_[k].fd);
   }
 }
 
@@ -85,36 +97,22 @@ bool Walker::next(WalkEntry& entry) {
     enter_next_ = false;
     enter_directory(enter_as_root_);
   }
-  while (!frames_.empty()) {
-    Frame& top = frames_.back();
-    EntryType type;
-    if (top.dir) {
-      const dirent* d = ::readdir(top.dir);
-      if (!d) {  // the end, or a listing error: either way this directory is done
-        ::closedir(top.dir);
+  while (depth_ > 0) {
+    Frame& top = frames_[depth_ - 1];
+    if (top.next == top.entries.size()) {
+      if (top.fd >= 0) {
+        ::close(top.fd);
+        top.fd = -1;
         --open_dirs_;
-        frames_.pop_back();
-        continue;
       }
-      if (is_dot_or_dot_dot(d->d_name) || !listed_type(top.dir, *d, type)) continue;
-      path_.resize(top.child_prefix);
-      path_.append(d->d_name);
-    } else {
-      if (top.next_rest == top.rest.size()) {
-        if (top.lookup_fd >= 0) {
-          ::close(top.lookup_fd);
-          --open_dirs_;
-        }
-        frames_.pop_back();
-        continue;
-      }
-      const Frame::Stored& stored = top.rest[top.next_rest++];
-      type = stored.type;
-      path_.resize(top.child_prefix);
-      path_.append(stored.name);
+      --depth_;
+      continue;
     }
-    fill(entry, top.child_prefix, type, top.child_depth);
-    if (type == EntryType::kDirectory) {
+    const Frame::Listed& listed = top.entries[top.next++];
+    path_.resize(top.child_prefix);
+    path_.append(top.names.data() + listed.name);
+    fill(entry, top.child_prefix, listed.type, top.child_depth);
+    if (listed.type == EntryType::kDirectory) {
       enter_next_ = true;
       enter_as_root_ = false;
     }
@@ -144,7 +142,7 @@ bool Walker::start(WalkEntry& entry) {
 }
 
 void Walker::enter_directory(bool is_root) {
-  if (open_dirs_ == kMaxOpenDirs) read_ahead_oldest();
+  if (open_dirs_ == kMaxOpenDirs) close_oldest();
   int fd;
   if (is_root) {
     fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -155,69 +153,86 @@ void Walker::enter_directory(bool is_root) {
     fd = ::openat(at.dir_fd, at.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
+  const size_t child_depth = is_root ? 1 : frames_[depth_ - 1].child_depth + 1;
+  if (frames_.size() == depth_) frames_.emplace_back();
+  Frame& frame = frames_[depth_];
+  if (!list(fd, frame)) {
     ::close(fd);
     return;
   }
-  Frame frame;
-  frame.dir = dir;
-  frame.child_depth = is_root ? 1 : frames_.back().child_depth + 1;
+  frame.fd = fd;
+  frame.next = 0;
+  frame.child_depth = child_depth;
   // Below the root every path ends in a name; a root that already ends in
   // "/" gets no second one.
   if (path_.back() != '/') path_.push_back('/');
   frame.child_prefix = path_.size();
-  frames_.push_back(std::move(frame));
+  ++depth_;
   ++open_dirs_;
 }
 
-void Walker::read_ahead_oldest() {
+// Lists the directory `fd` whole into `frame`. A listing that fails part
+// way keeps what came before the failure; false when nothing could be
+// listed at all.
+bool Walker::list(int fd, Frame& frame) {
+  frame.names.clear();
+  frame.entries.clear();
+  if (listing_.size() < kListingBytes) listing_.resize(kListingBytes);
+  bool listed_any = false;
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, listing_.data(), listing_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return listed_any || n == 0;
+    listed_any = true;
+    for (long at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const LinuxDirent64*>(listing_.data() + at);
+      at += d->d_reclen;
+      EntryType type;
+      if (is_dot_or_dot_dot(d->d_name) || !listed_type(fd, d->d_type, d->d_name, type)) continue;
+      const size_t length = std::strlen(d->d_name);
+      frame.entries.push_back({static_cast<uint32_t>(frame.names.size()), type});
+      frame.names.insert(frame.names.end(), d->d_name, d->d_name + length + 1);
+    }
+  }
+}
+
+void Walker::close_oldest() {
   // Handles are closed oldest first, so the frames holding one are always
   // the newest: the oldest of them sits just below the rest.
-  Frame& frame = frames_[frames_.size() - open_dirs_];
+  Frame& frame = frames_[depth_ - open_dirs_];
   --open_dirs_;
-  if (!frame.dir) {  // already read ahead: only its lookup handle goes
-    ::close(frame.lookup_fd);
-    frame.lookup_fd = -1;
-    return;
-  }
-  while (const dirent* d = ::readdir(frame.dir)) {
-    EntryType type;
-    if (is_dot_or_dot_dot(d->d_name) || !listed_type(frame.dir, *d, type)) continue;
-    frame.rest.push_back({d->d_name, type});
-  }
-  ::closedir(frame.dir);
-  frame.dir = nullptr;
-  read_ahead_entries_ += frame.rest.size();
+  ::close(frame.fd);
+  frame.fd = -1;
+  read_ahead_entries_ += frame.entries.size() - frame.next;
 }
 
 EntryLocation Walker::locate() {
   // The entry's parent is the newest frame (the root entry has none), and
   // the entry is looked up by its name in it.
-  if (frames_.empty()) return {AT_FDCWD, path_.c_str()};
-  Frame& top = frames_.back();
+  if (depth_ == 0) return {AT_FDCWD, path_.c_str()};
+  Frame& top = frames_[depth_ - 1];
   const char* name = path_.c_str() + top.child_prefix;
-  if (top.dir) return {::dirfd(top.dir), name};
   // Its handle was closed, and so were those of all the frames below it.
-  // One lookup handle serves every entry of the rest of this directory.
-  if (top.lookup_fd < 0) {
-    top.lookup_fd = reopen_top();
-    if (top.lookup_fd < 0) return {AT_FDCWD, path_.c_str()};  // fails as the path does
+  // One handle opened again serves every entry of the rest of this
+  // directory.
+  if (top.fd < 0) {
+    top.fd = reopen_top();
+    if (top.fd < 0) return {AT_FDCWD, path_.c_str()};  // fails as the path does
     ++open_dirs_;
   }
-  return {top.lookup_fd, name};
+  return {top.fd, name};
 }
 
 int Walker::reopen_top() const {
   // Every frame is closed here. By the whole path when the system takes it
   // in one piece; a longer one is followed a directory at a time, never
   // holding more than two handles.
-  const Frame& top = frames_.back();
+  const Frame& top = frames_[depth_ - 1];
   std::string dir_path = path_.substr(0, top.child_prefix);
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (dir_path.size() < PATH_MAX) return ::open(dir_path.c_str(), kFlags);
   int fd = ::open(root_.c_str(), kFlags);
-  for (size_t k = 1; fd >= 0 && k < frames_.size(); ++k) {
+  for (size_t k = 1; fd >= 0 && k < depth_; ++k) {
     size_t start = frames_[k - 1].child_prefix;
     std::string name = path_.substr(start, frames_[k].child_prefix - 1 - start);
     int next = ::openat(fd, name.c_str(), kFlags | O_NOFOLLOW);

@@ -39,9 +39,11 @@ struct EntryLocation {
 // directories. Anything that cannot be examined, opened or listed is passed
 // over and the walk goes on with the rest.
 //
-// At most kMaxOpenDirs directory handles are open at once: before a further
-// directory is opened, the remaining entries of the oldest open directory are
-// read into memory and its handle is closed. The order does not change.
+// A directory is listed whole when it is entered (getdents64 into a buffer
+// reused from directory to directory), and its handle is kept to open its
+// entries by name. At most kMaxOpenDirs directory handles are open at once:
+// before a further directory is opened, the handle of the oldest open one
+// is closed. The order does not change.
 // Entries are opened by name relative to their directory's handle, so paths
 // longer than the system takes in one piece are walked and read too.
 class Walker {
@@ -56,6 +58,10 @@ class Walker {
   // Fills `entry` with the next entry; false once the walk is over.
   bool next(WalkEntry& entry);
 
+  // The directory last returned by next() is not entered: nothing below it
+  // is listed or yielded.
+  void skip_directory() { enter_next_ = false; }
+
   // How to open the entry last returned by next(): by its name in its
   // parent directory (the root by its text). A parent whose handle was
   // closed early is opened again for this, counted among the open handles.
@@ -63,8 +69,7 @@ class Walker {
 
   // Directory handles open right now (never more than kMaxOpenDirs).
   size_t open_dirs() const { return open_dirs_; }
-  // Entries read into memory because their directory's handle was closed
-  // early.
+  // Entries still to come from directories whose handles were closed early.
   size_t read_ahead_entries() const { return read_ahead_entries_; }
 
  private:
@@ -72,13 +77,18 @@ class Walker {
 
   bool start(WalkEntry& entry);
   void enter_directory(bool is_root);
-  void read_ahead_oldest();
+  bool list(int fd, Frame& frame);
+  void close_oldest();
   int reopen_top() const;
   void fill(WalkEntry& entry, size_t name_start, EntryType type, size_t depth);
 
   std::string root_;
   std::string path_;  // the path of the entry last yielded
+  // frames_[0, depth_) are the directories being walked; those past it are
+  // kept for the memory they hold.
   std::vector<Frame> frames_;
+  size_t depth_ = 0;
+  std::vector<char> listing_;  // getdents64's buffer
   bool started_ = false;
   bool enter_next_ = false;  // the entry last yielded is a directory to enter
   bool enter_as_root_ = false;
