@@ -452,11 +452,11 @@ class Parser {
   // tried twice, so nested trials cannot take exponential time.
   std::unordered_set<uint32_t> failed_trials_;
   bool trial_failed_at(uint32_t offset) const { return failed_trials_.count(offset) != 0; }
-  bool in_derived_class_ = false;
+  bool in_derived_class_ = false;  // parsing the body of a class with `extends`
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it
   // held one.
-  uint32_t last_yield_or_await_ = UINT32_MAX;  // parsing the body of a class with `extends`
+  uint32_t last_yield_or_await_ = UINT32_MAX;
   std::vector<const Identifier*> names_;  // scratch for check_params
   // Declared names of the open function scopes, innermost last, and the
   // scopes they were declared in (see parse_scope.cpp).
@@ -482,7 +482,7 @@ class Parser {
     uint32_t offset;
   };
   std::vector<NamedOffset> exported_;       // names a module exports
-  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from  // parsed as a module (by kind, or module syntax seen)
+  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
 };
 
