@@ -21,7 +21,7 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     ++scanned;
     return;
   }
-  const Program* program = parse_source(arena_, path_text, source_text);
+  const Program* program = parse(arena_, source_text, parse_options_for_path(path_text, false)).program;
   LineIndex line_index = build_line_index(source_text);
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a

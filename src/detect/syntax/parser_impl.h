@@ -16,7 +16,7 @@
 //   ends by itself and parse() returns an empty Program. Errors about where
 //   a construct stands only add a diagnostic.
 // - DepthGuard bounds the recursion; every recursive path passes one.
-//   The bound is derived from the stack (parser.h, max_parse_depth).
+//   The bound is derived from the stack (parse_limits.h, max_parse_depth).
 // - Declared names are collected per function and checked for
 //   redeclaration when the function's scope closes (parse_scope.cpp).
 // Grammar for TypeScript belongs in files of its own (types, declarations),
@@ -28,6 +28,7 @@
 #include "detect/syntax/arena.h"
 #include "detect/syntax/ast.h"
 #include "detect/syntax/lexer.h"
+#include "detect/syntax/parse_limits.h"
 #include "detect/syntax/parser.h"
 
 namespace tessaron {

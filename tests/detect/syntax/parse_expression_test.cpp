@@ -96,9 +96,9 @@ TEST(ParseExpressionTest, StringValuesHaveTheirEscapesResolved) {
 
 TEST(ParseExpressionTest, ModuleOnlySyntaxMakesAnUnambiguousFileAModule) {
   Arena arena;
-  ParseResult meta = parse(arena, "import.meta.url", testing::kScriptKind);
+  ParseResult meta = parse(arena, "import.meta.url", {.kind = testing::kScriptKind});
   EXPECT_TRUE(meta.program->flags & node_flags::kModule);
-  ParseResult plain = parse(arena, "x", testing::kScriptKind);
+  ParseResult plain = parse(arena, "x", {.kind = testing::kScriptKind});
   EXPECT_FALSE(plain.program->flags & node_flags::kModule);
 }
 
