@@ -17,12 +17,13 @@
 //   baseline  open + read + close of the file, then build_line_index;
 //   utf8 read the product's own read_text_file (UTF-8 checked), then
 //             build_line_index, for reference;
-//   parse     parse_source on the text already in memory, then Arena::reset.
+//   parse     parse as the checker does (early_errors off) on the text
+//             already in memory, then Arena::reset.
 // The fastest round of each is reported (other work on a shared machine only
 // ever adds time), in MB/s (10^6 bytes per second), and the ratio parse time /
 // baseline time; one more round gives the parse
 // throughput by file size. Before timing, every file is parsed both ways the
-// program can (parse_source, parse_path) and their dumps compared; a
+// program can (early errors off and on) and their dumps compared; a
 // difference is reported and makes the exit status 1.
 
 #include <fcntl.h>
@@ -147,7 +148,7 @@ double time_utf8_read(const std::vector<CorpusFile>& files) {
 double time_parse(const std::vector<CorpusFile>& files, tessaron::Arena& arena) {
   auto start = Clock::now();
   for (const CorpusFile& f : files) {
-    const auto* program = tessaron::parse_source(arena, f.path, f.text);
+    const auto* program = tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path, false)).program;
     benchmark::DoNotOptimize(program);
     arena.reset();
   }
@@ -166,7 +167,7 @@ void print_size_classes(const std::vector<CorpusFile>& files, tessaron::Arena& a
   SizeClass classes[] = {{"< 4 KB", 4096}, {"4-64 KB", 65536}, {"64 KB-1 MB", 1 << 20}, {">= 1 MB", SIZE_MAX}};
   for (const CorpusFile& f : files) {
     auto start = Clock::now();
-    const auto* program = tessaron::parse_source(arena, f.path, f.text);
+    const auto* program = tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path, false)).program;
     benchmark::DoNotOptimize(program);
     arena.reset();
     const double s = seconds_since(start);
@@ -186,7 +187,7 @@ void print_size_classes(const std::vector<CorpusFile>& files, tessaron::Arena& a
   }
 }
 
-// The product parses with parse_source, which skips the checks whose
+// The product parses with early_errors off, which skips the checks whose
 // diagnostics it discards; the conformance run checks the trees of the full
 // parse. Both must build the same tree, or the figures would time something
 // the conformance run never saw: returns the number of files whose dumps
@@ -195,14 +196,15 @@ size_t count_tree_mismatches(const std::vector<CorpusFile>& files, tessaron::Are
   size_t mismatches = 0;
   gave_up = 0;
   for (const CorpusFile& f : files) {
-    const std::string quick = tessaron::dump_tree(tessaron::parse_source(arena, f.path, f.text), f.text);
+    const std::string quick = tessaron::dump_tree(tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path, false)).program, f.text);
     arena.reset();
-    const tessaron::ParseResult result = tessaron::parse_path(arena, f.path, f.text);
+    const tessaron::ParseResult result = tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path));
     if (result.gave_up) ++gave_up;
     const std::string full = tessaron::dump_tree(result.program, f.text);
     arena.reset();
     if (quick != full && mismatches++ == 0) {
-      std::printf("parse_bench: parse_source and parse_path build different trees for %s\n", f.path.c_str());
+      std::printf("parse_bench: the parses with early errors off and on build different trees for %s\n",
+                  f.path.c_str());
     }
   }
   return mismatches;
@@ -252,11 +254,11 @@ size_t measure_group(const char* label, const std::vector<CorpusFile>& files, in
               raw_s * 1e3, mb_per_s(bytes, raw_s));
   std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n",
               utf8_s * 1e3, mb_per_s(bytes, utf8_s));
-  std::printf("parse     parse_source + Arena::reset      %8.1f ms  %8.1f MB/s\n",
+  std::printf("parse     parse + Arena::reset             %8.1f ms  %8.1f MB/s\n",
               parse_s * 1e3, mb_per_s(bytes, parse_s));
   print_size_classes(files, arena);
   std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
-  std::printf("trees     parse_source = parse_path (dump)  %zu/%zu files\n", files.size() - mismatches,
+  std::printf("trees     early errors off = on (dump)    %zu/%zu files\n", files.size() - mismatches,
               files.size());
   // A file given up on is parsed only up to its error: the figures above
   // mean little while this count is not near 0.

@@ -7,7 +7,7 @@
 // (tools/conformance/node_modules, after `npm ci` there). Every regular
 // .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases.
 // Each round times, over all files:
-//   parse     parse_source, then Arena::reset (the floor);
+//   parse     parse as the checker does, then Arena::reset (the floor);
 //   passes    the same parse, then the line index and the rule pass (which
 //             also collects the declared names) with the built-in lists,
 //             timed on their own;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     benchmark::DoNotOptimize(violations);
     for (const CorpusFile& f : files) {
       auto t0 = Clock::now();
-      const Program* program = parse_source(arena, f.path, f.text);
+      const Program* program = parse(arena, f.text, parse_options_for_path(f.path, false)).program;
       auto t1 = Clock::now();
       LineIndex index = build_line_index(f.text);
       run_rule_pass(program, *rules, names, index, stack, findings, candidates);

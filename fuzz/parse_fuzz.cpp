@@ -1,8 +1,8 @@
 // libFuzzer target for the parser: any bytes, in every source kind. The
 // first byte picks a file name, and with it the kind (language, module kind,
 // JSX); the rest is the text. Each input is parsed both ways the program
-// can: parse_path, the full parse with every diagnostic, and parse_source,
-// the checker's own path that skips the checks whose diagnostics it
+// can: the full parse with every diagnostic, and the checker's own parse
+// (early_errors off), which skips the checks whose diagnostics it
 // discards. The two must build the same tree; the tree is dumped and its
 // facts collected, so the walks see every tree the parser can build.
 #include <cstddef>
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view path = fuzzing::source_path_for(data[0]);
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   Arena arena;
-  ParseResult result = parse_path(arena, path, text);
+  ParseResult result = parse(arena, text, parse_options_for_path(path));
   if (result.program == nullptr) __builtin_trap();
   if (result.gave_up && (result.program->body.size != 0 || result.diagnostics.size() != 1)) __builtin_trap();
   for (const Diagnostic& d : result.diagnostics) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string full = dump_tree(result.program, text);
   tree_facts(result.program);
   Arena product_arena;
-  const Program* product = parse_source(product_arena, path, text);
+  const Program* product = parse(product_arena, text, parse_options_for_path(path, false)).program;
   if (product == nullptr || dump_tree(product, text) != full) __builtin_trap();
   return 0;
 }

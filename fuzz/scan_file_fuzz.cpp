@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The tree once more, without the screen: the rule pass against a count
   // of the declared names and of the global-I/O calls, made walk by walk.
   Arena arena;
-  const Program* program = parse_source(arena, path, text);
+  const Program* program = parse(arena, text, parse_options_for_path(path, false)).program;
   WalkStack stack;
   LocalNames names;
   std::vector<Finding> findings;

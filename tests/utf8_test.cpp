@@ -40,6 +40,48 @@ TEST(Utf8, ValidationAndMaximalSubpartReplacement) {
 
 // A text fed in pieces is judged as the whole text is, wherever it is cut:
 // texts of valid characters of every length with some bytes spoilt.
+TEST(Utf8, DecodeGivesTheCodePointAndEncodeWritesItBack) {
+  struct Case {
+    std::string in;
+    int32_t code_point;  // -1: ill-formed
+    uint32_t length;     // the sequence's, or its maximal subpart's
+  };
+  const Case cases[] = {
+      {"a", 'a', 1},
+      {"\xc2\x80", 0x80, 2},
+      {"\xdf\xbf", 0x7FF, 2},
+      {"\xe0\xa0\x80", 0x800, 3},
+      {"\xef\xbf\xbf", 0xFFFF, 3},
+      {"\xf0\x90\x80\x80", 0x10000, 4},
+      {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4},
+      {"\xc1\xbf", -1, 1},          // overlong
+      {"\xe0\x9f\xbf", -1, 1},      // overlong
+      {"\xed\xa0\x80", -1, 1},      // surrogate
+      {"\xf4\x90\x80\x80", -1, 1},  // above U+10FFFF
+      {"\xe2\x80", -1, 2},          // cut short
+      {"\xf0\x9f\x98" "x", -1, 3},
+      {"\x80", -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    uint32_t length = 0;
+    EXPECT_EQ(decode_utf8(c.in.data(), c.in.data() + c.in.size(), length), c.code_point);
+    EXPECT_EQ(length, c.length);
+    if (c.code_point >= 0) {
+      char out[4];
+      const uint32_t n = encode_utf8(static_cast<uint32_t>(c.code_point), out);
+      EXPECT_EQ(std::string(out, n), c.in);
+    }
+  }
+  // A lone surrogate (from a \uD800 escape) is written as its three bytes.
+  char out[4];
+  EXPECT_EQ(std::string(out, encode_utf8(0xD800, out)), "\xed\xa0\x80");
+  for (char c : std::string("0123456789abcdefABCDEF")) EXPECT_GE(hex_digit_value(c), 0) << c;
+  EXPECT_EQ(hex_digit_value('f'), 15);
+  EXPECT_EQ(hex_digit_value('A'), 10);
+  for (char c : std::string("gG/:@`x ")) EXPECT_EQ(hex_digit_value(c), -1) << c;
+}
+
 TEST(Utf8, StreamAgreesWithTheWholeText) {
   const std::vector<std::string> units = {"a", "\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xed\x9f\xbf",
                                           "\xf4\x8f\xbf\xbf"};

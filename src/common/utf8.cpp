@@ -4,38 +4,72 @@
 #include <cstring>
 
 namespace tessaron {
-namespace {
-
-// Length of the well-formed sequence starting at `p` (1 to 4), or, when the
-// sequence is ill-formed, the negated length of its maximal subpart (the
-// longest prefix that could still begin a well-formed sequence, at least 1).
-int decode_length(const unsigned char* p, const unsigned char* end) {
-  unsigned char b = p[0];
-  if (b < 0x80) return 1;
+int32_t decode_utf8(const char* p, const char* end, uint32_t& length) {
+  auto* s = reinterpret_cast<const unsigned char*>(p);
+  length = 1;
+  if (p >= end) return -1;
+  const unsigned char b = s[0];
+  if (b < 0x80) return b;
   int need;
+  int32_t cp;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
   if (b >= 0xC2 && b <= 0xDF) {
     need = 1;
+    cp = b & 0x1F;
   } else if (b >= 0xE0 && b <= 0xEF) {
     need = 2;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
+    cp = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
   } else if (b >= 0xF0 && b <= 0xF4) {
     need = 3;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
+    cp = b & 0x07;
+    if (b == 0xF0) lo = 0x90;  // no overlong forms
+    if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
   } else {
     return -1;
   }
-  int have = 1;
   for (int i = 1; i <= need; ++i) {
-    if (p + i >= end) return -have;
-    unsigned char c = p[i];
-    bool ok = i == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-    if (!ok) return -have;
-    ++have;
+    if (p + i >= end) return -1;
+    const unsigned char c = s[i];
+    if (i == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return -1;
+    cp = (cp << 6) | (c & 0x3F);
+    ++length;
   }
-  return have;
+  return cp;
+}
+
+uint32_t encode_utf8(uint32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+namespace {
+
+// Length of the well-formed sequence starting at `p` (1 to 4), or, when the
+// sequence is ill-formed, the negated length of its maximal subpart.
+int decode_length(const unsigned char* p, const unsigned char* end) {
+  uint32_t length = 0;
+  const int32_t cp = decode_utf8(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end), length);
+  return cp < 0 ? -static_cast<int>(length) : static_cast<int>(length);
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;

@@ -19,7 +19,7 @@ bool FileScanner::find(std::string_view path_text, std::string_view source_text)
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
   if (!screen_.may_have_findings(source_text)) return false;
-  const Program* program = parse_source(arena_, path_text, source_text);
+  const Program* program = parse(arena_, source_text, parse_options_for_path(path_text, false)).program;
   LineIndex line_index = build_line_index(source_text);
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a

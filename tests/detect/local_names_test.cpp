@@ -59,7 +59,7 @@ struct BindingCase {
 // if the parser gave up, since then nothing is collected at all.
 bool declares_fetch(std::string_view source, std::string_view path_text) {
   Arena arena;
-  ParseResult r = parse_path(arena, path_text, source);
+  ParseResult r = parse(arena, source, parse_options_for_path(path_text));
   EXPECT_FALSE(r.gave_up) << (r.diagnostics.empty() ? "" : r.diagnostics[0].message);
   WalkStack stack;
   LocalNames names;

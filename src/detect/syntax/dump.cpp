@@ -8,63 +8,102 @@
 
 namespace tessaron {
 
-std::string_view node_kind_name(NodeKind kind) {
-  static constexpr std::string_view kNames[] = {
-#define TESSARON_KIND_NAME(name) #name,
-      TESSARON_NODE_KINDS(TESSARON_KIND_NAME)
-#undef TESSARON_KIND_NAME
-  };
-  return kNames[static_cast<size_t>(kind)];
-}
+namespace {
+
+// What Node::op holds and how a node prints (the Op and Dump columns of
+// ast.def).
+enum class OpForm : uint8_t {
+  kNone,
+  kToken,
+  kDeclarationKind,
+  kPropertyKind,
+  kMethodKind,
+  kSignatureKind,
+  kTSOperator,
+  kTSModuleKind,
+};
+enum class DumpForm : uint8_t {
+  kTree,
+  kName,
+  kBinding,
+  kPrivate,
+  kString,
+  kSource,
+  kBoolean,
+  kNull,
+  kThis,
+  kSuper,
+  kTemplate,
+  kKindAndSource,
+  kKindAndString,
+  kKindOnly,
+};
+
+struct KindInfo {
+  std::string_view name;
+  OpForm op;
+  DumpForm dump;
+};
+
+constexpr KindInfo kKinds[] = {
+#define TESSARON_NODE(Kind, Size, Op, Dump, Fields) {#Kind, OpForm::k##Op, DumpForm::k##Dump},
+#define TESSARON_KIND(Kind, Shape, Op, Dump) {#Kind, OpForm::k##Op, DumpForm::k##Dump},
+#include "detect/syntax/ast.def"
+};
+
+const KindInfo& kind_info(NodeKind kind) { return kKinds[static_cast<size_t>(kind)]; }
+
+}  // namespace
+
+std::string_view node_kind_name(NodeKind kind) { return kind_info(kind).name; }
 
 namespace {
 
-void append_attributes(std::string& out, const Node* n) {
-  using namespace node_flags;
-  switch (n->kind) {
-    case NodeKind::kUnaryExpression:
-    case NodeKind::kUpdateExpression:
-    case NodeKind::kBinaryExpression:
-    case NodeKind::kLogicalExpression:
-    case NodeKind::kAssignmentExpression:
+void append_op(std::string& out, const Node* n) {
+  switch (kind_info(n->kind).op) {
+    case OpForm::kNone:
+      return;
+    case OpForm::kToken:
       out += ' ';
       out += token_text(static_cast<TokenKind>(n->op));
-      break;
-    case NodeKind::kVariableDeclaration: {
-      static constexpr std::string_view kKinds[] = {"var", "let", "const", "using", "await-using"};
+      return;
+    case OpForm::kDeclarationKind: {
+      static constexpr std::string_view kNames[] = {"var", "let", "const", "using", "await-using"};
       out += ' ';
-      out += kKinds[n->op];
-      break;
+      out += kNames[n->op];
+      return;
     }
-    case NodeKind::kProperty:
+    case OpForm::kPropertyKind:
       if (n->op == static_cast<uint8_t>(PropertyKind::kGet)) out += " get";
       if (n->op == static_cast<uint8_t>(PropertyKind::kSet)) out += " set";
-      break;
-    case NodeKind::kTSTypeOperator: {
-      static constexpr std::string_view kOps[] = {"keyof", "unique", "readonly"};
+      return;
+    case OpForm::kMethodKind: {
+      static constexpr std::string_view kNames[] = {"method", "constructor", "get", "set"};
       out += ' ';
-      out += kOps[n->op];
-      break;
+      out += kNames[n->op];
+      return;
     }
-    case NodeKind::kTSModuleDeclaration: {
-      static constexpr std::string_view kKinds[] = {"namespace", "module", "global"};
-      out += ' ';
-      out += kKinds[n->op];
-      break;
-    }
-    case NodeKind::kTSMethodSignature:
+    case OpForm::kSignatureKind:
       if (n->op == static_cast<uint8_t>(MethodKind::kGet)) out += " get";
       if (n->op == static_cast<uint8_t>(MethodKind::kSet)) out += " set";
-      break;
-    case NodeKind::kMethodDefinition: {
-      static constexpr std::string_view kKinds[] = {"method", "constructor", "get", "set"};
+      return;
+    case OpForm::kTSOperator: {
+      static constexpr std::string_view kNames[] = {"keyof", "unique", "readonly"};
       out += ' ';
-      out += kKinds[n->op];
-      break;
+      out += kNames[n->op];
+      return;
     }
-    default:
-      break;
+    case OpForm::kTSModuleKind: {
+      static constexpr std::string_view kNames[] = {"namespace", "module", "global"};
+      out += ' ';
+      out += kNames[n->op];
+      return;
+    }
   }
+}
+
+void append_flags(std::string& out, const Node* n) {
+  using namespace node_flags;
   static constexpr struct {
     uint32_t bit;
     std::string_view name;
@@ -78,7 +117,6 @@ void append_attributes(std::string& out, const Node* n) {
                 {kDefinite, "definite"},   {kTypeOnly, "type"},         {kConst, "const"},
                 {kIn, "in"},               {kOut, "out"},               {kAsserts, "asserts"},
                 {kMinusReadonly, "-readonly"}, {kMinusOptional, "-optional"}};
-  if (n->kind == NodeKind::kBooleanLiteral || n->kind == NodeKind::kTemplateElement) return;
   for (const auto& f : kFlags) {
     if (n->flags & f.bit) {
       out += ' ';
@@ -87,68 +125,69 @@ void append_attributes(std::string& out, const Node* n) {
   }
 }
 
-// Leaves print without parentheses; returns false for other kinds.
+// Leaves print without parentheses around children; returns false for a
+// node printed as a tree.
 bool append_leaf(std::string& out, const Node* n, std::string_view source) {
   auto text = [&]() { return source.substr(n->span.start, n->span.end - n->span.start); };
-  switch (n->kind) {
-    case NodeKind::kIdentifier:
-    case NodeKind::kJSXIdentifier:
-      out += static_cast<const Identifier*>(n)->name;
+  switch (kind_info(n->kind).dump) {
+    case DumpForm::kTree:
+      return false;
+    case DumpForm::kName:
+      out += static_cast<const IdentifierLike*>(n)->name;
       return true;
-    case NodeKind::kBindingIdentifier:
+    case DumpForm::kBinding:
       out += "(Binding ";
-      out += static_cast<const Identifier*>(n)->name;
+      out += static_cast<const IdentifierLike*>(n)->name;
       out += ')';
       return true;
-    case NodeKind::kPrivateIdentifier:
+    case DumpForm::kPrivate:
       out += '#';
-      out += static_cast<const Identifier*>(n)->name;
+      out += static_cast<const IdentifierLike*>(n)->name;
       return true;
-    case NodeKind::kStringLiteral:
+    case DumpForm::kString:
       append_json_string(out, static_cast<const StringLiteral*>(n)->value);
       return true;
-    case NodeKind::kNumericLiteral:
-    case NodeKind::kBigIntLiteral:
-    case NodeKind::kRegExpLiteral:
+    case DumpForm::kSource:
       out += text();
       return true;
-    case NodeKind::kBooleanLiteral:
+    case DumpForm::kBoolean:
       out += (n->flags & node_flags::kTrue) ? "true" : "false";
       return true;
-    case NodeKind::kNullLiteral:
+    case DumpForm::kNull:
       out += "null";
       return true;
-    case NodeKind::kThisExpression:
+    case DumpForm::kThis:
       out += "this";
       return true;
-    case NodeKind::kSuper:
+    case DumpForm::kSuper:
       out += "super";
       return true;
-    case NodeKind::kTemplateElement:
+    case DumpForm::kTemplate:
       out += '`';
       out += text();
       out += '`';
       return true;
-    case NodeKind::kTSKeywordType:
-      out += "(TSKeywordType ";
+    case DumpForm::kKindAndSource:
+      out += '(';
+      out += node_kind_name(n->kind);
+      out += ' ';
       out += text();
       out += ')';
       return true;
-    case NodeKind::kJSXText:
-      out += "(JSXText ";
+    case DumpForm::kKindAndString:
+      out += '(';
+      out += node_kind_name(n->kind);
+      out += ' ';
       append_json_string(out, text());
       out += ')';
       return true;
-    case NodeKind::kEmptyStatement:
-    case NodeKind::kDebuggerStatement:
-    case NodeKind::kJSXEmptyExpression:
+    case DumpForm::kKindOnly:
       out += '(';
       out += node_kind_name(n->kind);
       out += ')';
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 // Prints the S-expression as the walk enters and leaves nodes.
@@ -163,7 +202,8 @@ struct Printer {
     if (append_leaf(out, n, source)) return false;
     out += '(';
     out += node_kind_name(n->kind);
-    append_attributes(out, n);
+    append_op(out, n);
+    append_flags(out, n);
     return true;
   }
   void leave(const Node*) { out += ')'; }

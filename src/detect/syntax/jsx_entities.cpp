@@ -77,10 +77,7 @@ int32_t reference(std::string_view body) {
     int32_t cp = 0;
     for (; i < body.size(); ++i) {
       char c = body[i];
-      int d = c >= '0' && c <= '9' ? c - '0'
-              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                            : -1;
+      int d = hex ? hex_digit_value(c) : c >= '0' && c <= '9' ? c - '0' : -1;
       if (d < 0) return -1;
       cp = cp * (hex ? 16 : 10) + d;
       if (cp > 0x10FFFF) return -1;
@@ -104,7 +101,7 @@ std::string_view decode_jsx_entities(std::string_view raw, Arena& arena) {
       if (semi != std::string_view::npos && semi - i <= 10) {
         int32_t cp = reference(raw.substr(i + 1, semi - i - 1));
         if (cp >= 0) {
-          chars::append_utf8(cp, out, len);
+          len += encode_utf8(static_cast<uint32_t>(cp), out + len);
           i = semi + 1;
           continue;
         }

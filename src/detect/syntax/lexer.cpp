@@ -375,7 +375,7 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
       case 0xE3:
       case 0xEF: {
         uint32_t len = 0;
-        int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+        int32_t cp = decode_utf8(src_ + pos, src_ + size_, len);
         if (chars::is_line_terminator(cp)) {
           flags |= token_flags::kNewlineBefore;
           pos += len;
@@ -504,7 +504,7 @@ void Lexer::scan_token() {
   }
   if (c >= 0x80) {
     uint32_t len = 0;
-    int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+    int32_t cp = decode_utf8(src_ + pos, src_ + size_, len);
     if (cp >= 0 && chars::is_unicode_id_start(cp)) {
       scan_identifier_slow(pos, pos);
       return;

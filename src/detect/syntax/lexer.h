@@ -17,6 +17,7 @@
 
 #include "detect/syntax/arena.h"
 #include "detect/syntax/diagnostic.h"
+#include "common/utf8.h"
 #include "detect/syntax/token.h"
 
 namespace tessaron {
@@ -143,16 +144,12 @@ inline constexpr std::array<uint8_t, 256> kClass = make_class_table();
 inline bool is_id_start_ascii(unsigned char c) { return kClass[c] & kIdStart; }
 inline bool is_id_part_ascii(unsigned char c) { return kClass[c] & kIdPart; }
 inline bool may_start_trivia(unsigned char c) { return kClass[c] & kTrivia; }
-// Decodes the UTF-8 sequence at `p` (not past `end`); sets `length`; returns
-// -1 on a malformed sequence.
-int32_t decode_utf8(const char* p, const char* end, uint32_t& length);
 bool is_unicode_whitespace(int32_t cp);
 bool is_line_terminator(int32_t cp);
 // Non-ASCII code points accepted in identifiers: all but whitespace and line
 // terminators.
 bool is_unicode_id_char(int32_t cp);
 bool is_unicode_id_start(int32_t cp);
-void append_utf8(int32_t cp, char* out, uint32_t& length);
 
 #if defined(__SSE2__)
 // Bit i set when byte i of the sixteen at `p` is one of a, b, c and d: with

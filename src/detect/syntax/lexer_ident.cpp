@@ -10,41 +10,6 @@ namespace tessaron {
 
 namespace chars {
 
-
-int32_t decode_utf8(const char* p, const char* end, uint32_t& length) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(p);
-  size_t avail = static_cast<size_t>(end - p);
-  length = 1;
-  if (avail == 0) return -1;
-  unsigned char c = s[0];
-  if (c < 0x80) return c;
-  int need;
-  int32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    cp = c & 0x07;
-  } else {
-    return -1;
-  }
-  if (avail < static_cast<size_t>(need) + 1) return -1;
-  for (int i = 1; i <= need; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return -1;
-  }
-  length = static_cast<uint32_t>(need + 1);
-  return cp;
-}
-
 bool is_unicode_whitespace(int32_t cp) {
   return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
          cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
@@ -85,24 +50,6 @@ bool is_unicode_id_start(int32_t cp) {
   return is_unicode_id_char(cp);
 }
 
-void append_utf8(int32_t cp, char* out, uint32_t& length) {
-  auto u = static_cast<uint32_t>(cp);
-  if (u < 0x80) {
-    out[length++] = static_cast<char>(u);
-  } else if (u < 0x800) {
-    out[length++] = static_cast<char>(0xC0 | (u >> 6));
-    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out[length++] = static_cast<char>(0xE0 | (u >> 12));
-    out[length++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out[length++] = static_cast<char>(0xF0 | (u >> 18));
-    out[length++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out[length++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[length++] = static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 }  // namespace chars
 
 std::string_view token_text(TokenKind kind) {
@@ -136,18 +83,12 @@ int32_t Lexer::read_unicode_escape(uint32_t& pos) const {
   // At "\u": either four hex digits or {hex digits}.
   if (pos + 1 >= size_ || src_[pos + 1] != 'u') return -1;
   uint32_t p = pos + 2;
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   int32_t cp = 0;
   if (p < size_ && src_[p] == '{') {
     ++p;
     int digits = 0;
     while (p < size_ && src_[p] != '}') {
-      int h = hex(src_[p]);
+      int h = hex_digit_value(src_[p]);
       if (h < 0) return -1;
       cp = cp * 16 + h;
       if (cp > 0x10FFFF) return -1;
@@ -160,7 +101,7 @@ int32_t Lexer::read_unicode_escape(uint32_t& pos) const {
   }
   for (int i = 0; i < 4; ++i) {
     if (p >= size_) return -1;
-    int h = hex(src_[p]);
+    int h = hex_digit_value(src_[p]);
     if (h < 0) return -1;
     cp = cp * 16 + h;
     ++p;
@@ -194,7 +135,7 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
       }
     } else {
       uint32_t len = 0;
-      int32_t cp = chars::decode_utf8(src_ + pos, src_ + size_, len);
+      int32_t cp = decode_utf8(src_ + pos, src_ + size_, len);
       if (cp < 0) return fail(pos, msg::kUnexpectedCharacter);
       if (first ? !chars::is_unicode_id_start(cp) : !chars::is_unicode_id_char(cp)) {
         if (first) return fail(pos, msg::kUnexpectedCharacter);
@@ -218,7 +159,7 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
   while (p < pos) {
     if (src_[p] == '\\') {
       int32_t cp = read_unicode_escape(p);
-      chars::append_utf8(cp, out, len);
+      len += encode_utf8(static_cast<uint32_t>(cp), out + len);
     } else {
       out[len++] = src_[p++];
     }

@@ -42,7 +42,7 @@ void Lexer::next_jsx_tag() {
         ++p;
       } else if (d >= 0x80) {
         uint32_t len = 0;
-        int32_t cp = chars::decode_utf8(src_ + p, src_ + size_, len);
+        int32_t cp = decode_utf8(src_ + p, src_ + size_, len);
         if (cp < 0 || !chars::is_unicode_id_char(cp)) break;
         p += len;
       } else {

@@ -116,7 +116,7 @@ void Lexer::scan_number() {
     if (chars::is_id_part_ascii(c) || c == '\\') return fail(p, msg::kIdentifierAfterNumber);
     if (c >= 0x80) {
       uint32_t len = 0;
-      int32_t cp = chars::decode_utf8(src_ + p, src_ + size_, len);
+      int32_t cp = decode_utf8(src_ + p, src_ + size_, len);
       if (cp >= 0 && chars::is_unicode_id_char(cp)) return fail(p, msg::kIdentifierAfterNumber);
     }
   }
@@ -208,7 +208,7 @@ std::string_view Lexer::decode_string(std::string_view raw, bool has_escapes) {
       case 'x': {
         int32_t cp = hexv(i) * 16 + hexv(i + 1);
         i += 2;
-        chars::append_utf8(cp, out, len);
+        len += encode_utf8(static_cast<uint32_t>(cp), out + len);
         break;
       }
       case 'u': {
@@ -231,7 +231,7 @@ std::string_view Lexer::decode_string(std::string_view raw, bool has_escapes) {
           }
         }
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-        chars::append_utf8(cp, out, len);
+        len += encode_utf8(static_cast<uint32_t>(cp), out + len);
         break;
       }
       default:
@@ -241,7 +241,7 @@ std::string_view Lexer::decode_string(std::string_view raw, bool has_escapes) {
           for (int k = 0; k < max_more && i < raw.size() && raw[i] >= '0' && raw[i] <= '7'; ++k) {
             v = v * 8 + (raw[i++] - '0');
           }
-          chars::append_utf8(v, out, len);
+          len += encode_utf8(static_cast<uint32_t>(v), out + len);
         } else {
           // Any other character stands for itself (including multi-byte
           // ones: their bytes are copied one by one).

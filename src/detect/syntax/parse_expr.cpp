@@ -845,7 +845,7 @@ namespace {
 // Whether the raw text of an untagged template piece has only valid
 // escapes (tagged templates may hold any).
 bool template_escapes_valid(std::string_view raw) {
-  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  auto hex = [](char c) { return hex_digit_value(c) >= 0; };
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\\' || i + 1 >= raw.size()) continue;
     char e = raw[++i];
@@ -858,7 +858,7 @@ bool template_escapes_valid(std::string_view raw) {
         size_t j = i + 2;
         uint32_t cp = 0;
         while (j < raw.size() && hex(raw[j]) && cp <= 0x10FFFF) {
-          cp = cp * 16 + static_cast<uint32_t>(raw[j] <= '9' ? raw[j] - '0' : (raw[j] | 0x20) - 'a' + 10);
+          cp = cp * 16 + static_cast<uint32_t>(hex_digit_value(raw[j]));
           ++j;
         }
         if (j == i + 2 || j >= raw.size() || raw[j] != '}' || cp > 0x10FFFF) return false;

@@ -192,15 +192,6 @@ ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind
   return result;
 }
 
-ParseResult run_path(Arena& arena, std::string_view path_text, std::string_view source, bool early_errors,
-                     const ParseOptions& options) {
-  SourceKind kind = source_kind_for_path(path_text);
-  if (retries_with_jsx(path_text) && kind.language == Language::kJavaScript) {
-    return run_with_jsx_retry(arena, source, kind, early_errors, options);
-  }
-  return run_parse(arena, source, kind, early_errors, options);
-}
-
 }  // namespace
 
 int max_parse_depth(size_t stack_limit, size_t stack_in_use) {
@@ -232,13 +223,9 @@ size_t default_arena_limit(size_t source_size) {
   return kArenaFloor + kArenaBytesPerSourceByte * source_size;
 }
 
-ParseResult parse(Arena& arena, std::string_view source, SourceKind kind, const ParseOptions& options) {
-  return run_parse(arena, source, kind, true, options);
-}
-
-ParseResult parse_with_jsx_retry(Arena& arena, std::string_view source, SourceKind kind,
-                                 const ParseOptions& options) {
-  return run_with_jsx_retry(arena, source, kind, true, options);
+ParseResult parse(Arena& arena, std::string_view source, const ParseOptions& options) {
+  if (options.jsx_retry) return run_with_jsx_retry(arena, source, options.kind, options.early_errors, options);
+  return run_parse(arena, source, options.kind, options.early_errors, options);
 }
 
 bool jsx_retry_could_succeed(const ParseResult& failed, std::string_view source) {
@@ -256,14 +243,12 @@ bool retries_with_jsx(std::string_view path_text) {
   return ends_with(".js") || ends_with(".mjs") || ends_with(".cjs");
 }
 
-ParseResult parse_path(Arena& arena, std::string_view path_text, std::string_view source,
-                       const ParseOptions& options) {
-  return run_path(arena, path_text, source, true, options);
-}
-
-const Program* parse_source(Arena& arena, std::string_view path_text, std::string_view source_text) {
-  // The diagnostics are discarded: skip the checks that only produce them.
-  return run_path(arena, path_text, source_text, false, ParseOptions{}).program;
+ParseOptions parse_options_for_path(std::string_view path_text, bool early_errors) {
+  ParseOptions options;
+  options.kind = source_kind_for_path(path_text);
+  options.jsx_retry = retries_with_jsx(path_text) && options.kind.language == Language::kJavaScript;
+  options.early_errors = early_errors;
+  return options;
 }
 
 }  // namespace tessaron

@@ -16,7 +16,7 @@
 //   ends by itself and parse() returns an empty Program. Errors about where
 //   a construct stands only add a diagnostic.
 // - DepthGuard bounds the recursion; every recursive path passes one.
-//   The bound is derived from the stack (parser.h, max_parse_depth).
+//   The bound is derived from the stack (parse_limits.h, max_parse_depth).
 // - Declared names are collected per function and checked for
 //   redeclaration when the function's scope closes (parse_scope.cpp).
 // Grammar for TypeScript belongs in files of its own (types, declarations),
@@ -28,6 +28,7 @@
 #include "detect/syntax/arena.h"
 #include "detect/syntax/ast.h"
 #include "detect/syntax/lexer.h"
+#include "detect/syntax/parse_limits.h"
 #include "detect/syntax/parser.h"
 
 namespace tessaron {
@@ -459,11 +460,11 @@ class Parser {
   static uint64_t trial_key(uint32_t offset, Trial t) { return (uint64_t{offset} << 1) | static_cast<uint64_t>(t); }
   bool trial_failed_at(uint32_t offset, Trial t) const { return failed_trials_.count(trial_key(offset, t)) != 0; }
   void note_failed_trial(uint32_t offset, Trial t) { failed_trials_.insert(trial_key(offset, t)); }
-  bool in_derived_class_ = false;
+  bool in_derived_class_ = false;  // parsing the body of a class with `extends`
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it
   // held one.
-  uint32_t last_yield_or_await_ = UINT32_MAX;  // parsing the body of a class with `extends`
+  uint32_t last_yield_or_await_ = UINT32_MAX;
   std::vector<const Identifier*> names_;  // scratch for check_params
   // Declared names of the open function scopes, innermost last, and the
   // scopes they were declared in (see parse_scope.cpp).
@@ -489,7 +490,7 @@ class Parser {
     uint32_t offset;
   };
   std::vector<NamedOffset> exported_;       // names a module exports
-  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from  // parsed as a module (by kind, or module syntax seen)
+  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
 };
 

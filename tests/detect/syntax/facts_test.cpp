@@ -11,7 +11,7 @@ namespace {
 
 std::string facts_of(std::string_view source, SourceKind kind = testing::kScriptKind) {
   Arena arena;
-  ParseResult r = parse(arena, source, kind);
+  ParseResult r = parse(arena, source, {.kind = kind});
   if (r.gave_up) return "gave up";
   return tree_facts(r.program);
 }

@@ -52,7 +52,7 @@ y })~", R"~((ClassDeclaration (Binding A) _ (ClassBody [(MethodDefinition get x 
 TEST(ParseModuleTest, ModuleSyntaxInAScriptIsADiagnosticWithAFullTree) {
   SourceKind script{Language::kJavaScript, ModuleKind::kScript, false};
   Arena arena;
-  ParseResult r = parse(arena, "import a from 'b';\nexport const c = a;", script);
+  ParseResult r = parse(arena, "import a from 'b';\nexport const c = a;", {.kind = script});
   EXPECT_FALSE(r.gave_up);
   ASSERT_EQ(r.diagnostics.size(), 2u);
   EXPECT_EQ(r.diagnostics[0].message, "import or export outside a module");

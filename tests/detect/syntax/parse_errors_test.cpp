@@ -59,7 +59,7 @@ TEST(ParseErrorsTest, UnrecoverableErrorsGiveAnEmptyProgram) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(outcome(c.source), c.outcome);
     Arena arena;
-    ParseResult r = parse(arena, c.source, testing::kScriptKind);
+    ParseResult r = parse(arena, c.source, {.kind = testing::kScriptKind});
     EXPECT_EQ(r.program->body.size, 0u);
     EXPECT_EQ(r.diagnostics.size(), 1u);
   }
@@ -122,7 +122,7 @@ TEST(ParseErrorsTest, PlacementErrorsAreDiagnosticsOnAFullTree) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(outcome(c.source), c.outcome);
     Arena arena;
-    ParseResult r = parse(arena, c.source, testing::kScriptKind);
+    ParseResult r = parse(arena, c.source, {.kind = testing::kScriptKind});
     EXPECT_FALSE(r.gave_up);
     EXPECT_GT(r.program->body.size, 0u);
   }
@@ -209,7 +209,7 @@ TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
 }
 
 TEST(ParseErrorsTest, ParseSourceSkipsTheChecksButBuildsTheSameTree) {
-  // parse_source discards diagnostics and so does not compute them; the
+  // The checker discards diagnostics and so does not compute them; the
   // tree, and whether the parser gives up, must not change.
   static constexpr std::string_view kSources[] = {
       "let a; let a; function f(a, a) { 'use strict'; with (x) y; }",
@@ -220,8 +220,8 @@ TEST(ParseErrorsTest, ParseSourceSkipsTheChecksButBuildsTheSameTree) {
   for (std::string_view source : kSources) {
     SCOPED_TRACE(source);
     Arena arena;
-    ParseResult full = parse_path(arena, "a.mjs", source);
-    const Program* quick = parse_source(arena, "a.mjs", source);
+    ParseResult full = parse(arena, source, parse_options_for_path("a.mjs"));
+    const Program* quick = parse(arena, source, parse_options_for_path("a.mjs", false)).program;
     EXPECT_EQ(dump_tree(quick, source), dump_tree(full.program, source));
   }
 }

@@ -49,7 +49,7 @@ function f() {})~", R"~((ExpressionStatement async) (FunctionDeclaration (Bindin
       {R"~(new a.b.C(1))~", R"~((ExpressionStatement (NewExpression (MemberExpression (MemberExpression a b) C) [1])))~"},
       {R"~(new new X()())~", R"~((ExpressionStatement (NewExpression (NewExpression X))))~"},
       {R"~(new X().y)~", R"~((ExpressionStatement (MemberExpression (NewExpression X) y)))~"},
-// SKIP "import.meta.url"
+      {R"~(import.meta.url)~", R"~((ExpressionStatement (MemberExpression (MetaProperty import meta) url)))~"},
       {R"~(import("m", { with: { type: "json" } }))~", R"~((ExpressionStatement (ImportExpression "m" (ObjectExpression [(Property with (ObjectExpression [(Property type "json")]))]))))~"},
       {R"~(delete a[b], void 0, typeof x)~", R"~((ExpressionStatement (SequenceExpression [(UnaryExpression delete (MemberExpression computed a b)) (UnaryExpression void 0) (UnaryExpression typeof x)])))~"},
       {R"~((-x) ** 2)~", R"~((ExpressionStatement (BinaryExpression ** (ParenthesizedExpression (UnaryExpression - x)) 2)))~"},
@@ -96,9 +96,9 @@ TEST(ParseExpressionTest, StringValuesHaveTheirEscapesResolved) {
 
 TEST(ParseExpressionTest, ModuleOnlySyntaxMakesAnUnambiguousFileAModule) {
   Arena arena;
-  ParseResult meta = parse(arena, "import.meta.url", testing::kScriptKind);
+  ParseResult meta = parse(arena, "import.meta.url", {.kind = testing::kScriptKind});
   EXPECT_TRUE(meta.program->flags & node_flags::kModule);
-  ParseResult plain = parse(arena, "x", testing::kScriptKind);
+  ParseResult plain = parse(arena, "x", {.kind = testing::kScriptKind});
   EXPECT_FALSE(plain.program->flags & node_flags::kModule);
 }
 

@@ -7,6 +7,7 @@
 
 #include "detect/syntax/dump.h"
 #include "detect/syntax/facts.h"
+#include "detect/syntax/parse_limits.h"
 #include "parse_test_util.h"
 
 namespace tessaron {
@@ -52,7 +53,7 @@ TEST(ParseHostileTest, DeepNestingGivesUp) {
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 20));
     Arena arena;
-    ParseResult r = parse(arena, source, testing::kJsxKind);
+    ParseResult r = parse(arena, source, {.kind = testing::kJsxKind});
     EXPECT_TRUE(r.gave_up);
     EXPECT_EQ(r.program->body.size, 0u);
     ASSERT_EQ(r.diagnostics.size(), 1u);
@@ -107,9 +108,9 @@ TEST(ParseHostileTest, LongRightChainsParseIntoNestedTrees) {
 
 TEST(ParseHostileTest, NestingWithinTheBoundParses) {
   Arena arena;
-  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 200), testing::kScriptKind).gave_up);
-  EXPECT_FALSE(parse(arena, nested("{", "", "}", 200), testing::kScriptKind).gave_up);
-  EXPECT_FALSE(parse(arena, nested("<a>", "", "</a>", 200), testing::kJsxKind).gave_up);
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 200), {.kind = testing::kScriptKind}).gave_up);
+  EXPECT_FALSE(parse(arena, nested("{", "", "}", 200), {.kind = testing::kScriptKind}).gave_up);
+  EXPECT_FALSE(parse(arena, nested("<a>", "", "</a>", 200), {.kind = testing::kJsxKind}).gave_up);
 }
 
 TEST(ParseHostileTest, TheNestingBoundComesFromTheStack) {
@@ -131,19 +132,18 @@ TEST(ParseHostileTest, TheNestingBoundComesFromTheStack) {
   const int bound = max_parse_depth_for_stack();
   EXPECT_GT(bound, kParseDepthFloor);
   Arena arena;
-  EXPECT_FALSE(parse(arena, nested("(", "a", ")", bound - 5), testing::kScriptKind).gave_up);
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", bound - 5), {.kind = testing::kScriptKind}).gave_up);
   for (int depth : {bound + 5, 1000000}) {
     SCOPED_TRACE(depth);
-    ParseResult r = parse(arena, nested("(", "a", ")", depth), testing::kScriptKind);
+    ParseResult r = parse(arena, nested("(", "a", ")", depth), {.kind = testing::kScriptKind});
     ASSERT_TRUE(r.gave_up);
     EXPECT_EQ(r.diagnostics.at(0).message, msg::kTooDeep);
     arena.reset();
   }
   // A bound given in the options applies as it is.
-  ParseOptions options;
-  options.max_depth = 40;
-  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 35), testing::kScriptKind, options).gave_up);
-  EXPECT_TRUE(parse(arena, nested("(", "a", ")", 45), testing::kScriptKind, options).gave_up);
+  ParseOptions options{.kind = testing::kScriptKind, .max_depth = 40};
+  EXPECT_FALSE(parse(arena, nested("(", "a", ")", 35), options).gave_up);
+  EXPECT_TRUE(parse(arena, nested("(", "a", ")", 45), options).gave_up);
 }
 
 TEST(ParseHostileTest, MillionDeepNestingGivesUpInEveryGrammar) {
@@ -164,7 +164,7 @@ TEST(ParseHostileTest, MillionDeepNestingGivesUpInEveryGrammar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.substr(0, 20));
     Arena arena;
-    ParseResult r = parse(arena, c.source, c.kind);
+    ParseResult r = parse(arena, c.source, {.kind = c.kind});
     ASSERT_TRUE(r.gave_up);
     EXPECT_EQ(r.diagnostics.at(0).message, msg::kTooDeep);
   }
@@ -184,7 +184,7 @@ TEST(ParseHostileTest, LongFlatChainsParseAndDumpWithoutRecursion) {
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 20));
     Arena arena;
-    ParseResult r = parse(arena, source, testing::kScriptKind);
+    ParseResult r = parse(arena, source, {.kind = testing::kScriptKind});
     ASSERT_FALSE(r.gave_up);
     EXPECT_FALSE(dump_tree(r.program, source).empty());
     tree_facts(r.program);
@@ -207,7 +207,7 @@ TEST(ParseHostileTest, TreesStayUnderTheirMemoryLimit) {
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 20));
     Arena arena;
-    ParseResult r = parse(arena, source, testing::kJsxKind);
+    ParseResult r = parse(arena, source, {.kind = testing::kJsxKind});
     ASSERT_FALSE(r.gave_up);
     EXPECT_LT(arena.bytes_used(), kArenaBytesPerSourceByte * source.size());
   }
@@ -226,9 +226,8 @@ TEST(ParseHostileTest, ATreeOverItsMemoryLimitGivesUp) {
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 20));
     Arena arena;
-    ParseOptions options;
-    options.arena_limit = 64 << 10;
-    ParseResult r = parse(arena, source, testing::kJsxKind, options);
+    ParseOptions options{.kind = testing::kJsxKind, .arena_limit = 64 << 10};
+    ParseResult r = parse(arena, source, options);
     ASSERT_TRUE(r.gave_up);
     ASSERT_EQ(r.diagnostics.size(), 1u);
     EXPECT_EQ(r.diagnostics[0].message, msg::kTreeTooLarge);
@@ -240,14 +239,14 @@ TEST(ParseHostileTest, ATreeOverItsMemoryLimitGivesUp) {
   // and the JSX retry of a .js file gets a limit of its own (each attempt
   // takes about 0.9 MB here, the two together more than the limit).
   Arena arena;
-  ParseOptions options;
-  options.arena_limit = 64 << 10;
-  EXPECT_TRUE(parse(arena, dense, testing::kScriptKind, options).gave_up);
-  EXPECT_FALSE(parse(arena, dense, testing::kScriptKind).gave_up);
+  ParseOptions options{.kind = testing::kScriptKind, .arena_limit = 64 << 10};
+  EXPECT_TRUE(parse(arena, dense, options).gave_up);
+  EXPECT_FALSE(parse(arena, dense, {.kind = testing::kScriptKind}).gave_up);
+  options = parse_options_for_path("big.js");
   options.arena_limit = size_t{1200} << 10;
   const std::string jsx = cat({repeat("a;", 10000), "x = <a/>;"});
-  EXPECT_FALSE(parse_path(arena, "big.js", jsx, options).gave_up);
-  EXPECT_NE(parse_source(arena, "big.js", dense), nullptr);
+  EXPECT_FALSE(parse(arena, jsx, options).gave_up);
+  EXPECT_NE(parse(arena, dense, parse_options_for_path("big.js", false)).program, nullptr);
 }
 
 TEST(ParseHostileTest, BinaryAndOddBytesNeverCrash) {
@@ -255,12 +254,12 @@ TEST(ParseHostileTest, BinaryAndOddBytesNeverCrash) {
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) & 0xFF);
   Arena arena;
   for (size_t len = 0; len < bytes.size(); len += 97) {
-    ParseResult r = parse(arena, std::string_view(bytes).substr(0, len), testing::kJsxKind);
+    ParseResult r = parse(arena, std::string_view(bytes).substr(0, len), {.kind = testing::kJsxKind});
     EXPECT_NE(r.program, nullptr);
     arena.reset();
   }
-  EXPECT_FALSE(parse(arena, "", testing::kScriptKind).gave_up);
-  EXPECT_TRUE(parse(arena, std::string_view("a\0b", 3), testing::kScriptKind).gave_up);
+  EXPECT_FALSE(parse(arena, "", {.kind = testing::kScriptKind}).gave_up);
+  EXPECT_TRUE(parse(arena, std::string_view("a\0b", 3), {.kind = testing::kScriptKind}).gave_up);
 }
 
 }  // namespace

@@ -45,19 +45,19 @@ TEST(ParseJsxTest, MalformedElementsMakeTheParserGiveUp) {
 TEST(ParseJsxTest, JsFilesFallBackToJsxOnlyWhenTheyNeedIt) {
   Arena arena;
   // JSX in a .js file: the retry with JSX on parses it.
-  ParseResult jsx = parse_path(arena, "src/App.js", "export const A = () => <div>{fetch(u)}</div>;");
+  ParseResult jsx = parse(arena, "export const A = () => <div>{fetch(u)}</div>;", parse_options_for_path("src/App.js"));
   EXPECT_FALSE(jsx.gave_up);
   EXPECT_EQ(jsx.program->body.size, 1u);
   // Valid without JSX: `a < b > c` stays a comparison.
-  ParseResult plain = parse_path(arena, "src/a.mjs", "x = a < b > c;");
+  ParseResult plain = parse(arena, "x = a < b > c;", parse_options_for_path("src/a.mjs"));
   EXPECT_EQ(dump_tree(plain.program->body[0], "x = a < b > c;"),
             "(ExpressionStatement (AssignmentExpression = x (BinaryExpression > (BinaryExpression < a b) c)))");
   // .ts files get no retry; a file broken either way stays empty.
-  EXPECT_TRUE(parse_path(arena, "src/a.ts", "x = <div/>;").gave_up);
-  ParseResult broken = parse_path(arena, "src/b.js", "x = <div>;");
+  EXPECT_TRUE(parse(arena, "x = <div/>;", parse_options_for_path("src/a.ts")).gave_up);
+  ParseResult broken = parse(arena, "x = <div>;", parse_options_for_path("src/b.js"));
   EXPECT_TRUE(broken.gave_up);
   EXPECT_EQ(broken.program->body.size, 0u);
-  EXPECT_EQ(parse_source(arena, "src/b.js", "x = <div>;")->body.size, 0u);
+  EXPECT_EQ(parse(arena, "x = <div>;", parse_options_for_path("src/b.js", false)).program->body.size, 0u);
 }
 
 TEST(ParseJsxTest, TheJsxRetryComesOnlyForSyntaxJsxCouldExplain) {
@@ -83,15 +83,15 @@ TEST(ParseJsxTest, TheJsxRetryReleasesTheFirstTree) {
   // that needs it holds about one tree, not two.
   const std::string good = prefix + "x = <a/>;";
   Arena jsx_arena;
-  ASSERT_FALSE(parse(jsx_arena, good, kJsxKind).gave_up);
+  ASSERT_FALSE(parse(jsx_arena, good, {.kind = kJsxKind}).gave_up);
   Arena arena;
-  ASSERT_FALSE(parse_path(arena, "big.js", good).gave_up);
+  ASSERT_FALSE(parse(arena, good, parse_options_for_path("big.js")).gave_up);
   EXPECT_LT(arena.bytes_used(), jsx_arena.bytes_used() + jsx_arena.bytes_used() / 8);
   // When the retry fails too, neither tree stays, and the first attempt's
   // error (at the `<`, not at the end) is the one reported.
   const std::string bad = prefix + "x = <a>;";
   Arena bad_arena;
-  ParseResult r = parse_path(bad_arena, "big.js", bad);
+  ParseResult r = parse(bad_arena, bad, parse_options_for_path("big.js"));
   ASSERT_TRUE(r.gave_up);
   ASSERT_EQ(r.diagnostics.size(), 1u);
   EXPECT_EQ(r.diagnostics[0].offset, prefix.size() + 4);

@@ -73,7 +73,7 @@ x = y)~", R"~((ExpressionStatement using) (ExpressionStatement (AssignmentExpres
 
 TEST(ParseStatementTest, DirectivesAndHashbangAreNotStatements) {
   Arena arena;
-  ParseResult r = parse(arena, "#!/usr/bin/env node\n'use strict';\n\"x\"\nfoo();", testing::kScriptKind);
+  ParseResult r = parse(arena, "#!/usr/bin/env node\n'use strict';\n\"x\"\nfoo();", {.kind = testing::kScriptKind});
   ASSERT_FALSE(r.gave_up);
   EXPECT_EQ(r.program->directives.size, 2u);
   EXPECT_EQ(r.program->body.size, 1u);

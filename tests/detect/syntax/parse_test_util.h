@@ -24,7 +24,7 @@ inline constexpr SourceKind kDtsKind{Language::kTypeScriptDeclaration, ModuleKin
 // around them; "gave up: <message>" when the parser gave up.
 inline std::string dump_statements(std::string_view source, SourceKind kind = kScriptKind) {
   Arena arena;
-  ParseResult r = parse(arena, source, kind);
+  ParseResult r = parse(arena, source, {.kind = kind});
   if (r.gave_up) return "gave up: " + std::string(r.diagnostics.at(0).message);
   std::string out;
   for (const Node* s : r.program->body) {
@@ -37,7 +37,7 @@ inline std::string dump_statements(std::string_view source, SourceKind kind = kS
 // "ok", "gave up: <message>" or the first diagnostic's message.
 inline std::string outcome(std::string_view source, SourceKind kind = kScriptKind) {
   Arena arena;
-  ParseResult r = parse(arena, source, kind);
+  ParseResult r = parse(arena, source, {.kind = kind});
   if (r.gave_up) return "gave up: " + std::string(r.diagnostics.at(0).message);
   if (!r.diagnostics.empty()) return std::string(r.diagnostics[0].message);
   return "ok";

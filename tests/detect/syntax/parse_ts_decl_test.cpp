@@ -66,7 +66,7 @@ function o(a: any) {})~", R"~((FunctionDeclaration (Binding o) [(TSAnnotated (Bi
 // The `bind` facts of a TypeScript source: its BindingIdentifiers in order.
 std::string bound_names(std::string_view source, SourceKind kind = kTsKind) {
   Arena arena;
-  ParseResult r = parse(arena, source, kind);
+  ParseResult r = parse(arena, source, {.kind = kind});
   if (r.gave_up) return "gave up";
   std::string facts = tree_facts(r.program);
   std::string names;
@@ -143,7 +143,7 @@ TEST(ParseTsDeclarationTest, LiteralTypesTakePostfixTypeSyntax) {
 TEST(ParseTsDeclarationTest, EsmSyntaxInACtsFileIsANonFatalDiagnostic) {
   SourceKind cts{Language::kTypeScript, ModuleKind::kCommonJs, false};
   Arena arena;
-  ParseResult r = parse(arena, "import { a } from \"a\";\nimport b = require(\"b\");\nexport = a;", cts);
+  ParseResult r = parse(arena, "import { a } from \"a\";\nimport b = require(\"b\");\nexport = a;", {.kind = cts});
   EXPECT_FALSE(r.gave_up);
   ASSERT_EQ(r.diagnostics.size(), 1u);
   EXPECT_EQ(r.diagnostics[0].message, msg::kImportExportInScript);
@@ -151,7 +151,8 @@ TEST(ParseTsDeclarationTest, EsmSyntaxInACtsFileIsANonFatalDiagnostic) {
 }
 
 TEST(ParseTsDeclarationTest, ProductPathBuildsTheTreesOfTheFullParse) {
-  // parse_source skips the checks that only produce diagnostics: the trees
+  // The checker's parse (early_errors off) skips the checks that only
+  // produce diagnostics: the trees
   // must not change.
   static constexpr std::string_view kSources[] = {
       "import type { A } from \"a\";\nexport const f = async <T,>(x: T): Promise<T> => { await db.query<T>(q); return x; };",
@@ -164,9 +165,9 @@ TEST(ParseTsDeclarationTest, ProductPathBuildsTheTreesOfTheFullParse) {
     for (std::string_view path : {"f.ts", "f.tsx", "f.d.ts", "f.mts", "f.cts"}) {
       SCOPED_TRACE(std::string(path) + ": " + std::string(source));
       Arena full_arena;
-      ParseResult full = parse_path(full_arena, path, source);
+      ParseResult full = parse(full_arena, source, parse_options_for_path(path));
       Arena product_arena;
-      const Program* product = parse_source(product_arena, path, source);
+      const Program* product = parse(product_arena, source, parse_options_for_path(path, false)).program;
       EXPECT_EQ(dump_tree(product, source), dump_tree(full.program, source));
       if (path != "f.d.ts") {
         EXPECT_FALSE(full.gave_up);

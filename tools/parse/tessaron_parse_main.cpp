@@ -35,7 +35,7 @@ struct Options {
   bool facts = false;
   bool check = false;
   // The status of the full parse and the facts of the checker's parse path
-  // (parse_source), with a `paths-differ` line when the two trees differ.
+  // (diagnostics off), with a `paths-differ` line when the two trees differ.
   bool source_facts = false;
   std::vector<std::string> files;
 };
@@ -132,14 +132,19 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    SourceKind kind = source_kind_for_path(path);
-    if (options.kind_set) kind.module_kind = options.module_kind;
-    if (options.jsx >= 0) kind.jsx = options.jsx == 1;
+    // --source-facts parses as the checker does; otherwise --kind and --jsx
+    // override what the path calls for (a given --jsx: no retry).
+    ParseOptions file_options = parse_options_for_path(path);
+    file_options.max_depth = parse_options.max_depth;
+    if (!options.source_facts) {
+      if (options.kind_set) file_options.kind.module_kind = options.module_kind;
+      if (options.jsx >= 0) {
+        file_options.kind.jsx = options.jsx == 1;
+        file_options.jsx_retry = false;
+      }
+    }
     arena.reset();
-    ParseResult result = options.source_facts ? parse_path(arena, path, *text, parse_options)
-                         : options.jsx < 0 && retries_with_jsx(path) && kind.language == Language::kJavaScript
-                             ? parse_with_jsx_retry(arena, *text, kind, parse_options)
-                             : parse(arena, *text, kind, parse_options);
+    ParseResult result = parse(arena, *text, file_options);
     LineIndex index = build_line_index(*text);
     if (result.gave_up || !result.diagnostics.empty()) {
       const Diagnostic& d = result.diagnostics.front();
@@ -161,7 +166,7 @@ int main(int argc, char** argv) {
     }
     if (options.source_facts) {
       source_arena.reset();
-      const Program* program = parse_source(source_arena, path, *text);
+      const Program* program = parse(source_arena, *text, parse_options_for_path(path, /*early_errors=*/false)).program;
       if (dump_tree(program, *text) != dump_tree(result.program, *text)) {
         any_gave_up = true;
         out += "paths-differ\n";
