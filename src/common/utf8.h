@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ class Utf8Stream {
   std::size_t carry_size_ = 0;
   bool valid_ = true;
 };
+
+// Appends the UTF-8 encoding of `cp`, a Unicode scalar value (not a
+// surrogate, at most U+10FFFF).
+void append_utf8(std::string& out, uint32_t cp);
 
 // `bytes` decoded as UTF-8 with every maximal invalid subpart replaced by
 // one U+FFFD, as the Unicode standard recommends.

@@ -31,7 +31,16 @@ class FileScanner {
   void scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
             uint64_t& scanned);
 
+  // The findings of one text as the rule pass records them, with the
+  // offsets an editor marks, into `findings` (emptied first). False when
+  // the parser gave up on the text (and `findings` is empty).
+  bool find(std::string_view path_text, std::string_view source_text, std::vector<Finding>& findings);
+
  private:
+  // Runs the rules over the parsed text into findings_.
+  void run(const Program* program, std::string_view source_text);
+  void release();
+
   const ScanRules& scan_rules_;
   const FindingScreen screen_;
   Arena arena_;

@@ -12,6 +12,10 @@ struct Finding {
   std::string severity;
   std::string message;
   std::string snippet;
+  // Byte offsets of what an editor marks: the import declaration, the
+  // call's callee or the tag. Not part of the report.
+  uint32_t start = 0;
+  uint32_t end = 0;
 };
 
 // One finding of the run: a Finding with the file it was found in. The field
