@@ -31,8 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 2,000 lines of components with a finding every twenty lines or so.
-std::string big_component() {
+// 2,000 lines of components. Dense: three findings in every component
+// (375 in all), a worst case for the size of what is sent; sparse: the
+// findings of the first component only, as real files have them.
+std::string big_component(bool dense) {
   std::string out = "import React, { useState } from \"react\";\nimport axios from \"axios\";\n";
   int line = 2;
   for (int i = 0; line < 2000; ++i) {
@@ -40,10 +42,10 @@ std::string big_component() {
     out += "  const [open, setOpen] = useState(false);\n";
     out += "  const label = `row ${item.id} \xC3\xA9`;\n";
     out += "  async function load() {\n";
-    out += "    const res = await fetch(\"/api/items/\" + item.id);\n";
+    out += i == 0 || dense ? "    const res = await fetch(\"/api/items/\" + item.id);\n" : "    const res = await api.get(item.id);\n";
     out += "    return res.json();\n";
     out += "  }\n";
-    out += "  const rows = db.query(\"select * from t where id = $1\", [item.id]);\n";
+    out += i == 0 || dense ? "  const rows = db.query(\"select * from t where id = $1\", [item.id]);\n" : "  const rows = useRows(item.id);\n";
     out += "  return (\n";
     out += "    <li className=\"row\" onClick={() => setOpen(!open)}>\n";
     out += "      <span>{label}</span>\n";
@@ -86,14 +88,13 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int edits = argc > 1 ? std::max(2, atoi(argv[1])) : 1000;
+int run(const char* name, bool dense, int edits) {
   char dir_template[] = "/tmp/tessaron-lsp-bench-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) return 1;
   std::string root = dir_template;
   std::string file = root + "/components/Big.tsx";
   ::mkdir((root + "/components").c_str(), 0700);
-  std::string text = big_component();
+  std::string text = big_component(dense);
   { std::ofstream(file) << text; }
 
   size_t published = 0;
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
   };
   double m = median(times), worst = *std::max_element(times.begin(), times.end());
   double base = median(scan_times);
-  std::printf("lsp didChange -> publishDiagnostics, 2,000-line .tsx (%zu bytes), %d edits\n", text.size(), edits);
+  std::printf("lsp didChange -> publishDiagnostics, 2,000-line .tsx, %s (%zu bytes, %zu findings), %d edits\n", name,
+              text.size(), violations.size(), edits);
   std::printf("  median %.3f ms, worst %.3f ms\n", m, worst);
   std::printf("  checker's scan of the same text (baseline): median %.3f ms; server median = %.2fx baseline\n", base,
               m / base);
@@ -163,4 +165,9 @@ int main(int argc, char** argv) {
   ::rmdir((root + "/components").c_str());
   ::rmdir(root.c_str());
   return 0;
+}
+
+int main(int argc, char** argv) {
+  int edits = argc > 1 ? std::max(10, atoi(argv[1])) : 1000;
+  return run("sparse", false, edits) | run("dense", true, edits);
 }

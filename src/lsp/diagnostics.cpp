@@ -35,11 +35,13 @@ std::string rule_doc_href(std::string_view rule_id) {
   return std::string("file://") + TESSARON_DOC_DIR + "/rules.md#" + std::string(rule ? rule->anchor : rule_id);
 }
 
-CheckedDocument check_document(Folder& folder, std::string_view path_text, std::string_view text,
-                               PositionEncoding encoding) {
-  CheckedDocument out;
+bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
+                    JsonWriter& w) {
   std::vector<Finding> findings;
-  out.gave_up = !folder.scanner().find(path_text, text, findings);
+  if (!folder.scanner().find(path_text, text, findings)) {
+    w.begin_array().end_array();
+    return false;
+  }
   // The report's order: by line, then column, found order kept.
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line != b.line ? a.line < b.line : a.col < b.col; });
@@ -53,7 +55,6 @@ CheckedDocument check_document(Folder& folder, std::string_view path_text, std::
                                        [&](const std::string&) -> Result<std::string> { return std::string(text); });
 
   LineMap map(text);
-  JsonWriter w;
   w.begin_array();
   for (size_t i = 0; i < findings.size(); ++i) {
     gate::Coverage coverage = verdict.coverage[i];
@@ -89,8 +90,7 @@ CheckedDocument check_document(Folder& folder, std::string_view path_text, std::
     w.end_object();
   }
   w.end_array();
-  out.diagnostics = w.take();
-  return out;
+  return true;
 }
 
 }  // namespace tessaron::lsp

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_writer.h"
 #include "lsp/position.h"
 #include "lsp/workspace.h"
 
@@ -16,15 +17,12 @@ inline constexpr int kSeverityError = 1;
 inline constexpr int kSeverityWarning = 2;
 inline constexpr int kSeverityHint = 4;
 
-struct CheckedDocument {
-  std::string diagnostics;  // a JSON array of Diagnostic objects
-  bool gave_up = false;     // the parser gave up on the text
-};
-
 // Checks `text`, reported as `path_text`, with `folder`'s rules, baseline
-// and options.
-CheckedDocument check_document(Folder& folder, std::string_view path_text, std::string_view text,
-                               PositionEncoding encoding);
+// and options, and writes its diagnostics to `out` as a JSON array of
+// Diagnostic objects; none when the parser gave up on the text, which the
+// result then says (false).
+bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
+                    JsonWriter& out);
 
 // The documentation link of a rule.
 std::string rule_doc_href(std::string_view rule_id);

@@ -284,34 +284,38 @@ Folder* Server::folder_of(std::string_view path) {
   return best;
 }
 
-std::string Server::diagnostics_of(const Document& doc) {
+void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
   std::optional<std::string> path = uri_to_path(doc.uri);
-  if (!path) return "[]";
-  Folder* folder = folder_of(*path);
-  if (folder == nullptr) return "[]";
-  std::optional<std::string> path_text = folder->selected_path_text(*path);
-  if (!path_text) return "[]";
+  Folder* folder = path ? folder_of(*path) : nullptr;
+  std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
+  if (!path_text) {
+    out.begin_array().end_array();
+    return;
+  }
   if (doc.text.size() > kMaxDocumentBytes) {
     if (logged_.insert("size " + doc.uri).second) {
       log(kMessageWarning, "tessaron: " + doc.uri + " is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
                                " MiB and is not checked");
     }
-    return "[]";
+    out.begin_array().end_array();
+    return;
   }
-  CheckedDocument checked = check_document(*folder, *path_text, doc.text, encoding_);
-  if (checked.gave_up) {
+  if (!check_document(*folder, *path_text, doc.text, encoding_, out)) {
     if (logged_.insert("parse " + doc.uri).second) {
       log(kMessageWarning, "tessaron: the parser gave up on " + doc.uri + "; it has no diagnostics until it parses");
     }
-    return "[]";
   }
-  return std::move(checked.diagnostics);
 }
 
 void Server::publish(const Document& doc) {
-  std::string params = "{\"uri\":" + id_json(JsonValue::string(doc.uri)) +
-                       ",\"version\":" + std::to_string(doc.version) + ",\"diagnostics\":" + diagnostics_of(doc) + "}";
-  notify("textDocument/publishDiagnostics", params);
+  // One writer for the whole message: the diagnostics are not copied.
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("method").string("textDocument/publishDiagnostics");
+  w.key("params").begin_object().key("uri").string(doc.uri).key("version").number(doc.version);
+  w.key("diagnostics");
+  write_diagnostics(doc, w);
+  w.end_object().end_object();
+  send_(w.text());
 }
 
 void Server::publish_all() {
@@ -381,11 +385,16 @@ void Server::did_change_watched_files(const JsonValue* params) {
 void Server::pull_diagnostics(const JsonValue& id, const JsonValue* params) {
   const std::string* uri = uri_of(params);
   Document* doc = uri != nullptr ? documents_.find(*uri) : nullptr;
-  if (doc == nullptr) {
-    respond(id, "{\"kind\":\"full\",\"items\":[]}");
-    return;
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("id").raw(id_json(id));
+  w.key("result").begin_object().key("kind").string("full").key("items");
+  if (doc != nullptr) {
+    write_diagnostics(*doc, w);
+  } else {
+    w.begin_array().end_array();
   }
-  respond(id, "{\"kind\":\"full\",\"items\":" + diagnostics_of(*doc) + "}");
+  w.end_object().end_object();
+  send_(w.text());
 }
 
 void Server::code_action(const JsonValue& id, const JsonValue* params) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/json_value.h"
+#include "common/json_writer.h"
 #include "lsp/document_store.h"
 #include "lsp/position.h"
 #include "lsp/workspace.h"
@@ -66,8 +67,9 @@ class Server {
 
   // The folder a path lies in (the deepest), or null.
   Folder* folder_of(std::string_view path);
-  // The diagnostics array for a document; "[]" when it is not checked.
-  std::string diagnostics_of(const Document& doc);
+  // Writes the diagnostics array of a document ([] when it is not
+  // checked).
+  void write_diagnostics(const Document& doc, JsonWriter& out);
   void publish(const Document& doc);
   void publish_all();
   // Reads every folder's configuration and baseline, telling the client of

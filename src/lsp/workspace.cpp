@@ -23,6 +23,18 @@ std::optional<std::string> real_path(const std::string& path) {
   return std::string(buffer);
 }
 
+// The path with the symbolic links of its longest existing prefix resolved
+// and the rest (a file not yet saved, its new folders) kept as written.
+std::optional<std::string> resolved_path(const std::string& path) {
+  for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1)) {
+    std::optional<std::string> real = real_path(path.substr(0, cut));
+    if (!real) continue;
+    if (*real == "/") real->clear();
+    return *real + path.substr(cut);
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<LoadedRules> builtin_rules() {
   Result<ScanRules> rules = build_scan_rules(builtin_config());
   return std::make_unique<LoadedRules>(std::move(rules).value());
@@ -99,7 +111,7 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
   size_t slash = path.rfind('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string file(path);
-  std::optional<std::string> real_file = real_path(file);
+  std::optional<std::string> real_file = resolved_path(file);
   for (const std::string& root : options_.roots) {
     std::optional<std::string> real_root = real_path(join_path(path_, root));
     if (!real_root) continue;
@@ -107,7 +119,7 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
     // The walk names a file below a root by the root as written, a "/"
     // unless the root ends with one, and the components below it.
     std::string parent = file.substr(0, slash == std::string::npos ? 0 : slash);
-    std::optional<std::string> real_parent = real_path(parent.empty() ? "/" : parent);
+    std::optional<std::string> real_parent = resolved_path(parent.empty() ? "/" : parent);
     if (real_file && *real_file == *real_root) {
       raw = root;
     } else if (real_parent) {

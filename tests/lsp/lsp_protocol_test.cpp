@@ -142,16 +142,17 @@ TEST_F(LspTest, SuppressionsAsTheGateDecidesThem) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown.back(), "3:15-3:18 2" + kSql);
   // Without a reason it covers nothing and says so.
-  client.change(page, 3, "", 4, 61, 4, 75);
+  client.change(page, 3, "", 4, 58, 4, 71);
   shown = published(client.take(), page);
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(shown[4],
-            "4:2-4:60 2 - suppression of `raw-global-io-in-component` gives no reason, so it covers nothing: "
+            "4:2-4:58 2 - suppression of `raw-global-io-in-component` gives no reason, so it covers nothing: "
             "write `// tessaron-ignore-next-line raw-global-io-in-component: REASON`");
   // One for a rule that does not fire on the next line.
   client.change(page, 4, "  // tessaron-ignore-next-line inline-query-in-component: x\n", 0, 0, 0, 0);
   shown = published(client.take(), page);
-  EXPECT_EQ(shown[5], "0:2-0:59 2 - suppression of `inline-query-in-component` matches no violation on the next line");
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[4], "0:2-0:59 2 - suppression of `inline-query-in-component` matches no violation on the next line");
 }
 
 TEST_F(LspTest, BaselinedFindingsAreHintsOrHidden) {
