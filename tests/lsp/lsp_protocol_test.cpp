@@ -92,45 +92,84 @@ TEST_F(LspTest, Utf8PositionsWhenTheClientOffersThem) {
   EXPECT_EQ(published(client.take(), page)[1], "2:22-2:30 1" + kQuery);
 }
 
-TEST_F(LspTest, ChecksExactlyWhatTheRunWouldScan) {
+// "LINE:COL RULE MESSAGE" of every violation in a report, or of every
+// diagnostic (UTF-8 positions, made 1-based) in a publishDiagnostics.
+std::vector<std::string> report_findings(const std::string& report) {
+  std::vector<std::string> out;
+  Result<JsonValue> v = parse_json(report);
+  EXPECT_TRUE(v.ok()) << report;
+  if (!v.ok()) return out;
+  for (const JsonValue& x : v->find("violations")->elements()) {
+    out.push_back(std::to_string(x.find_index("line")) + ":" + std::to_string(x.find_index("col")) + " " +
+                  *x.find_string("rule") + " " + *x.find_string("message"));
+  }
+  return out;
+}
+
+std::vector<std::string> diagnostic_findings(const std::vector<JsonValue>& sent) {
+  std::vector<std::string> out;
+  for (const JsonValue& m : sent) {
+    const JsonValue* params = m.find("params");
+    if (params == nullptr || params->find("diagnostics") == nullptr) continue;
+    out.clear();
+    for (const JsonValue& d : params->find("diagnostics")->elements()) {
+      const JsonValue* start = d.find("range")->find("start");
+      out.push_back(std::to_string(start->find_index("line") + 1) + ":" +
+                    std::to_string(start->find_index("character") + 1) + " " + *d.find_string("code") + " " +
+                    *d.find_string("message"));
+    }
+  }
+  return out;
+}
+
+TEST(LspSelection, ChecksExactlyWhatTheRunWouldScanAndReport) {
   struct Case {
     std::string file;
-    std::string options;
+    std::vector<std::string> roots;
+    std::string config;  // tessaron.json, when not empty
     bool checked;
   };
   const Case cases[] = {
-      {"web/components/Page.tsx", "{}", true},
-      {"web/Page.tsx", "{}", true},                         // **/*.tsx
-      {"web/lib/page.ts", "{}", false},                     // not presentation
-      {"web/components/services/Page.tsx", "{}", false},    // exempt
-      {"web/components/Page.test.tsx", "{}", false},        // exempt
-      {"web/components/Page.txt", "{}", false},             // no source extension
-      {"web/components/Page.tsx", R"({"roots":["web"]})", true},
-      {"web/components/Page.tsx", R"({"roots":["other"]})", false},
-      {"other/Page.tsx", R"({"roots":["web", "other/"]})", true},
+      {"web/components/Page.tsx", {"."}, "", true},
+      {"web/Page.tsx", {"."}, "", true},                       // **/*.tsx
+      {"web/lib/page.ts", {"."}, "", false},                   // not presentation
+      {"web/components/services/Page.tsx", {"."}, "", false},  // exempt
+      {"web/components/Page.test.tsx", {"."}, "", false},      // exempt
+      {"web/components/Page.txt", {"."}, "", false},           // no source extension
+      {"web/components/Page.tsx", {"web"}, "", true},
+      {"web/components/Page.tsx", {"other"}, "", false},
+      {"other/Page.tsx", {"web", "other/"}, "", true},
+      {"web/components/Page.tsx", {"web/components/Page.tsx"}, "", true},
+      // The globs see the path text as the walk from the root as written
+      // forms it.
+      {"web/Page.tsx", {"."}, R"({"presentation_globs":["./web/**"]})", true},
+      {"web/Page.tsx", {"web"}, R"({"presentation_globs":["./web/**"]})", false},
+      {"web/Page.tsx", {"./web"}, R"({"presentation_globs":["./web/**"]})", true},
+      {"web/Page.tsx", {"."}, R"({"db_methods":["nothing"],"global_calls":["label"]})", true},
   };
-  tree.mkdir("other");
   for (const Case& c : cases) {
-    Client fresh;
-    fresh.initialize(tree.root(), "{}", c.options);
-    std::string path = tree.path(c.file);
+    FixtureTree tree;
+    tree.mkdir("other");
     tree.write(c.file, kPage);
-    fresh.open(path, kPage);
-    EXPECT_EQ(published(fresh.take(), path).size(), c.checked ? 4u : 0u) << c.file << " " << c.options;
-  }
-}
+    if (!c.config.empty()) tree.write("tessaron.json", c.config);
+    std::vector<std::string> args;
+    if (!c.config.empty()) args = {"--config", "tessaron.json"};
+    for (const std::string& r : c.roots) args.push_back(r);
+    tessaron::testing::RunOutput run = tessaron::testing::run_tessaron(args, tree.root());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> expected = report_findings(run.out);
 
-TEST_F(LspTest, PathTextAsTheWalkFormsItDecidesTheGlobs) {
-  // A glob on the path text as the run from the folder forms it.
-  tree.write("tessaron.json", R"({"presentation_globs":["./web/**"]})");
-  Client dot;
-  dot.initialize(tree.root());
-  dot.open(page, kPage);
-  EXPECT_EQ(published(dot.take(), page).size(), 4u);
-  Client named;
-  named.initialize(tree.root(), "{}", R"({"roots":["web"]})");
-  named.open(page, kPage);
-  EXPECT_EQ(published(named.take(), page).size(), 0u);
+    JsonWriter options;
+    options.begin_object().key("roots").begin_array();
+    for (const std::string& r : c.roots) options.string(r);
+    options.end_array().end_object();
+    Client client;
+    client.initialize(tree.root(), kUtf8, options.text());
+    client.open(tree.path(c.file), kPage);
+    std::vector<std::string> shown = diagnostic_findings(client.take());
+    EXPECT_EQ(shown, expected) << c.file << " " << c.config;
+    EXPECT_EQ(!shown.empty(), c.checked) << c.file << " " << c.config;
+  }
 }
 
 TEST_F(LspTest, SuppressionsAsTheGateDecidesThem) {
