@@ -156,6 +156,8 @@ void Server::notification(const std::string& method, const JsonValue* params) {
     did_close(params);
   } else if (method == "workspace/didChangeWatchedFiles") {
     did_change_watched_files(params);
+  } else if (method == "workspace/didChangeWorkspaceFolders") {
+    did_change_workspace_folders(params);
   }
   // Any other notification, "$/" ones included, is passed over.
 }
@@ -190,10 +192,8 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
       paths.push_back(*root_path);
     }
   }
-  for (std::string& path : paths) {
-    while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    folders_.push_back(std::make_unique<Folder>(path, options));
-  }
+  options_ = options;
+  for (std::string& path : paths) add_folder(std::move(path));
 
   JsonWriter w;
   w.begin_object().key("capabilities").begin_object();
@@ -202,6 +202,8 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
   w.key("openClose").boolean(true).key("change").number(2);
   w.key("save").begin_object().key("includeText").boolean(false).end_object();
   w.end_object();
+  w.key("workspace").begin_object().key("workspaceFolders").begin_object();
+  w.key("supported").boolean(true).key("changeNotifications").boolean(true).end_object().end_object();
   w.key("codeActionProvider").begin_object().key("codeActionKinds").begin_array().string("quickfix").end_array();
   w.end_object();
   if (pull_) {
@@ -372,6 +374,35 @@ void Server::did_close(const JsonValue* params) {
   logged_.erase("size " + closed);
   logged_.erase("parse " + closed);
   if (!pull_) notify("textDocument/publishDiagnostics", "{\"uri\":" + id_json(JsonValue::string(closed)) + ",\"diagnostics\":[]}");
+}
+
+void Server::add_folder(std::string path) {
+  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  folders_.push_back(std::make_unique<Folder>(std::move(path), options_));
+}
+
+void Server::did_change_workspace_folders(const JsonValue* params) {
+  const JsonValue* event = at(params, "event");
+  auto paths_of = [&](std::string_view key) {
+    std::vector<std::string> paths;
+    const JsonValue* list = at(event, key);
+    if (list == nullptr || !list->is_array()) return paths;
+    for (const JsonValue& f : list->elements()) {
+      const std::string* uri = f.find_string("uri");
+      if (uri == nullptr) continue;
+      if (std::optional<std::string> path = uri_to_path(*uri)) {
+        while (path->size() > 1 && path->ends_with('/')) path->pop_back();
+        paths.push_back(std::move(*path));
+      }
+    }
+    return paths;
+  };
+  for (const std::string& removed : paths_of("removed")) {
+    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) { return f->path() == removed; });
+  }
+  for (std::string& added : paths_of("added")) add_folder(std::move(added));
+  load_folders();
+  publish_all();
 }
 
 void Server::did_change_watched_files(const JsonValue* params) {

@@ -62,6 +62,8 @@ class Server {
   void did_change(const JsonValue* params);
   void did_close(const JsonValue* params);
   void did_change_watched_files(const JsonValue* params);
+  void did_change_workspace_folders(const JsonValue* params);
+  void add_folder(std::string path);
   void pull_diagnostics(const JsonValue& id, const JsonValue* params);
   void code_action(const JsonValue& id, const JsonValue* params);
 
@@ -90,6 +92,7 @@ class Server {
   bool refresh_support_ = false;  // workspace/diagnostic/refresh
   bool dynamic_watch_ = false;
   int next_request_id_ = 1;
+  FolderOptions options_;  // from initializationOptions, for every folder
   std::vector<std::unique_ptr<Folder>> folders_;
   DocumentStore documents_;
   // Configuration files that showed an error, so that a fixed one is cleared.

@@ -256,6 +256,38 @@ TEST_F(LspTest, ConfigurationChangesAndABrokenOneKeepsTheLastGood) {
   EXPECT_EQ(published(sent, config), std::vector<std::string>{});
 }
 
+TEST(LspFolders, EachFolderKeepsItsOwnConfiguration) {
+  FixtureTree tree;
+  tree.write("a/tessaron.json", R"({"query_tags":["gql"]})");
+  tree.mkdir("b");
+  std::string a = tree.path("a/components/Page.tsx"), b = tree.path("b/components/Page.tsx"),
+              c = tree.path("c/components/Page.tsx");
+  Client client;
+  JsonWriter w;
+  w.begin_object().key("capabilities").begin_object().end_object().key("workspaceFolders").begin_array();
+  for (const char* f : {"a", "b/"}) {
+    w.begin_object().key("uri").string(path_to_file_uri(tree.path(f))).key("name").string(f).end_object();
+  }
+  w.end_array().end_object();
+  client.request(1, "initialize", w.text());
+  client.notify("initialized", "{}");
+  for (const std::string& path : {a, b, c}) client.open(path, kPage);
+  std::vector<JsonValue> sent = client.take();
+  EXPECT_EQ(published(sent, a).size(), 3u);  // no sql tag there
+  EXPECT_EQ(published(sent, b).size(), 4u);
+  EXPECT_EQ(published(sent, c).size(), 0u);  // in no folder
+  // Folders come and go.
+  tree.write("c/tessaron.json", R"({"db_methods":["nothing"]})");
+  client.notify("workspace/didChangeWorkspaceFolders",
+                "{\"event\":{\"added\":[{\"uri\":\"" + path_to_file_uri(tree.path("c")) +
+                    "\",\"name\":\"c\"}],\"removed\":[{\"uri\":\"" + path_to_file_uri(tree.path("a")) +
+                    "\",\"name\":\"a\"}]}}");
+  sent = client.take();
+  EXPECT_EQ(published(sent, a).size(), 0u);
+  EXPECT_EQ(published(sent, b).size(), 4u);
+  EXPECT_EQ(published(sent, c).size(), 3u);  // no data call there
+}
+
 TEST_F(LspTest, IgnoreOnThisLineInsertsTheCommentTheGateReads) {
   struct Case {
     std::string text;
