@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kMessageError = 1;
 constexpr int kMessageWarning = 2;
-constexpr int kMessageInfo = 3;
 
 std::string id_json(const JsonValue& id) {
   std::string out;
