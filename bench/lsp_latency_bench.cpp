@@ -157,8 +157,9 @@ int run(const char* name, bool dense, int edits) {
   std::printf("lsp didChange -> publishDiagnostics, 2,000-line .tsx, %s (%zu bytes, %zu findings), %d edits\n", name,
               text.size(), violations.size(), edits);
   std::printf("  median %.3f ms, worst %.3f ms\n", m, worst);
-  std::printf("  checker's scan of the same text (baseline): median %.3f ms; server median = %.2fx baseline\n", base,
-              m / base);
+  std::printf("  checker's scan of the same text (baseline): median %.3f ms, worst %.3f ms; server median = %.2fx "
+              "baseline\n",
+              base, *std::max_element(scan_times.begin(), scan_times.end()), m / base);
   std::printf("  RSS after 10 edits: %ld KiB; after 10,000 edits: %ld KiB (%+ld KiB)\n", rss_after_10,
               rss_after_many, rss_after_many - rss_after_10);
   std::remove(file.c_str());
