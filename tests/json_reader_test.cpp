@@ -1,6 +1,6 @@
 // The configuration file reader: every description with its position, and
 // the lists it reads from well-formed texts.
-#include "config/json_reader.h"
+#include "common/json_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "common/json_escape.h"
 
+#include "common/hex_digits.h"
+
 namespace tessaron {
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   size_t run = 0;  // start of the pending run of bytes that need no escape
   for (size_t i = 0; i < text.size(); ++i) {
@@ -21,8 +22,8 @@ void append_json_string(std::string& out, std::string_view text) {
       case 0x0D: out += "\\r"; break;
       default:
         out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += kLowerHexDigits[c >> 4];
+        out += kLowerHexDigits[c & 0xF];
     }
   }
   out.append(text.data() + run, text.size() - run);

@@ -46,6 +46,10 @@ class Utf8Stream {
   bool valid_ = true;
 };
 
+// Appends the UTF-8 encoding of `cp`, a Unicode scalar value (not a
+// surrogate, at most U+10FFFF).
+void append_utf8(std::string& out, uint32_t cp);
+
 // `bytes` decoded as UTF-8 with every maximal invalid subpart replaced by
 // one U+FFFD, as the Unicode standard recommends.
 std::string utf8_lossy(std::string_view bytes);

@@ -3,41 +3,18 @@
 #include <cstring>
 
 #include "detect/push_violation.h"
+#include "detect/rule_catalogue.h"
 
 namespace tessaron {
 namespace {
 
-// Every rule's id, severity and message, the name standing between the
-// message's two parts.
-struct Rule {
-  std::string_view id;
-  std::string_view severity;
-  std::string_view before;
-  std::string_view after;
-};
-
-constexpr Rule kBannedImport{
-    "banned-import-in-component", "high", "presentation file imports data/transport module `",
-    "` \xE2\x80\x94 route through a service layer"};
-constexpr Rule kRawDbCall{"raw-db-call-in-component", "high", "direct `.",
-                          "(...)` data call in presentation file \xE2\x80\x94 move to a repository/service"};
-constexpr Rule kInlineQuery{"inline-query-in-component", "medium", "inline `",
-                            "`...`` query in presentation file \xE2\x80\x94 keep SQL in the data layer"};
-constexpr Rule kRawGlobalIo{"raw-global-io-in-component", "high", "direct `",
-                            "(...)` in presentation file \xE2\x80\x94 wrap transport in a service/API client"};
-
-std::string message_for(const Rule& rule, std::string_view name) {
-  std::string message;
-  message.reserve(rule.before.size() + name.size() + rule.after.size());
-  message += rule.before;
-  message += name;
-  message += rule.after;
-  return message;
-}
-
-void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Rule& rule,
-            std::string_view name) {
-  push_violation(findings, line_index, n->span.start, rule.id, rule.severity, message_for(rule, name));
+// Records a finding at `n`, marking `marked` (n itself or its callee or tag).
+void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Node* marked,
+            RuleId id, std::string_view name) {
+  const RuleInfo& rule = rule_info(id);
+  push_violation(findings, line_index, n->span.start, rule.id, rule.severity, rule_message(rule, name));
+  findings.back().start = marked->span.start;
+  findings.back().end = marked->span.end;
 }
 
 }  // namespace
@@ -54,7 +31,7 @@ const std::string* first_match(const std::vector<std::string>& list, std::string
 void RulePass::check_import(const ImportDeclaration* n) {
   if (n->source == nullptr || n->source->kind != NodeKind::kStringLiteral) return;
   std::string_view specifier = static_cast<const StringLiteral*>(n->source)->value;
-  if (first_match(rules_.banned_modules, specifier)) record(findings_, line_index_, n, kBannedImport, specifier);
+  if (first_match(rules_.banned_modules, specifier)) record(findings_, line_index_, n, n, RuleId::kBannedImport, specifier);
 }
 
 void RulePass::check_call(const CallExpression* n) {
@@ -65,14 +42,14 @@ void RulePass::check_call(const CallExpression* n) {
     // list entry matched: few do.
     if (!first_match(rules_.global_calls, name)) return;
     candidates_.emplace_back(findings_.size(), name);
-    record(findings_, line_index_, n, kRawGlobalIo, name);
+    record(findings_, line_index_, n, callee, RuleId::kRawGlobalIo, name);
     return;
   }
   if (callee->kind == NodeKind::kMemberExpression && !(callee->flags & node_flags::kComputed)) {
     const Node* property = static_cast<const MemberExpression*>(callee)->property;
     if (property->kind != NodeKind::kIdentifier) return;  // a private name
     std::string_view name = static_cast<const Identifier*>(property)->name;
-    if (first_match(rules_.db_methods, name)) record(findings_, line_index_, n, kRawDbCall, name);
+    if (first_match(rules_.db_methods, name)) record(findings_, line_index_, n, callee, RuleId::kRawDbCall, name);
   }
 }
 
@@ -80,7 +57,7 @@ void RulePass::check_tag(const TaggedTemplateExpression* n) {
   const Node* tag = n->tag;
   if (tag->kind != NodeKind::kIdentifier) return;
   std::string_view name = static_cast<const Identifier*>(tag)->name;
-  if (first_match(rules_.query_tags, name)) record(findings_, line_index_, n, kInlineQuery, name);
+  if (first_match(rules_.query_tags, name)) record(findings_, line_index_, n, tag, RuleId::kInlineQuery, name);
 }
 
 void RulePass::finish() {

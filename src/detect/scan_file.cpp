@@ -15,16 +15,19 @@ constexpr size_t kKeptStackItems = size_t{1} << 16;
 
 FileScanner::FileScanner(const ScanRules& scan_rules) : scan_rules_(scan_rules), screen_(scan_rules) {}
 
-bool FileScanner::find(std::string_view path_text, std::string_view source_text) {
-  // A text that cannot yield a finding is counted without being parsed:
-  // its tree, names and rules could only come to nothing.
-  if (!screen_.may_have_findings(source_text)) return false;
-  const Program* program = parse(arena_, source_text, parse_options_for_path(path_text, false)).program;
+void FileScanner::run(const Program* program, std::string_view source_text) {
   LineIndex line_index = build_line_index(source_text);
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a
   // declaration below a call still counts for it.
   run_rule_pass(program, scan_rules_, local_names_, line_index, stack_, findings_, io_candidates_);
+}
+
+bool FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
+  // A text that cannot yield a finding is counted without being parsed:
+  // its tree, names and rules could only come to nothing.
+  if (!screen_.may_have_findings(source_text)) return false;
+  run(parse(arena_, source_text, parse_options_for_path(path_text, false)).program, source_text);
   return true;
 }
 
@@ -40,7 +43,7 @@ void FileScanner::clear_file() {
 void FileScanner::scan(std::string_view path_text, std::string_view source_text,
                        std::vector<Violation>& run_violations, uint64_t& scanned) {
   ++scanned;
-  if (!find(path_text, source_text)) return;
+  if (!find_in_file(path_text, source_text)) return;
   for (Finding& f : findings_) {
     run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),
                                        std::move(f.severity), std::move(f.message), std::string(f.snippet)});
@@ -51,7 +54,7 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
 void FileScanner::scan(std::string_view path_text, std::string_view source_text,
                        std::vector<FileFindings>& run_files, uint64_t& scanned) {
   ++scanned;
-  if (!find(path_text, source_text)) return;
+  if (!find_in_file(path_text, source_text)) return;
   if (!findings_.empty()) {
     FileFindings& file = run_files.emplace_back();
     file.file = path_text;
@@ -66,6 +69,18 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     }
   }
   clear_file();
+}
+
+bool FileScanner::find(std::string_view path_text, std::string_view source_text, std::vector<Finding>& findings) {
+  findings.clear();
+  if (!screen_.may_have_findings(source_text)) return true;
+  // The editor's view of a file tells a text the parser gave up on; it is
+  // parsed exactly as the checker parses it.
+  ParseResult parsed = parse(arena_, source_text, parse_options_for_path(path_text, false));
+  run(parsed.program, source_text);
+  findings.swap(findings_);
+  clear_file();
+  return !parsed.gave_up;
 }
 
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,

@@ -36,7 +36,15 @@ class FileScanner {
   void scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
             uint64_t& scanned);
 
+  // The findings of one text as the rule pass records them, with the
+  // offsets an editor marks, into `findings` (emptied first). False when
+  // the parser gave up on the text (and `findings` is empty).
+  bool find(std::string_view path_text, std::string_view source_text, std::vector<Finding>& findings);
+
  private:
+  // Runs the rules over the parsed text into findings_.
+  void run(const Program* program, std::string_view source_text);
+
   const ScanRules& scan_rules_;
   const FindingScreen screen_;
   Arena arena_;
@@ -46,7 +54,7 @@ class FileScanner {
   RulePass::Candidates io_candidates_;
 
   // Runs the rules over one file; true when findings_ holds its findings.
-  bool find(std::string_view path_text, std::string_view source_text);
+  bool find_in_file(std::string_view path_text, std::string_view source_text);
   void clear_file();
 };
 

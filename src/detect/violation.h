@@ -16,6 +16,10 @@ struct Finding {
   // A view into the file's text, valid while that text is: the findings
   // of one line share the line rather than copy it.
   std::string_view snippet;
+  // Byte offsets of what an editor marks: the import declaration, the
+  // call's callee or the tag. Not part of the report.
+  uint32_t start = 0;
+  uint32_t end = 0;
 };
 
 // One finding of the run: a Finding with the file it was found in. The field

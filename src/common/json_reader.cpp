@@ -1,39 +1,18 @@
-#include "config/json_reader.h"
+#include "common/json_reader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
+#include "common/hex_digits.h"
+#include "common/json_escape.h"
+#include "common/utf8.h"
+
 namespace tessaron {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Decimal order of magnitude of a well-formed, non-zero JSON number (the
 // exponent of its leading digit), saturated far beyond any double's range.
@@ -101,7 +80,7 @@ bool JsonReader::read_hex_unit(size_t& pos, size_t escape_start, unsigned& unit)
   unit = 0;
   for (int k = 0; k < 4; ++k, ++pos) {
     if (pos == text_.size()) return fail("EOF while parsing a string", pos);
-    int v = hex_value(text_[pos]);
+    int v = hex_digit_value(text_[pos]);
     if (v < 0) return fail("unexpected end of hex escape", escape_start);
     unit = unit * 16 + static_cast<unsigned>(v);
   }
@@ -181,7 +160,7 @@ bool JsonReader::read_literal(std::string_view word) {
   return true;
 }
 
-bool JsonReader::read_number(std::string& found) {
+bool JsonReader::read_number(std::string_view& number, bool& is_integer) {
   const size_t start = pos_;
   const size_t n = text_.size();
   size_t p = pos_;
@@ -219,7 +198,8 @@ bool JsonReader::read_number(std::string& found) {
     return fail("number out of range", start);
   }
   pos_ = p;
-  found = (integer ? "integer `" : "floating point `") + std::string(token) + "`";
+  number = token;
+  is_integer = integer;
   return true;
 }
 
@@ -245,37 +225,84 @@ bool JsonReader::describe_value(std::string& found) {
       found = "null";
       return read_literal("null");
     default:
-      if (c == '-' || (c >= '0' && c <= '9')) return read_number(found);
+      if (c == '-' || (c >= '0' && c <= '9')) {
+        std::string_view number;
+        bool integer;
+        if (!read_number(number, integer)) return false;
+        found = (integer ? "integer `" : "floating point `") + std::string(number) + "`";
+        return true;
+      }
       return fail_here("expected value");
   }
 }
 
+bool JsonReader::invalid_type(std::string_view expected) {
+  size_t start = offset();
+  std::string found;
+  if (!describe_value(found)) return false;
+  return fail("invalid type: " + found + ", expected " + std::string(expected), start);
+}
+
+bool JsonReader::begin(char open, std::string_view expected, bool& empty) {
+  int c = peek();
+  if (c != open) return invalid_type(expected);
+  bump();
+  c = peek();
+  empty = c == (open == '{' ? '}' : ']');
+  if (empty) bump();
+  if (c == kEnd && open == '[') return fail_here("EOF while parsing a list");
+  return true;
+}
+
+bool JsonReader::after_member(char close, bool& done) {
+  int c = peek();
+  if (c == ',') {
+    bump();
+    if (peek() == close) return fail_here("trailing comma");
+    done = false;
+    return true;
+  }
+  if (c == close) {
+    bump();
+    done = true;
+    return true;
+  }
+  if (c == kEnd) return fail_here(std::string("EOF while parsing ") + (close == '}' ? "an object" : "a list"));
+  return fail_here(close == '}' ? "expected `,` or `}`" : "expected `,` or `]`");
+}
+
+bool JsonReader::check_key(std::span<const std::string_view> known, const std::string& key, size_t key_offset,
+                           uint64_t& seen_known, std::vector<std::string>& seen_any, size_t& index) {
+  if (known.empty()) {
+    for (const std::string& k : seen_any) {
+      if (k == key) return fail("duplicate field `" + key + "`", key_offset);
+    }
+    seen_any.push_back(key);
+    index = 0;
+    return true;
+  }
+  index = 0;
+  while (index < known.size() && known[index] != key) ++index;
+  if (index == known.size()) {
+    std::string message = "unknown field `" + key + "`, expected one of ";
+    for (size_t i = 0; i < known.size(); ++i) {
+      message += i == 0 ? "`" : ", `";
+      message += known[i];
+      message += '`';
+    }
+    return fail(std::move(message), key_offset);
+  }
+  // Objects with known keys have a handful of them: one bit each.
+  uint64_t bit = index < 64 ? uint64_t{1} << index : 0;
+  if (seen_known & bit) return fail("duplicate field `" + key + "`", key_offset);
+  seen_known |= bit;
+  return true;
+}
+
 std::string json_quote(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
-  out += '"';
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
+  append_json_string(out, text);
   return out;
 }
 

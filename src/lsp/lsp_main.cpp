@@ -1,0 +1,65 @@
+// tessaron-lsp: the checker's findings in the editor, over the Language
+// Server Protocol on standard input and output.
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "lsp/server.h"
+#include "lsp/transport.h"
+
+namespace {
+
+bool write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tessaron::lsp;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--version") {
+      write_all(std::string(kServerName) + " " + std::string(kServerVersion) + "\n");
+      return 0;
+    }
+    // Editors pass --stdio; it is the only transport.
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  bool output_ok = true;
+  Server server([&](std::string_view body) {
+    if (output_ok) output_ok = write_all(frame(body));
+  });
+  MessageReader reader;
+  std::string body, error;
+  char buffer[64 << 10];
+  while (!server.exited()) {
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 1;  // the client went away without exit
+    reader.feed(std::string_view(buffer, static_cast<size_t>(n)));
+    for (;;) {
+      MessageReader::Next next = reader.next(body, error);
+      if (next == MessageReader::Next::kNeedMore) break;
+      if (next == MessageReader::Next::kBadHeader) {
+        server.log_transport_error(error);
+        continue;
+      }
+      server.handle(body);
+      if (server.exited()) break;
+    }
+    if (!output_ok) return 1;
+  }
+  return server.exit_status();
+}

@@ -1,0 +1,467 @@
+#include "lsp/server.h"
+
+#include <algorithm>
+
+#include "common/json_writer.h"
+#include "detect/rule_catalogue.h"
+#include "lsp/code_action.h"
+#include "lsp/diagnostics.h"
+#include "lsp/uri.h"
+
+namespace tessaron::lsp {
+namespace {
+
+constexpr int kMessageError = 1;
+constexpr int kMessageWarning = 2;
+
+std::string id_json(const JsonValue& id) {
+  std::string out;
+  append_json(out, id);
+  return out;
+}
+
+const JsonValue* at(const JsonValue* v, std::string_view key) { return v != nullptr ? v->find(key) : nullptr; }
+
+const std::string* uri_of(const JsonValue* params) {
+  const JsonValue* doc = at(params, "textDocument");
+  return doc != nullptr ? doc->find_string("uri") : nullptr;
+}
+
+// The line and column (both from 1) in a message ending in "at line L
+// column C"; 0 when it has none.
+std::pair<uint32_t, uint32_t> error_place(const std::string& message) {
+  size_t at_line = message.rfind(" at line ");
+  if (at_line == std::string::npos) return {0, 0};
+  unsigned long line = 0, column = 0;
+  if (std::sscanf(message.c_str() + at_line, " at line %lu column %lu", &line, &column) != 2) return {0, 0};
+  return {static_cast<uint32_t>(line), static_cast<uint32_t>(column)};
+}
+
+}  // namespace
+
+Server::Server(std::function<void(std::string_view)> send) : send_(std::move(send)) {}
+Server::~Server() = default;
+
+void Server::respond(const JsonValue& id, std::string_view result_json) {
+  std::string out = "{\"jsonrpc\":\"2.0\",\"id\":" + id_json(id) + ",\"result\":";
+  out += result_json;
+  out += '}';
+  send_(out);
+}
+
+void Server::respond_error(const JsonValue* id, int code, std::string_view message) {
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("id").raw(id != nullptr ? id_json(*id) : "null");
+  w.key("error").begin_object().key("code").number(code).key("message").string(message).end_object();
+  w.end_object();
+  send_(w.text());
+}
+
+void Server::notify(std::string_view method, std::string_view params_json) {
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("method").string(method).key("params").raw(params_json);
+  w.end_object();
+  send_(w.text());
+}
+
+void Server::log(int type, std::string_view message) {
+  JsonWriter w;
+  w.begin_object().key("type").number(type).key("message").string(message).end_object();
+  notify("window/logMessage", w.text());
+}
+
+void Server::log_transport_error(std::string_view what) {
+  log(kMessageError, "tessaron-lsp: malformed message passed over: " + std::string(what));
+}
+
+void Server::handle(std::string_view body) {
+  Result<JsonValue> parsed = parse_json(body);
+  if (!parsed) {
+    respond_error(nullptr, kParseError, "Parse error: " + parsed.error());
+    return;
+  }
+  const JsonValue& message = *parsed;
+  if (!message.is_object()) {
+    respond_error(nullptr, kInvalidRequest, "Invalid request: not an object");
+    return;
+  }
+  const JsonValue* id = message.find("id");
+  if (id != nullptr && !id->is_string() && !id->is_number() && !id->is_null()) {
+    respond_error(nullptr, kInvalidRequest, "Invalid request: malformed id");
+    return;
+  }
+  const std::string* method = message.find_string("method");
+  if (method == nullptr) {
+    // A response to one of the server's own requests, or nonsense.
+    if (id != nullptr && (message.find("result") != nullptr || message.find("error") != nullptr)) return;
+    respond_error(id, kInvalidRequest, "Invalid request: no method");
+    return;
+  }
+  const JsonValue* params = message.find("params");
+  if (id != nullptr) {
+    request(*id, *method, params);
+  } else {
+    notification(*method, params);
+  }
+}
+
+void Server::request(const JsonValue& id, const std::string& method, const JsonValue* params) {
+  if (state_ == State::kUninitialized && method != "initialize") {
+    respond_error(&id, kServerNotInitialized, "Server not initialized");
+    return;
+  }
+  if (state_ == State::kShuttingDown) {
+    respond_error(&id, kInvalidRequest, "Invalid request: the server is shutting down");
+    return;
+  }
+  if (method == "initialize") {
+    if (state_ != State::kUninitialized) {
+      respond_error(&id, kInvalidRequest, "Invalid request: initialize was already received");
+      return;
+    }
+    initialize(id, params);
+  } else if (method == "shutdown") {
+    state_ = State::kShuttingDown;
+    respond(id, "null");
+  } else if (method == "textDocument/diagnostic") {
+    pull_diagnostics(id, params);
+  } else if (method == "textDocument/codeAction") {
+    code_action(id, params);
+  } else {
+    respond_error(&id, kMethodNotFound, "Method not found: " + method);
+  }
+}
+
+void Server::notification(const std::string& method, const JsonValue* params) {
+  if (method == "exit") {
+    exit_status_ = state_ == State::kShuttingDown ? 0 : 1;
+    state_ = State::kExited;
+    return;
+  }
+  // Before initialize every notification but exit is dropped; after
+  // shutdown so is everything.
+  if (state_ != State::kRunning) return;
+  if (method == "initialized") {
+    initialized();
+  } else if (method == "textDocument/didOpen") {
+    did_open(params);
+  } else if (method == "textDocument/didChange") {
+    did_change(params);
+  } else if (method == "textDocument/didSave") {
+    if (const std::string* uri = uri_of(params); uri != nullptr && !pull_) {
+      if (Document* doc = documents_.find(*uri)) publish(*doc);
+    }
+  } else if (method == "textDocument/didClose") {
+    did_close(params);
+  } else if (method == "workspace/didChangeWatchedFiles") {
+    did_change_watched_files(params);
+  } else if (method == "workspace/didChangeWorkspaceFolders") {
+    did_change_workspace_folders(params);
+  }
+  // Any other notification, "$/" ones included, is passed over.
+}
+
+void Server::initialize(const JsonValue& id, const JsonValue* params) {
+  const JsonValue* capabilities = at(params, "capabilities");
+  if (const JsonValue* encodings = at(at(capabilities, "general"), "positionEncodings");
+      encodings != nullptr && encodings->is_array()) {
+    for (const JsonValue& e : encodings->elements()) {
+      if (e.is_string() && e.text() == "utf-8") encoding_ = PositionEncoding::kUtf8;
+    }
+  }
+  pull_ = at(at(capabilities, "textDocument"), "diagnostic") != nullptr;
+  const JsonValue* refresh = at(at(at(capabilities, "workspace"), "diagnostics"), "refreshSupport");
+  refresh_support_ = refresh != nullptr && refresh->is_bool() && refresh->as_bool();
+  const JsonValue* dynamic = at(at(at(capabilities, "workspace"), "didChangeWatchedFiles"), "dynamicRegistration");
+  dynamic_watch_ = dynamic != nullptr && dynamic->is_bool() && dynamic->as_bool();
+
+  FolderOptions options = read_folder_options(at(params, "initializationOptions"));
+  std::vector<std::string> paths;
+  if (const JsonValue* folders = at(params, "workspaceFolders"); folders != nullptr && folders->is_array()) {
+    for (const JsonValue& f : folders->elements()) {
+      const std::string* uri = f.find_string("uri");
+      if (uri == nullptr) continue;
+      if (std::optional<std::string> path = uri_to_path(*uri)) paths.push_back(*path);
+    }
+  }
+  if (paths.empty()) {
+    if (const std::string* root = params != nullptr ? params->find_string("rootUri") : nullptr) {
+      if (std::optional<std::string> path = uri_to_path(*root)) paths.push_back(*path);
+    } else if (const std::string* root_path = params != nullptr ? params->find_string("rootPath") : nullptr) {
+      paths.push_back(*root_path);
+    }
+  }
+  options_ = options;
+  for (std::string& path : paths) add_folder(std::move(path));
+
+  JsonWriter w;
+  w.begin_object().key("capabilities").begin_object();
+  w.key("positionEncoding").string(encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16");
+  w.key("textDocumentSync").begin_object();
+  w.key("openClose").boolean(true).key("change").number(2);
+  w.key("save").begin_object().key("includeText").boolean(false).end_object();
+  w.end_object();
+  w.key("workspace").begin_object().key("workspaceFolders").begin_object();
+  w.key("supported").boolean(true).key("changeNotifications").boolean(true).end_object().end_object();
+  w.key("codeActionProvider").begin_object().key("codeActionKinds").begin_array().string("quickfix").end_array();
+  w.end_object();
+  if (pull_) {
+    w.key("diagnosticProvider").begin_object();
+    w.key("identifier").string("tessaron").key("interFileDependencies").boolean(false);
+    w.key("workspaceDiagnostics").boolean(false).end_object();
+  }
+  w.end_object();
+  w.key("serverInfo").begin_object().key("name").string(kServerName).key("version").string(kServerVersion);
+  w.end_object().end_object();
+  state_ = State::kRunning;
+  respond(id, w.text());
+  load_folders();
+}
+
+void Server::initialized() {
+  if (!dynamic_watch_ || folders_.empty()) return;
+  JsonWriter w;
+  w.begin_object().key("registrations").begin_array().begin_object();
+  w.key("id").string("tessaron-config").key("method").string("workspace/didChangeWatchedFiles");
+  w.key("registerOptions").begin_object().key("watchers").begin_array();
+  w.begin_object().key("globPattern").string("**/tessaron.json").end_object();
+  for (const auto& folder : folders_) {
+    std::vector<std::string> files;
+    if (folder->options().config_path) files.push_back(folder->config_file());
+    if (std::optional<std::string> baseline = folder->baseline_file()) files.push_back(*baseline);
+    for (const std::string& file : files) w.begin_object().key("globPattern").string(file).end_object();
+  }
+  w.end_array().end_object().end_object().end_array().end_object();
+  JsonWriter r;
+  r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
+  r.key("method").string("client/registerCapability").key("params").raw(w.text()).end_object();
+  send_(r.text());
+}
+
+void Server::show_config_problem(Folder& folder, const std::string& file, const std::string& message) {
+  (void)folder;
+  JsonWriter show;
+  show.begin_object().key("type").number(kMessageError).key("message").string("tessaron: " + message).end_object();
+  notify("window/showMessage", show.text());
+  if (file.empty()) return;
+  auto [line, column] = error_place(message);
+  uint32_t l = line > 0 ? line - 1 : 0;
+  uint32_t c = column > 0 ? column - 1 : 0;
+  JsonWriter d;
+  d.begin_object().key("uri").string(path_to_file_uri(file)).key("diagnostics").begin_array().begin_object();
+  d.key("range").begin_object();
+  d.key("start").begin_object().key("line").unsigned_number(l).key("character").unsigned_number(c).end_object();
+  d.key("end").begin_object().key("line").unsigned_number(l).key("character").unsigned_number(c).end_object();
+  d.end_object();
+  d.key("severity").number(kSeverityError).key("source").string("tessaron").key("message").string(message);
+  d.end_object().end_array().end_object();
+  notify("textDocument/publishDiagnostics", d.text());
+  broken_configs_.insert(file);
+}
+
+void Server::load_folders() {
+  std::set<std::string> was_broken;
+  was_broken.swap(broken_configs_);
+  for (const auto& folder : folders_) {
+    std::string config = folder->config_file();
+    if (Status s = folder->reload_config(); !s.ok()) show_config_problem(*folder, config, s.error());
+    std::optional<std::string> baseline = folder->baseline_file();
+    if (Status s = folder->reload_baseline(); !s.ok()) show_config_problem(*folder, baseline.value_or(""), s.error());
+  }
+  for (const std::string& file : was_broken) {
+    if (broken_configs_.count(file)) continue;
+    notify("textDocument/publishDiagnostics", "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) +
+                                                  ",\"diagnostics\":[]}");
+  }
+}
+
+Folder* Server::folder_of(std::string_view path) {
+  Folder* best = nullptr;
+  for (const auto& folder : folders_) {
+    const std::string& p = folder->path();
+    bool inside = p == "/" ? path.starts_with('/') : path.starts_with(p + "/");
+    if (inside && (best == nullptr || p.size() > best->path().size())) best = folder.get();
+  }
+  return best;
+}
+
+void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
+  std::optional<std::string> path = uri_to_path(doc.uri);
+  Folder* folder = path ? folder_of(*path) : nullptr;
+  std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
+  if (!path_text) {
+    out.begin_array().end_array();
+    return;
+  }
+  if (doc.text.size() > kMaxDocumentBytes) {
+    if (logged_.insert("size " + doc.uri).second) {
+      log(kMessageWarning, "tessaron: " + doc.uri + " is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
+                               " MiB and is not checked");
+    }
+    out.begin_array().end_array();
+    return;
+  }
+  if (!check_document(*folder, *path_text, doc.text, encoding_, out)) {
+    if (logged_.insert("parse " + doc.uri).second) {
+      log(kMessageWarning, "tessaron: the parser gave up on " + doc.uri + "; it has no diagnostics until it parses");
+    }
+  }
+}
+
+void Server::publish(const Document& doc) {
+  // One writer for the whole message: the diagnostics are not copied.
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("method").string("textDocument/publishDiagnostics");
+  w.key("params").begin_object().key("uri").string(doc.uri).key("version").number(doc.version);
+  w.key("diagnostics");
+  write_diagnostics(doc, w);
+  w.end_object().end_object();
+  send_(w.text());
+}
+
+void Server::publish_all() {
+  if (pull_) {
+    if (refresh_support_) {
+      JsonWriter r;
+      r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
+      r.key("method").string("workspace/diagnostic/refresh").end_object();
+      send_(r.text());
+    }
+    return;
+  }
+  for (const auto& [uri, doc] : documents_.all()) publish(doc);
+}
+
+void Server::did_open(const JsonValue* params) {
+  const JsonValue* item = at(params, "textDocument");
+  const std::string* uri = item != nullptr ? item->find_string("uri") : nullptr;
+  const std::string* text = item != nullptr ? item->find_string("text") : nullptr;
+  if (uri == nullptr || text == nullptr) {
+    log(kMessageError, "tessaron-lsp: didOpen without a document");
+    return;
+  }
+  const JsonValue* version = item->find("version");
+  Document& doc = documents_.open(*uri, *text, version != nullptr && version->is_number() ? static_cast<int64_t>(version->as_number()) : 0);
+  if (!pull_) publish(doc);
+}
+
+void Server::did_change(const JsonValue* params) {
+  const std::string* uri = uri_of(params);
+  Document* doc = uri != nullptr ? documents_.find(*uri) : nullptr;
+  if (doc == nullptr) {
+    log(kMessageError, "tessaron-lsp: didChange for a document that is not open");
+    return;
+  }
+  const JsonValue* version = at(at(params, "textDocument"), "version");
+  if (version != nullptr && version->is_number()) doc->version = static_cast<int64_t>(version->as_number());
+  const JsonValue* changes = at(params, "contentChanges");
+  if (changes != nullptr && changes->is_array()) {
+    for (const JsonValue& change : changes->elements()) {
+      if (Status s = DocumentStore::apply_change(*doc, change, encoding_); !s.ok()) {
+        log(kMessageError, "tessaron-lsp: " + s.error());
+      }
+    }
+  }
+  if (!pull_) publish(*doc);
+}
+
+void Server::did_close(const JsonValue* params) {
+  const std::string* uri = uri_of(params);
+  if (uri == nullptr) return;
+  std::string closed = *uri;
+  documents_.close(closed);
+  logged_.erase("size " + closed);
+  logged_.erase("parse " + closed);
+  if (!pull_) notify("textDocument/publishDiagnostics", "{\"uri\":" + id_json(JsonValue::string(closed)) + ",\"diagnostics\":[]}");
+}
+
+void Server::add_folder(std::string path) {
+  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  folders_.push_back(std::make_unique<Folder>(std::move(path), options_));
+}
+
+void Server::did_change_workspace_folders(const JsonValue* params) {
+  const JsonValue* event = at(params, "event");
+  auto paths_of = [&](std::string_view key) {
+    std::vector<std::string> paths;
+    const JsonValue* list = at(event, key);
+    if (list == nullptr || !list->is_array()) return paths;
+    for (const JsonValue& f : list->elements()) {
+      const std::string* uri = f.find_string("uri");
+      if (uri == nullptr) continue;
+      if (std::optional<std::string> path = uri_to_path(*uri)) {
+        while (path->size() > 1 && path->ends_with('/')) path->pop_back();
+        paths.push_back(std::move(*path));
+      }
+    }
+    return paths;
+  };
+  for (const std::string& removed : paths_of("removed")) {
+    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) { return f->path() == removed; });
+  }
+  for (std::string& added : paths_of("added")) add_folder(std::move(added));
+  load_folders();
+  publish_all();
+}
+
+void Server::did_change_watched_files(const JsonValue* params) {
+  (void)params;
+  // Any watched file may be a configuration or a baseline: read them all
+  // again; the files are small.
+  load_folders();
+  publish_all();
+}
+
+void Server::pull_diagnostics(const JsonValue& id, const JsonValue* params) {
+  const std::string* uri = uri_of(params);
+  Document* doc = uri != nullptr ? documents_.find(*uri) : nullptr;
+  JsonWriter w;
+  w.begin_object().key("jsonrpc").string("2.0").key("id").raw(id_json(id));
+  w.key("result").begin_object().key("kind").string("full").key("items");
+  if (doc != nullptr) {
+    write_diagnostics(*doc, w);
+  } else {
+    w.begin_array().end_array();
+  }
+  w.end_object().end_object();
+  send_(w.text());
+}
+
+void Server::code_action(const JsonValue& id, const JsonValue* params) {
+  const std::string* uri = uri_of(params);
+  Document* doc = uri != nullptr ? documents_.find(*uri) : nullptr;
+  const JsonValue* diagnostics = at(at(params, "context"), "diagnostics");
+  std::optional<std::string> path = doc != nullptr ? uri_to_path(doc->uri) : std::nullopt;
+  Folder* folder = path ? folder_of(*path) : nullptr;
+  std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
+  JsonWriter w;
+  w.begin_array();
+  if (path_text && diagnostics != nullptr && diagnostics->is_array()) {
+    for (const JsonValue& d : diagnostics->elements()) {
+      const std::string* source = d.find_string("source");
+      const std::string* code = d.find_string("code");
+      // A client may send back only part of what it was given: the code
+      // is required, the source when present must be ours, and the range
+      // defaults to the request's.
+      Position start;
+      if ((source != nullptr && *source != "tessaron") || code == nullptr || find_rule(*code) == nullptr) continue;
+      if (!read_position(at(d.find("range"), "start"), start) &&
+          !read_position(at(at(params, "range"), "start"), start)) {
+        continue;
+      }
+      std::string line = suppression_line(*path_text, doc->text, start.line, *code);
+      w.begin_object().key("title").string(kIgnoreTitle).key("kind").string("quickfix");
+      w.key("diagnostics").begin_array().raw([&] { std::string s; append_json(s, d); return s; }()).end_array();
+      w.key("edit").begin_object().key("changes").begin_object().key(doc->uri).begin_array().begin_object();
+      w.key("range").begin_object();
+      w.key("start").begin_object().key("line").unsigned_number(start.line).key("character").number(0).end_object();
+      w.key("end").begin_object().key("line").unsigned_number(start.line).key("character").number(0).end_object();
+      w.end_object().key("newText").string(line);
+      w.end_object().end_array().end_object().end_object().end_object();
+    }
+  }
+  w.end_array();
+  respond(id, w.text());
+}
+
+}  // namespace tessaron::lsp
