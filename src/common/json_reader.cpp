@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <system_error>
 
-#include "common/hex_digits.h"
 #include "common/json_escape.h"
 #include "common/utf8.h"
 
