@@ -202,6 +202,40 @@ bool JsonReader::read_number(std::string_view& number, bool& is_integer) {
   return true;
 }
 
+bool JsonReader::string_value(std::string& out) {
+  if (peek() != '"') return invalid_type("a string");
+  return read_string(out);
+}
+
+bool JsonReader::unsigned_value(uint64_t max, uint64_t& out) {
+  int c = peek();
+  if (c < '0' || c > '9') return invalid_type("an unsigned integer");
+  // Plain decimal digits only; anything that makes it another kind of number
+  // (a fraction, an exponent, a leading zero) is described as found.
+  const size_t start = pos_;
+  size_t end = start;
+  uint64_t value = 0;
+  bool overflow = false;
+  while (end < text_.size() && is_digit(text_[end])) {
+    uint64_t digit = static_cast<uint64_t>(text_[end] - '0');
+    if (value > (max - digit) / 10) overflow = true;
+    if (!overflow) value = value * 10 + digit;
+    ++end;
+  }
+  bool plain = end - start == 1 || text_[start] != '0';
+  if (end < text_.size() && (text_[end] == '.' || text_[end] == 'e' || text_[end] == 'E')) plain = false;
+  if (!plain) return invalid_type("an unsigned integer");
+  if (overflow) return fail("number out of range (at most " + std::to_string(max) + ")", start);
+  pos_ = end;
+  out = value;
+  return true;
+}
+
+bool JsonReader::end() {
+  if (peek() != kEnd) return fail_here("trailing characters");
+  return true;
+}
+
 bool JsonReader::describe_value(std::string& found) {
   int c = peek();
   switch (c) {

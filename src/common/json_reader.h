@@ -41,6 +41,8 @@ class JsonReader {
   // Consumes the byte that peek() returned.
   void bump() { ++pos_; }
   size_t offset() const { return pos_; }
+  // Where the next value starts: the offset past any whitespace.
+  size_t next_offset() { return peek(), pos_; }
 
   // Reads the string whose opening quote is at the cursor, decoding every
   // escape, into `out`. False on failure (recorded).
@@ -60,6 +62,20 @@ class JsonReader {
 
   // Reads a literal word (true, false, null) at the cursor.
   bool read_literal(std::string_view word);
+
+  // Reads the string at the cursor; anything else is an invalid type,
+  // "expected a string".
+  bool string_value(std::string& out);
+
+  // Reads a plain non-negative integer (decimal digits, no sign, fraction or
+  // exponent) no larger than `max`. Any other value is an invalid type,
+  // "expected an unsigned integer"; a larger one is "number out of range
+  // (at most MAX)" at its first digit.
+  bool unsigned_value(uint64_t max, uint64_t& out);
+
+  // Nothing but whitespace may follow the document: else "trailing
+  // characters".
+  bool end();
 
   // Fails with "invalid type: FOUND, expected EXPECTED" at the value at the
   // cursor (or with the value's own fault when it has one).

@@ -5,7 +5,8 @@
 #include <tuple>
 
 #include "common/json_escape.h"
-#include "gate/json_walk.h"
+#include "common/json_reader.h"
+#include "gate/report_input.h"
 #include "gate/normal_path.h"
 
 namespace tessaron::gate {
@@ -82,46 +83,41 @@ std::string render_baseline(const Baseline& baseline) {
 
 Result<Baseline> parse_baseline(std::string_view text) {
   Baseline baseline;
-  JsonWalk json(text);
-  size_t start = json.offset();
+  JsonReader json(text);
+  size_t start = json.next_offset();
   bool has_version = false, has_entries = false;
   std::vector<size_t> entry_offsets;
   std::vector<std::string> written_files;  // each entry's file as the baseline spells it
 
+  static constexpr std::string_view kEntryKeys[] = {"fingerprint", "file", "rule", "message", "snippet", "count"};
   auto read_entry = [&]() {
-    size_t entry_start = json.offset();
+    size_t entry_start = json.next_offset();
     BaselineEntry& e = baseline.entries.emplace_back();
     std::string stored_fingerprint;
     size_t fingerprint_offset = 0;
-    unsigned seen = 0;
-    bool ok = json.object("a baseline entry object", [&](std::string_view key, size_t key_offset) {
-      if (key == "fingerprint") {
-        seen |= 1;
-        fingerprint_offset = json.offset();
-        return json.string(stored_fingerprint);
+    uint64_t seen = 0;
+    bool ok = json.object("a baseline entry object", kEntryKeys, [&](size_t index, std::string_view, size_t) {
+      seen |= uint64_t{1} << index;
+      switch (index) {
+        case 0:
+          fingerprint_offset = json.next_offset();
+          return json.string_value(stored_fingerprint);
+        case 1: return json.string_value(e.file);
+        case 2: return json.string_value(e.rule);
+        case 3: return json.string_value(e.message);
+        case 4: return json.string_value(e.snippet);
+        default: {
+          size_t count_offset = json.next_offset();
+          if (!json.unsigned_value(UINT64_MAX, e.count)) return false;
+          if (e.count == 0) return json.fail("count must be at least 1", count_offset);
+          return true;
+        }
       }
-      if (key == "file") return seen |= 2, json.string(e.file);
-      if (key == "rule") return seen |= 4, json.string(e.rule);
-      if (key == "message") return seen |= 8, json.string(e.message);
-      if (key == "snippet") return seen |= 16, json.string(e.snippet);
-      if (key == "count") {
-        seen |= 32;
-        size_t count_offset = json.offset();
-        if (!json.unsigned_number(UINT64_MAX, e.count)) return false;
-        if (e.count == 0) return json.fail("count must be at least 1", count_offset);
-        return true;
-      }
-      return json.fail("unknown field `" + std::string(key) +
-                           "`, expected one of `fingerprint`, `file`, `rule`, `message`, "
-                           "`snippet`, `count`",
-                       key_offset);
     });
     if (!ok) return false;
-    static constexpr const char* kNames[] = {"fingerprint", "file",    "rule",
-                                             "message",     "snippet", "count"};
-    for (unsigned i = 0; i < 6; ++i) {
-      if (!(seen & (1u << i))) {
-        return json.fail(std::string("missing field `") + kNames[i] + "` in entry", entry_start);
+    for (size_t i = 0; i < std::size(kEntryKeys); ++i) {
+      if (!(seen & (uint64_t{1} << i))) {
+        return json.fail("missing field `" + std::string(kEntryKeys[i]) + "` in entry", entry_start);
       }
     }
     std::string expected = fingerprint_of(e.file, e.rule, e.message, e.snippet);
@@ -137,12 +133,14 @@ Result<Baseline> parse_baseline(std::string_view text) {
     return true;
   };
 
-  bool ok = json.object("a baseline object", [&](std::string_view key, size_t key_offset) {
+  // Every key is taken here and told apart below: the message for an
+  // unknown one names the two keys in prose.
+  bool ok = json.object("a baseline object", {}, [&](size_t, std::string_view key, size_t key_offset) {
     if (key == "version") {
       has_version = true;
-      size_t version_offset = json.offset();
+      size_t version_offset = json.next_offset();
       uint64_t version = 0;
-      if (!json.unsigned_number(UINT64_MAX, version)) return false;
+      if (!json.unsigned_value(UINT64_MAX, version)) return false;
       if (version != 1) {
         return json.fail("unsupported baseline version " + std::to_string(version) +
                              " (this gate reads version 1)",
@@ -152,16 +150,15 @@ Result<Baseline> parse_baseline(std::string_view text) {
     }
     if (key == "entries") {
       has_entries = true;
-      return json.array("a sequence", read_entry);
+      return read_input_array(json, read_entry);
     }
-    return json.fail("unknown field `" + std::string(key) + "`, expected `version` or `entries`",
-                     key_offset);
+    return json.fail("unknown field `" + std::string(key) + "`, expected `version` or `entries`", key_offset);
   });
   if (ok && !(has_version && has_entries)) {
     ok = json.fail(has_version ? "missing field `entries`" : "missing field `version`", start);
   }
   if (ok) ok = json.end();
-  if (!ok) return Error{json.failure()};
+  if (!ok) return Error{json.failure_message()};
 
   // Sorted by position in the file among equals, so a repeated entry is
   // reported where it repeats.
@@ -182,7 +179,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
       if (e.count > UINT64_MAX - kept.count) {
         json.fail("count of the entries for " + e.file + " adds up to more than 18446744073709551615",
                   entry_offsets[order[i]]);
-        return Error{json.failure()};
+        return Error{json.failure_message()};
       }
       kept.count += e.count;
       continue;
@@ -191,7 +188,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
       json.fail("entry repeats an earlier one (fingerprint `" +
                     fingerprint_of(written_files[order[i]], e.rule, e.message, e.snippet) + "`)",
                 entry_offsets[order[i]]);
-      return Error{json.failure()};
+      return Error{json.failure_message()};
     }
     sorted.entries.push_back(std::move(e));
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/order.h"
-#include "gate/json_walk.h"
+#include "common/json_reader.h"
 #include "gate/normal_path.h"
 
 namespace tessaron::gate {
@@ -13,38 +13,33 @@ namespace {
 constexpr uint64_t kMaxU32 = UINT32_MAX;
 
 // Reads `name`'s value as a 1-based position.
-bool read_position(JsonWalk& json, std::string_view name, uint32_t& out) {
-  size_t start = json.offset();
+bool read_position(JsonReader& json, std::string_view name, uint32_t& out) {
+  size_t start = json.next_offset();
   uint64_t value = 0;
-  if (!json.unsigned_number(kMaxU32, value)) return false;
+  if (!json.unsigned_value(kMaxU32, value)) return false;
   if (value == 0) return json.fail(std::string(name) + " must be at least 1", start);
   out = static_cast<uint32_t>(value);
   return true;
 }
 
-// A violation's keys, in the order the report writes them.
-constexpr std::string_view kViolationKeys[] = {"file",     "line",    "col",    "rule",
-                                               "severity", "message", "snippet"};
+// The first of `count` keys whose bit is not in `seen`, or `count`.
+size_t first_missing(uint64_t seen, size_t count) {
+  size_t index = 0;
+  while (index < count && (seen & (uint64_t{1} << index))) ++index;
+  return index;
+}
 
-bool read_violation(JsonWalk& json, Violation& v) {
-  size_t start = json.offset();
-  unsigned seen = 0;
-  bool ok = json.object("a violation object", [&](std::string_view key, size_t key_offset) {
-    unsigned index = 0;
-    while (index < 7 && kViolationKeys[index] != key) ++index;
-    if (index == 7) {
-      return json.fail("unknown field `" + std::string(key) +
-                           "`, expected one of `file`, `line`, `col`, `rule`, `severity`, "
-                           "`message`, `snippet`",
-                       key_offset);
-    }
-    seen |= 1u << index;
+bool read_violation(JsonReader& json, Violation& v) {
+  size_t start = json.next_offset();
+  uint64_t seen = 0;
+  bool ok = json.object("a violation object", kViolationKeys, [&](size_t index, std::string_view, size_t) {
+    seen |= uint64_t{1} << index;
     switch (index) {
       case 0: {
         // The system would cut such a name at the NUL, and the gate would
         // read the suppressions of another file.
-        size_t value_offset = json.offset();
-        if (!json.string(v.file)) return false;
+        size_t value_offset = json.next_offset();
+        if (!json.string_value(v.file)) return false;
         if (v.file.find('\0') != std::string::npos) {
           return json.fail("a file name holds a NUL character", value_offset);
         }
@@ -52,18 +47,16 @@ bool read_violation(JsonWalk& json, Violation& v) {
       }
       case 1: return read_position(json, "line", v.line);
       case 2: return read_position(json, "col", v.col);
-      case 3: return json.string(v.rule);
-      case 4: return json.string(v.severity);
-      case 5: return json.string(v.message);
-      default: return json.string(v.snippet);
+      case 3: return json.string_value(v.rule);
+      case 4: return json.string_value(v.severity);
+      case 5: return json.string_value(v.message);
+      default: return json.string_value(v.snippet);
     }
   });
   if (!ok) return false;
-  for (unsigned index = 0; index < 7; ++index) {
-    if (!(seen & (1u << index))) {
-      return json.fail("missing field `" + std::string(kViolationKeys[index]) + "` in violation",
-                       start);
-    }
+  size_t missing = first_missing(seen, std::size(kViolationKeys));
+  if (missing < std::size(kViolationKeys)) {
+    return json.fail("missing field `" + std::string(kViolationKeys[missing]) + "` in violation", start);
   }
   return true;
 }
@@ -72,34 +65,24 @@ bool read_violation(JsonWalk& json, Violation& v) {
 
 Result<Report> parse_report(std::string_view text) {
   Report report;
-  JsonWalk json(text);
-  size_t start = json.offset();
-  unsigned seen = 0;
-  bool ok = json.object("a report object", [&](std::string_view key, size_t key_offset) {
-    if (key == "violations") {
-      seen |= 1;
-      return json.array("a sequence", [&] {
-        return read_violation(json, report.violations.emplace_back());
-      });
+  JsonReader json(text);
+  size_t start = json.next_offset();
+  uint64_t seen = 0;
+  bool ok = json.object("a report object", kReportKeys, [&](size_t index, std::string_view, size_t) {
+    seen |= uint64_t{1} << index;
+    switch (index) {
+      case 0:
+        return read_input_array(json, [&] { return read_violation(json, report.violations.emplace_back()); });
+      case 1: return json.unsigned_value(UINT64_MAX, report.scanned);
+      default: return read_input_array(json, [&] { return json.string_value(report.errors.emplace_back()); });
     }
-    if (key == "scanned") {
-      seen |= 2;
-      return json.unsigned_number(UINT64_MAX, report.scanned);
-    }
-    if (key == "errors") {
-      seen |= 4;
-      return json.array("a sequence", [&] { return json.string(report.errors.emplace_back()); });
-    }
-    return json.fail("unknown field `" + std::string(key) +
-                         "`, expected one of `violations`, `scanned`, `errors`",
-                     key_offset);
   });
-  if (ok && seen != 7) {
-    const char* missing = !(seen & 1) ? "violations" : !(seen & 2) ? "scanned" : "errors";
-    ok = json.fail(std::string("missing field `") + missing + "`", start);
+  size_t missing = first_missing(seen, std::size(kReportKeys));
+  if (ok && missing < std::size(kReportKeys)) {
+    ok = json.fail("missing field `" + std::string(kReportKeys[missing]) + "`", start);
   }
   if (ok) ok = json.end();
-  if (!ok) return Error{json.failure()};
+  if (!ok) return Error{json.failure_message()};
   return report;
 }
 

@@ -64,6 +64,13 @@ TEST(ParseReport, InvalidInputsSayWhatAndWhere) {
        "unknown field `column`, expected one of `file`, `line`, `col`, `rule`, `severity`, "
        "`message`, `snippet` at line 1 column 28"},
       {"{\"violations\":[[[[[[[[[[", "invalid type: sequence, expected a violation object at line 1 column 16"},
+      // Cut short where the first element was due.
+      {"{\"violations\":[ ", "EOF while parsing a value at line 1 column 17"},
+      {"{\"violations\":[],\"scanned\":1,\"errors\":[", "EOF while parsing a value at line 1 column 40"},
+      {"{\"violations\":[],\"scanned\":1,\"errors\":[\"e\"", "EOF while parsing a list at line 1 column 43"},
+      // Past what a double holds, yet still a count that is too large.
+      {"{\"violations\":[],\"scanned\":" + std::string(400, '9') + ",\"errors\":[]}",
+       "number out of range (at most 18446744073709551615) at line 1 column 28"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
