@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/order.h"
 #include "common/json_reader.h"
 #include "gate/normal_path.h"
 

@@ -1,9 +1,11 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <exception>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 
 #include "common/json_escape.h"
@@ -130,6 +132,14 @@ std::string render_report(const Report& report) {
     fallback.errors.push_back(std::string("serialize: ") + e.what());
     return build_document(fallback);
   }
+}
+
+void order_violations(std::vector<Violation>& violations) {
+  // std::string compares through char_traits<char>, whose compare is
+  // memcmp-based and so orders by unsigned bytes, shorter prefix first.
+  std::stable_sort(violations.begin(), violations.end(), [](const Violation& a, const Violation& b) {
+    return std::tie(a.file, a.line, a.col) < std::tie(b.file, b.line, b.col);
+  });
 }
 
 Status print_report(const Report& report) { return write_fd(STDOUT_FILENO, render_report(report)); }

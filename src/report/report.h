@@ -21,6 +21,10 @@ struct Report {
   std::vector<std::string> errors;
 };
 
+// The report's order: stably by file (unsigned bytes, a prefix first), then
+// line, then col. Equal positions keep the order in which they were found.
+void order_violations(std::vector<Violation>& violations);
+
 // The report document in its exact bytes, followed by one line feed.
 // Keys: "violations", "scanned", "errors"; within a violation "file",
 // "line", "col", "rule", "severity", "message", "snippet". No whitespace.
