@@ -117,5 +117,21 @@ TEST(SarifFormat, FingerprintsAreTheBaselinesWithAnOccurrence) {
   EXPECT_NE(sarif.find("{\"id\":\"custom-rule\""), std::string::npos);
 }
 
+TEST(SarifFormat, UnknownRulesAndCheckerErrorsInTheirExactBytes) {
+  Report report = report_of({violation("./a.tsx", 3, 1, "custom-rule", "x();", "low")});
+  report.errors = {"read ./b.tsx: \"odd\"\x01"};
+  std::string sarif = render_sarif(decide(report, nullptr, false, fake_files({})));
+  EXPECT_NE(sarif.find(",{\"id\":\"custom-rule\",\"shortDescription\":{\"text\":\"tessaron rule custom-rule\"},"
+                       "\"fullDescription\":{\"text\":\"tessaron rule custom-rule\"},"
+                       "\"defaultConfiguration\":{\"level\":\"note\"},"
+                       "\"properties\":{\"tags\":[\"architecture\"]}}]}},\"columnKind\":\"utf16CodeUnits\""),
+            std::string::npos);
+  const std::string tail =
+      "],\"invocations\":[{\"executionSuccessful\":false,\"toolExecutionNotifications\":[{\"level\":\"error\","
+      "\"message\":{\"text\":\"read ./b.tsx: \\\"odd\\\"\\u0001\"}}]}]}]}\n";
+  ASSERT_GE(sarif.size(), tail.size());
+  EXPECT_EQ(sarif.substr(sarif.size() - tail.size()), tail);
+}
+
 }  // namespace
 }  // namespace tessaron::gate
