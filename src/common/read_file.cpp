@@ -9,24 +9,11 @@
 #include <unistd.h>
 
 #include "common/os_error.h"
+#include "common/owned_fd.h"
 #include "common/utf8.h"
 
 namespace tessaron {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;  // owns the descriptor
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 constexpr size_t kUnknownSizeChunk = 64 * 1024;
 // The piece in which a file too large to keep is checked.
@@ -174,7 +161,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
 
 Result<ListedSource> read_at(int dir_fd, const char* path, int flags, std::string& buffer,
                              uint64_t max_bytes, OverCap over_cap) {
-  Fd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | flags));
+  OwnedFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | flags));
   if (fd.get() < 0) return Error{os_error_text(errno)};
   return read_all(fd.get(), buffer, max_bytes, over_cap);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/os_error.h"
+#include "common/owned_fd.h"
 #include "common/utf8.h"
 
 namespace tessaron::gate {
@@ -62,20 +63,6 @@ Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& 
   return Ok{};
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;  // owns the descriptor
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes, FinalLink link) {
@@ -83,7 +70,7 @@ Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes,
   // for a writer forever.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (link == FinalLink::kRefuse) flags |= O_NOFOLLOW;
-  Fd fd(::open(path.c_str(), flags));
+  OwnedFd fd(::open(path.c_str(), flags));
   if (fd.get() < 0) return Error{os_error_text(errno)};
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return Error{os_error_text(errno)};

@@ -21,10 +21,11 @@ void append_number(std::string& out, uint64_t value) {
   out.append(digits, end);
 }
 
-// A violation whose snippet is given as its JSON string (quotes included).
-void append_violation_json_snippet(std::string& out, std::string_view file, uint32_t line, uint32_t col,
-                                   std::string_view rule, std::string_view severity, std::string_view message,
-                                   std::string_view snippet_json) {
+// A violation whose snippet `append_snippet(out)` writes.
+template <class AppendSnippet>
+void append_violation_with(std::string& out, std::string_view file, uint32_t line, uint32_t col,
+                           std::string_view rule, std::string_view severity, std::string_view message,
+                           AppendSnippet&& append_snippet) {
   out += "{\"file\":";
   append_json_string(out, file);
   out += ",\"line\":";
@@ -38,26 +39,7 @@ void append_violation_json_snippet(std::string& out, std::string_view file, uint
   out += ",\"message\":";
   append_json_string(out, message);
   out += ",\"snippet\":";
-  out += snippet_json;
-  out += '}';
-}
-
-void append_violation(std::string& out, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                      std::string_view severity, std::string_view message, std::string_view snippet) {
-  out += "{\"file\":";
-  append_json_string(out, file);
-  out += ",\"line\":";
-  append_number(out, line);
-  out += ",\"col\":";
-  append_number(out, col);
-  out += ",\"rule\":";
-  append_json_string(out, rule);
-  out += ",\"severity\":";
-  append_json_string(out, severity);
-  out += ",\"message\":";
-  append_json_string(out, message);
-  out += ",\"snippet\":";
-  append_json_string(out, snippet);
+  append_snippet(out);
   out += '}';
 }
 
@@ -78,7 +60,8 @@ std::string build_document(const Report& report) {
   for (size_t i = 0; i < report.violations.size(); ++i) {
     if (i) out += ',';
     const Violation& v = report.violations[i];
-    append_violation(out, v.file, v.line, v.col, v.rule, v.severity, v.message, v.snippet);
+    append_violation_with(out, v.file, v.line, v.col, v.rule, v.severity, v.message,
+                          [&](std::string& o) { append_json_string(o, v.snippet); });
   }
   append_tail(out, report.scanned, report.errors);
   return out;
@@ -105,7 +88,8 @@ void ReportWriter::violation_json_snippet(std::string_view file, uint32_t line, 
                                           std::string_view snippet_json) {
   if (!first_) buffer_ += ',';
   first_ = false;
-  append_violation_json_snippet(buffer_, file, line, col, rule, severity, message, snippet_json);
+  append_violation_with(buffer_, file, line, col, rule, severity, message,
+                        [&](std::string& o) { o += snippet_json; });
   if (buffer_.size() >= kFlushBytes) flush();
 }
 
