@@ -34,6 +34,7 @@ constexpr const char* kHelp =
     "\n"
     "Suppress one finding with a comment on the line before it:\n"
     "  // tessaron-ignore-next-line RULE: REASON\n"
+    "  // tessaron-ignore-next-line RULE-A, RULE-B: REASON   (several rules at once)\n"
     "\n"
     "Exit status: 0 every violation covered, 1 a new violation, 2 the checker reported an\n"
     "error, a report scanned no file, or an input could not be read.\n";

@@ -230,6 +230,9 @@ TEST(GateE2E, BadInputsAndArguments) {
   RunOutput help = run_gate({"--help"}, tree.root());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, usage.size()), usage);
+  // Both forms of a suppression, one rule and several.
+  EXPECT_NE(help.out.find("  // tessaron-ignore-next-line RULE: REASON\n"), std::string::npos);
+  EXPECT_NE(help.out.find("  // tessaron-ignore-next-line RULE-A, RULE-B: REASON"), std::string::npos);
 }
 
 }  // namespace
