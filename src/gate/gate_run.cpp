@@ -1,11 +1,8 @@
 #include "gate/gate_run.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include "common/os_error.h"
 #include "gate/atomic_write.h"
 #include "gate/gate_args.h"
 #include "gate/input_file.h"
@@ -79,11 +76,9 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
 
 Status write_output(const GateArgs& args, const std::string& content) {
   if (!args.output) return write_all(STDOUT_FILENO, content);
-  int fd = ::open(args.output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Error{os_error_text(errno)};
-  Status written = write_all(fd, content);
-  if (::close(fd) != 0 && written.ok()) return Error{os_error_text(errno)};
-  return written;
+  // As a baseline is written: a FIFO or a device named by mistake is left
+  // alone, and a reader never sees half an output.
+  return write_file_atomically(*args.output, content);
 }
 
 int update_baseline(const GateArgs& args, const Verdict& verdict) {

@@ -94,6 +94,45 @@ TEST(GateHostileInput, UpdateBaselineWritesOnlyRegularFiles) {
   }
 }
 
+TEST(GateHostileInput, OutputGoesOnlyToRegularFiles) {
+  FixtureTree tree;
+  tree.write("report.json", kEmptyReport);
+  tree.write("real/out.txt", "old\n");
+  tree.mkdir("dir");
+  ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0644), 0);
+  tree.symlink("real/out.txt", "link.txt");
+  tree.symlink("fifo", "to-fifo");
+  const bool device = ::mknod(tree.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+  struct Case {
+    std::string target;
+    int status;
+    std::string err;
+    std::string kind_after;  // of `target` itself
+    std::string written_to;  // the regular file that now holds the output
+  };
+  const std::vector<Case> cases = {
+      {"fifo", 2, "tessaron-gate: cannot write fifo: not a regular file\n", "fifo", ""},
+      {"to-fifo", 2, "tessaron-gate: cannot write to-fifo: not a regular file\n", "link", ""},
+      {"dir", 2, "tessaron-gate: cannot write dir: Is a directory (os error 21)\n", "directory", ""},
+      {"null", 2, "tessaron-gate: cannot write null: not a regular file\n", "char device", ""},
+      {"link.txt", 0, "", "link", "real/out.txt"},
+      {"fresh.txt", 0, "", "file", "fresh.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (c.target == "null" && !device) continue;
+    RunOutput r = run_gate({"--output", c.target, "report.json"}, tree.root());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(kind_at(tree.path(c.target)), c.kind_after);
+    if (!c.written_to.empty()) {
+      EXPECT_EQ(contents(tree.path(c.written_to)), kPassed);
+    }
+  }
+}
+
 TEST(GateHostileInput, ReadsNeitherBlockNorGrowWithoutEnd) {
   FixtureTree tree;
   tree.write("report.json", kEmptyReport);
