@@ -120,16 +120,19 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   // Each block also reads the byte after it.
   while (i + 17 <= n) {
     Bytes16 b = load16(p + i);
+    // Lanes that may end a name: those whose byte, and the byte as far
+    // back as the name is long, are its last and first (all of them
+    // identifier characters), or, past a few names, every identifier byte.
     Bytes16 name_end = splat16(0);
     if (!compare_shapes_) {
-      name_end = splat16(0xFF);
+      name_end = ascii_word_lanes(b);
     } else {
       for (const NameShape& shape : name_shapes_) {
         name_end |= reinterpret_cast<Bytes16>(b == load16(shape.last.data())) &
                     reinterpret_cast<Bytes16>(load16(p + i - shape.back) == load16(shape.first.data()));
       }
     }
-    Bytes16 word_end = name_end & ascii_word_lanes(b) & ~ascii_word_lanes(load16(p + i + 1));
+    Bytes16 word_end = name_end & ~ascii_word_lanes(load16(p + i + 1));
     Bytes16 stops = word_end | lanes_equal(b, '"') | lanes_equal(b, '\'') | lanes_equal(b, '\\');
     uint32_t bits = lane_bits(stops);
     size_t resume = i + 16;
