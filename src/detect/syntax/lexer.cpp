@@ -645,7 +645,7 @@ void Lexer::rescan_as_regex() {
   if (p < size_ && static_cast<unsigned char>(src_[p]) >= 0x80) {
     // Only a letter continues the flags: white space ends them (`/a/\u00a0`).
     uint32_t len = 0;
-    int32_t cp = chars::decode_utf8(src_ + p, src_ + size_, len);
+    int32_t cp = decode_utf8(src_ + p, src_ + size_, len);
     if (cp < 0 || chars::is_unicode_id_char(cp)) return fail(p, msg::kBadRegexFlags);
   } else if (p < size_ && src_[p] == '\\') {
     return fail(p, msg::kBadRegexFlags);
