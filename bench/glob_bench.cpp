@@ -250,7 +250,7 @@ void BM_StarQuestionSetFirstPass(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * twenty_thousand_paths().size()));
 }
-BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_BraceGroup4000(benchmark::State& state) { run_brace(state, brace_group(false)); }
 void BM_BraceGroup4000FirstPass(benchmark::State& state) {

@@ -23,10 +23,11 @@ struct MatchCase {
 // The ways a set can answer: fast paths first (as the program runs), the
 // general engine's table built ahead, its table built while matching (with
 // room for many states, or for so few that most texts overflow it and are
-// finished by simulation), and the simulation of its automaton alone.
-enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kLazyTable,
-                               Engine::kLazyTableTiny, Engine::kSimulation};
+// finished by simulation), every linear pattern bit-parallel with a table
+// for the rest, and the simulation of its automaton alone.
+enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kShiftAnd, kSimulation };
+constexpr Engine kEngines[] = {Engine::kFastPaths,     Engine::kTable,    Engine::kLazyTable,
+                               Engine::kLazyTableTiny, Engine::kShiftAnd, Engine::kSimulation};
 
 GlobSetOptions options_for(Engine engine) {
   GlobSetOptions options;
@@ -34,6 +35,8 @@ GlobSetOptions options_for(Engine engine) {
   options.dfa = engine != Engine::kSimulation;
   options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
   if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
+  options.shift_and = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
+  options.shift_and_every_linear = engine == Engine::kShiftAnd;
   return options;
 }
 
