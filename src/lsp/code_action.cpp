@@ -38,7 +38,7 @@ bool line_starts_in_jsx(std::string_view path_text, std::string_view text, uint3
   size_t offset = map.offset({line, 0}, PositionEncoding::kUtf8);
   while (offset < text.size() && (text[offset] == ' ' || text[offset] == '\t')) ++offset;
   Arena arena;
-  const Program* program = parse_source(arena, path_text, text);
+  const Program* program = parse(arena, text, parse_options_for_path(path_text)).program;
   WalkStack stack;
   JsxChildFinder finder{offset};
   walk_tree(program, stack, finder);
