@@ -680,5 +680,90 @@ TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
   }
 }
 
+// Linear patterns (no braces, no `**` that may stand for an empty "**/")
+// go bit-parallel, many in one set so that their places span several words:
+// the set answers as the simulation of its automaton, and what it tells of
+// the texts below a prefix holds for every text tried past it.
+TEST(GlobSet, BitParallelPatternsAgreeWithTheSimulation) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "**", "?", "[ab]", "[!a]", "\\*", "\\/"};
+  const std::vector<std::string> letters = {"a", "b", "/", "*"};
+  std::mt19937 rng(9001);
+  const auto random_text = [&rng](const std::vector<std::string>& from, unsigned max_length) {
+    std::string text;
+    const unsigned length = rng() % (max_length + 1);
+    for (unsigned k = 0; k < length; ++k) text += from[rng() % from.size()];
+    return text;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> patterns;
+    const unsigned count = round % 4 == 0 ? 40 + rng() % 40 : 1 + rng() % 6;
+    for (unsigned k = 0; k < count; ++k) patterns.push_back(random_text(pieces, 12));
+    auto reference = compile_glob_set(patterns, options_for(Engine::kSimulation));
+    ASSERT_TRUE(reference.ok()) << reference.error();
+    GlobSetOptions every_linear_ahead = options_for(Engine::kShiftAnd);
+    every_linear_ahead.dfa_work = 0;  // the rest by a table built while matching
+    const GlobSet sets[] = {compile_ok(patterns, Engine::kShiftAnd),
+                            std::move(compile_glob_set(patterns, every_linear_ahead)).value(),
+                            compile_ok(patterns, Engine::kTable)};
+    for (int t = 0; t < 150; ++t) {
+      const std::string path = random_text(letters, 14);
+      SCOPED_TRACE("round " + std::to_string(round) + " first pattern \"" + patterns[0] +
+                   "\" path \"" + path + "\"");
+      const bool expected = matches_any(*reference, path);
+      for (const GlobSet& set : sets) {
+        ASSERT_EQ(matches_any(set, path), expected);
+        for (std::size_t cut = 0; cut < path.size(); ++cut) {
+          const GlobBelow said = below(set, path.substr(0, cut));
+          ASSERT_FALSE(said == GlobBelow::kEvery && !expected) << "cut " << cut;
+          ASSERT_FALSE(said == GlobBelow::kNone && expected) << "cut " << cut;
+        }
+      }
+    }
+  }
+}
+
+// Sets of stars followed by long runs of `?`: every pattern of a large set
+// still answers for itself.
+TEST(GlobSet, ManyStarQuestionPatterns) {
+  // Pattern i: "*", its first letter, 20 "?", its second letter, a digit, "*".
+  const auto letters_of = [](int i) {
+    std::string pair;
+    pair += static_cast<char>('a' + i % 26);
+    pair += static_cast<char>('a' + (i / 26) % 26);
+    return pair;
+  };
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 400; ++i) {
+    const std::string pair = letters_of(i);
+    std::string pattern = "*";
+    pattern += pair[0];
+    pattern.append(20, '?');
+    pattern += pair[1];
+    pattern += std::to_string(i / 676);
+    pattern += '*';
+    patterns.push_back(pattern);
+  }
+  // A text with the pattern's letters `gap` bytes apart.
+  const auto text_for = [&letters_of](int i, std::size_t gap) {
+    const std::string pair = letters_of(i);
+    std::string text = "./-";
+    text += pair[0];
+    text.append(gap, '-');
+    text += pair[1];
+    text += "0.ts";
+    return text;
+  };
+  for (const Engine engine : {Engine::kFastPaths, Engine::kShiftAnd, Engine::kLazyTable}) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    const GlobSet set = compile_ok(patterns, engine);
+    for (const int i : {0, 63, 64, 255, 399}) {
+      EXPECT_TRUE(matches_any(set, text_for(i, 20))) << i;
+      // One byte more or less between the letters misses.
+      EXPECT_FALSE(matches_any(set, text_for(i, 19))) << i;
+      EXPECT_FALSE(matches_any(set, text_for(i, 21))) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaron
