@@ -685,30 +685,54 @@ TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
 // the set answers as the simulation of its automaton, and what it tells of
 // the texts below a prefix holds for every text tried past it.
 TEST(GlobSet, BitParallelPatternsAgreeWithTheSimulation) {
-  const std::vector<std::string> pieces = {"a", "b", "/", "*", "**", "?", "[ab]", "[!a]", "\\*", "\\/"};
+  // Each piece with a text it matches (a star: some letters), so that texts
+  // made from a pattern's pieces match it, or nearly.
+  struct Piece {
+    std::string glob;
+    std::string text;
+  };
+  const std::vector<Piece> pieces = {{"a", "a"},    {"b", "b"},      {"/", "/"},  {"*", "ab"},
+                                     {"*", ""},     {"**", "a/"},    {"?", "*"},  {"[ab]", "b"},
+                                     {"[!a]", "/"}, {"\\*", "*"}, {"\\/", "/"}};
   const std::vector<std::string> letters = {"a", "b", "/", "*"};
   std::mt19937 rng(9001);
-  const auto random_text = [&rng](const std::vector<std::string>& from, unsigned max_length) {
-    std::string text;
-    const unsigned length = rng() % (max_length + 1);
-    for (unsigned k = 0; k < length; ++k) text += from[rng() % from.size()];
-    return text;
-  };
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 80; ++round) {
     std::vector<std::string> patterns;
+    std::vector<std::string> texts;
     const unsigned count = round % 4 == 0 ? 40 + rng() % 40 : 1 + rng() % 6;
-    for (unsigned k = 0; k < count; ++k) patterns.push_back(random_text(pieces, 12));
+    for (unsigned k = 0; k < count; ++k) {
+      std::string pattern;
+      std::string text;
+      // In large sets at least four pieces other than stars, so that no
+      // pattern matches nearly every text and hides the others' answers.
+      unsigned plain = 0;
+      for (unsigned length = rng() % 13; length > 0 || (count > 6 && plain < 4); --length) {
+        const Piece& piece = pieces[rng() % pieces.size()];
+        pattern += piece.glob;
+        text += piece.text;
+        plain += piece.glob.find('*') == std::string::npos;
+        if (length == 0) ++length;
+      }
+      patterns.push_back(pattern);
+      texts.push_back(text);
+    }
     auto reference = compile_glob_set(patterns, options_for(Engine::kSimulation));
     ASSERT_TRUE(reference.ok()) << reference.error();
-    GlobSetOptions every_linear_ahead = options_for(Engine::kShiftAnd);
-    every_linear_ahead.dfa_work = 0;  // the rest by a table built while matching
+    GlobSetOptions every_linear_lazy = options_for(Engine::kShiftAnd);
+    every_linear_lazy.dfa_work = 0;  // the rest by a table built while matching
     const GlobSet sets[] = {compile_ok(patterns, Engine::kShiftAnd),
-                            std::move(compile_glob_set(patterns, every_linear_ahead)).value(),
+                            std::move(compile_glob_set(patterns, every_linear_lazy)).value(),
                             compile_ok(patterns, Engine::kTable)};
     for (int t = 0; t < 150; ++t) {
-      const std::string path = random_text(letters, 14);
-      SCOPED_TRACE("round " + std::to_string(round) + " first pattern \"" + patterns[0] +
-                   "\" path \"" + path + "\"");
+      // A pattern's own text, perhaps with one letter changed, or letters.
+      std::string path;
+      if (t % 3 == 2) {
+        for (unsigned length = rng() % 15; length > 0; --length) path += letters[rng() % 4];
+      } else {
+        path = texts[rng() % texts.size()];
+        if (t % 3 == 1 && !path.empty()) path[rng() % path.size()] = letters[rng() % 4][0];
+      }
+      SCOPED_TRACE("round " + std::to_string(round) + " path \"" + path + "\"");
       const bool expected = matches_any(*reference, path);
       for (const GlobSet& set : sets) {
         ASSERT_EQ(matches_any(set, path), expected);
