@@ -250,7 +250,7 @@ void BM_StarQuestionSetFirstPass(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * twenty_thousand_paths().size()));
 }
-BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_BraceGroup4000(benchmark::State& state) { run_brace(state, brace_group(false)); }
 void BM_BraceGroup4000FirstPass(benchmark::State& state) {
@@ -276,7 +276,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      ns_per_path_[run.benchmark_name()] = seconds * 1e9 / static_cast<double>(paths().size());
+      const std::string name = run.benchmark_name();
+      const std::size_t count =
+          name.starts_with("BM_StarQuestion") ? twenty_thousand_paths().size() : paths().size();
+      ns_per_path_[name] = seconds * 1e9 / static_cast<double>(count);
     }
   }
 

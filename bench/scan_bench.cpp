@@ -11,7 +11,11 @@
 //   passes    the same parse, then the line index and the rule pass (which
 //             also collects the declared names) with the built-in lists,
 //             timed on their own;
-//   scan      FileScanner::scan, the whole per-file scan as the run does it.
+//   scan      FileScanner::scan, the whole per-file scan as the run does it;
+//   screen    FindingScreen::may_have_findings alone, the test that passes
+//             over texts without findings, in GB/s beside a plain count of
+//             one byte value over the same texts (the floor for reading
+//             every byte once), and as a ratio of that.
 // The fastest round of each is reported (other work on a shared machine only
 // ever adds time), in MB/s (10^6 bytes per second). The scan also pays for
 // Arena::reset and the memory it gives back, which the timed phases leave
@@ -31,6 +35,7 @@
 #include "common/read_file.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/finding_screen.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
 #include "detect/syntax/line_index.h"
@@ -73,7 +78,7 @@ std::vector<CorpusFile> load_corpus(const fs::path& root) {
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Round {
-  double parse = 0, rules = 0, scan = 0;
+  double parse = 0, rules = 0, scan = 0, screen = 0, count = 0;
   size_t findings = 0;
 };
 
@@ -100,7 +105,9 @@ int main(int argc, char** argv) {
   auto rules = build_scan_rules(builtin_config());
   if (!rules) return 1;
 
-  Round best{1e9, 1e9, 1e9, 0};
+  Round best{1e9, 1e9, 1e9, 1e9, 1e9, 0};
+  FindingScreen screen(*rules);
+  size_t passed_over = 0;
   Arena arena;
   WalkStack stack;
   LocalNames names;
@@ -115,6 +122,17 @@ int main(int argc, char** argv) {
     for (const CorpusFile& f : files) scanner.scan(f.path, f.text, violations, scanned);
     round.scan = since(s0);
     benchmark::DoNotOptimize(violations);
+    size_t maybe = 0;
+    auto c0 = Clock::now();
+    for (const CorpusFile& f : files) maybe += screen.may_have_findings(f.text) ? 1 : 0;
+    round.screen = since(c0);
+    benchmark::DoNotOptimize(maybe);
+    passed_over = files.size() - maybe;
+    size_t lines = 0;
+    auto l0 = Clock::now();
+    for (const CorpusFile& f : files) lines += static_cast<size_t>(std::count(f.text.begin(), f.text.end(), '\n'));
+    round.count = since(l0);
+    benchmark::DoNotOptimize(lines);
     for (const CorpusFile& f : files) {
       auto t0 = Clock::now();
       const Program* program = parse(arena, f.text, parse_options_for_path(f.path, false)).program;
@@ -132,6 +150,8 @@ int main(int argc, char** argv) {
     best.parse = std::min(best.parse, round.parse);
     best.rules = std::min(best.rules, round.rules);
     best.scan = std::min(best.scan, round.scan);
+    best.screen = std::min(best.screen, round.screen);
+    best.count = std::min(best.count, round.count);
     best.findings = round.findings;
   }
   double mb = static_cast<double>(bytes) / 1e6;
@@ -142,5 +162,9 @@ int main(int argc, char** argv) {
               100 * best.rules / best.parse);
   std::printf("whole scan     %8.1f ms  %7.1f MB/s  (%.1f%% over parse)\n", best.scan * 1e3, mb / best.scan,
               100 * (best.scan / best.parse - 1));
+  std::printf("screen         %8.1f ms  %7.2f GB/s  (%zu of %zu files passed over)\n", best.screen * 1e3,
+              mb / 1e3 / best.screen, passed_over, files.size());
+  std::printf("byte count     %8.1f ms  %7.2f GB/s  (screen takes %.2fx its time)\n", best.count * 1e3,
+              mb / 1e3 / best.count, best.screen / best.count);
   return 0;
 }

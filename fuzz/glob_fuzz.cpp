@@ -1,7 +1,8 @@
 // libFuzzer target for glob sets. The input is a list of patterns, one per
 // line, then a NUL byte, then the path text. Compiling must return a set or
 // an error, never crash; matching must end; and the set with its fast paths
-// and the general engine's tables (built ahead or while matching) must
+// and the general engine's tables (built ahead or while matching) and its
+// bit-parallel matcher of linear patterns must
 // answer (or fail) exactly as the simulation of its automaton. What each
 // way tells of the texts below a prefix (the path up to one of its "/")
 // must hold for the path: every one matching, or none.
@@ -42,17 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::GlobSetOptions lazy = table;
   lazy.eager_dfa = false;
   lazy.lazy_dfa_bytes = 2048;
+  lazy.shift_and = false;
+  // Every linear pattern bit-parallel, the rest by a table.
+  tessaron::GlobSetOptions shift = table;
+  shift.shift_and_every_linear = true;
   auto fast_set = tessaron::compile_glob_set(patterns, fast);
   auto table_set = tessaron::compile_glob_set(patterns, table);
   auto lazy_set = tessaron::compile_glob_set(patterns, lazy);
+  auto shift_set = tessaron::compile_glob_set(patterns, shift);
   auto simulation_set = tessaron::compile_glob_set(patterns, simulation);
   if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok() ||
-      lazy_set.ok() != simulation_set.ok()) {
+      lazy_set.ok() != simulation_set.ok() || shift_set.ok() != simulation_set.ok()) {
     __builtin_trap();
   }
   if (!simulation_set.ok()) {
     if (fast_set.error() != simulation_set.error() || table_set.error() != simulation_set.error() ||
-        lazy_set.error() != simulation_set.error()) {
+        lazy_set.error() != simulation_set.error() || shift_set.error() != simulation_set.error()) {
       __builtin_trap();
     }
     return 0;
@@ -62,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int round = 0; round < 2; ++round) {
     if (tessaron::matches_any(*fast_set, path) != expected ||
         tessaron::matches_any(*table_set, path) != expected ||
-        tessaron::matches_any(*lazy_set, path) != expected) {
+        tessaron::matches_any(*lazy_set, path) != expected ||
+        tessaron::matches_any(*shift_set, path) != expected) {
       __builtin_trap();
     }
   }
@@ -71,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t slash = path.find('/'); slash != std::string_view::npos && slash + 1 < path.size();
        slash = path.find('/', slash + 1)) {
     const std::string_view prefix = path.substr(0, slash + 1);
-    for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*simulation_set}) {
+    for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*shift_set, &*simulation_set}) {
       const tessaron::GlobBelow below = tessaron::below(*set, prefix);
       if ((below == tessaron::GlobBelow::kEvery && !expected) ||
           (below == tessaron::GlobBelow::kNone && expected)) {

@@ -23,10 +23,11 @@ struct MatchCase {
 // The ways a set can answer: fast paths first (as the program runs), the
 // general engine's table built ahead, its table built while matching (with
 // room for many states, or for so few that most texts overflow it and are
-// finished by simulation), and the simulation of its automaton alone.
-enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kLazyTable,
-                               Engine::kLazyTableTiny, Engine::kSimulation};
+// finished by simulation), every linear pattern bit-parallel with a table
+// for the rest, and the simulation of its automaton alone.
+enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kShiftAnd, kSimulation };
+constexpr Engine kEngines[] = {Engine::kFastPaths,     Engine::kTable,    Engine::kLazyTable,
+                               Engine::kLazyTableTiny, Engine::kShiftAnd, Engine::kSimulation};
 
 GlobSetOptions options_for(Engine engine) {
   GlobSetOptions options;
@@ -34,6 +35,8 @@ GlobSetOptions options_for(Engine engine) {
   options.dfa = engine != Engine::kSimulation;
   options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
   if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
+  options.shift_and = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
+  options.shift_and_every_linear = engine == Engine::kShiftAnd;
   return options;
 }
 
@@ -673,6 +676,115 @@ TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
       for (std::size_t k = 0; k < sets.size(); ++k) {
         ASSERT_EQ(matches_any(sets[k], path), expected) << "set " << k << " path \"" << path << "\"";
       }
+    }
+  }
+}
+
+// Linear patterns (no braces, no `**` that may stand for an empty "**/")
+// go bit-parallel, many in one set so that their places span several words:
+// the set answers as the simulation of its automaton, and what it tells of
+// the texts below a prefix holds for every text tried past it.
+TEST(GlobSet, BitParallelPatternsAgreeWithTheSimulation) {
+  // Each piece with a text it matches (a star: some letters), so that texts
+  // made from a pattern's pieces match it, or nearly.
+  struct Piece {
+    std::string glob;
+    std::string text;
+  };
+  const std::vector<Piece> pieces = {{"a", "a"},    {"b", "b"},      {"/", "/"},  {"*", "ab"},
+                                     {"*", ""},     {"**", "a/"},    {"?", "*"},  {"[ab]", "b"},
+                                     {"[!a]", "/"}, {"\\*", "*"}, {"\\/", "/"}};
+  const std::vector<std::string> letters = {"a", "b", "/", "*"};
+  std::mt19937 rng(9001);
+  for (int round = 0; round < 80; ++round) {
+    std::vector<std::string> patterns;
+    std::vector<std::string> texts;
+    const unsigned count = round % 4 == 0 ? 40 + rng() % 40 : 1 + rng() % 6;
+    for (unsigned k = 0; k < count; ++k) {
+      std::string pattern;
+      std::string text;
+      // In large sets at least four pieces other than stars, so that no
+      // pattern matches nearly every text and hides the others' answers.
+      unsigned plain = 0;
+      for (unsigned length = rng() % 13; length > 0 || (count > 6 && plain < 4); --length) {
+        const Piece& piece = pieces[rng() % pieces.size()];
+        pattern += piece.glob;
+        text += piece.text;
+        plain += piece.glob.find('*') == std::string::npos;
+        if (length == 0) ++length;
+      }
+      patterns.push_back(pattern);
+      texts.push_back(text);
+    }
+    auto reference = compile_glob_set(patterns, options_for(Engine::kSimulation));
+    ASSERT_TRUE(reference.ok()) << reference.error();
+    GlobSetOptions every_linear_lazy = options_for(Engine::kShiftAnd);
+    every_linear_lazy.dfa_work = 0;  // the rest by a table built while matching
+    const GlobSet sets[] = {compile_ok(patterns, Engine::kShiftAnd),
+                            std::move(compile_glob_set(patterns, every_linear_lazy)).value(),
+                            compile_ok(patterns, Engine::kTable)};
+    for (int t = 0; t < 150; ++t) {
+      // A pattern's own text, perhaps with one letter changed, or letters.
+      std::string path;
+      if (t % 3 == 2) {
+        for (unsigned length = rng() % 15; length > 0; --length) path += letters[rng() % 4];
+      } else {
+        path = texts[rng() % texts.size()];
+        if (t % 3 == 1 && !path.empty()) path[rng() % path.size()] = letters[rng() % 4][0];
+      }
+      SCOPED_TRACE("round " + std::to_string(round) + " path \"" + path + "\"");
+      const bool expected = matches_any(*reference, path);
+      for (const GlobSet& set : sets) {
+        ASSERT_EQ(matches_any(set, path), expected);
+        for (std::size_t cut = 0; cut < path.size(); ++cut) {
+          const GlobBelow said = below(set, path.substr(0, cut));
+          ASSERT_FALSE(said == GlobBelow::kEvery && !expected) << "cut " << cut;
+          ASSERT_FALSE(said == GlobBelow::kNone && expected) << "cut " << cut;
+        }
+      }
+    }
+  }
+}
+
+// Sets of stars followed by long runs of `?`: every pattern of a large set
+// still answers for itself.
+TEST(GlobSet, ManyStarQuestionPatterns) {
+  // Pattern i: "*", its first letter, 20 "?", its second letter, a digit, "*".
+  const auto letters_of = [](int i) {
+    std::string pair;
+    pair += static_cast<char>('a' + i % 26);
+    pair += static_cast<char>('a' + (i / 26) % 26);
+    return pair;
+  };
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 400; ++i) {
+    const std::string pair = letters_of(i);
+    std::string pattern = "*";
+    pattern += pair[0];
+    pattern.append(20, '?');
+    pattern += pair[1];
+    pattern += std::to_string(i / 676);
+    pattern += '*';
+    patterns.push_back(pattern);
+  }
+  // A text with the pattern's letters `gap` bytes apart.
+  const auto text_for = [&letters_of](int i, std::size_t gap) {
+    const std::string pair = letters_of(i);
+    std::string text = "./-";
+    text += pair[0];
+    text.append(gap, '-');
+    text += pair[1];
+    text += "0.ts";
+    return text;
+  };
+  for (const Engine engine : {Engine::kFastPaths, Engine::kShiftAnd, Engine::kLazyTable}) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    const GlobSet set = compile_ok(patterns, engine);
+    for (const int i : {0, 63, 64, 255, 399}) {
+      EXPECT_TRUE(matches_any(set, text_for(i, 20))) << i;
+      // One byte more or less between the letters misses.
+      EXPECT_FALSE(matches_any(set, text_for(i, 19))) << i;
+      EXPECT_FALSE(matches_any(set, text_for(i, 21))) << i;
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byte_lanes.h"
+
 namespace tessaron {
 int32_t decode_utf8(const char* p, const char* end, uint32_t& length) {
   auto* s = reinterpret_cast<const unsigned char*>(p);
@@ -72,21 +74,14 @@ int decode_length(const unsigned char* p, const unsigned char* end) {
   return cp < 0 ? -static_cast<int>(length) : static_cast<int>(length);
 }
 
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   auto* end = p + bytes.size();
   while (p < end) {
-    // Source text is overwhelmingly ASCII: skip it eight bytes at a time.
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & kHighBits) break;
-      p += 8;
-    }
+    // Source text is overwhelmingly ASCII: skip it sixteen bytes at a time.
+    while (end - p >= 16 && !any_non_ascii16(reinterpret_cast<const char*>(p))) p += 16;
     if (p >= end) break;
     if (*p < 0x80) {
       ++p;
@@ -161,21 +156,8 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, encode_utf8(cp, bytes));
 }
 
 }  // namespace tessaron

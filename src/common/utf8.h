@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/hex_digits.h"
+
 namespace tessaron {
 
 // The code point of the UTF-8 sequence at `p` (before `end`), and in
@@ -15,14 +17,6 @@ int32_t decode_utf8(const char* p, const char* end, uint32_t& length);
 // Writes `cp` (below 0x110000; a lone surrogate is written as its three
 // bytes) at `out` and returns how many bytes it took, 1 to 4.
 uint32_t encode_utf8(uint32_t cp, char* out);
-
-// The value of the hexadecimal digit `c`, or -1.
-constexpr int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates,
 // nothing above U+10FFFF).

@@ -1,6 +1,10 @@
 #include "detect/finding_screen.h"
 
+#include <bit>
 #include <cstring>
+
+#include "common/byte_lanes.h"
+#include "common/hex_digits.h"
 
 namespace tessaron {
 namespace {
@@ -28,12 +32,7 @@ constexpr std::array<uint8_t, 256> kClasses = make_classes();
 bool is_space(uint8_t c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-int hex_value(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int hex_value(uint8_t c) { return hex_digit_value(static_cast<char>(c)); }
 
 // Reads `count` hex digits at `i`; -1 if there are not that many.
 int64_t read_hex(const uint8_t* p, size_t n, size_t i, size_t count) {
@@ -107,44 +106,6 @@ FindingScreen::FindingScreen(const ScanRules& rules) {
   }
 }
 
-namespace {
-
-// Sixteen bytes at a time, in GCC/Clang vector types (plain SSE2 on x86-64,
-// NEON on ARM): a lane is all ones where its condition holds.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-
-Bytes16 load16(const uint8_t* p) {
-  Bytes16 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-Bytes16 splat(uint8_t c) {
-  Bytes16 v = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-  return v;
-}
-
-Bytes16 lanes(Bytes16 condition) { return condition; }
-
-// Lanes of ASCII identifier characters, the kWord bytes.
-Bytes16 word_lanes(Bytes16 b) {
-  Bytes16 letter = lanes((b | splat(0x20)) - splat('a') < splat(26));
-  Bytes16 digit = lanes(b - splat('0') < splat(10));
-  return letter | digit | lanes(b == splat('_')) | lanes(b == splat('$'));
-}
-
-// One bit per lane (lane 0 in bit 0) of a vector whose lanes are 0 or 0xFF.
-uint32_t lane_bits(Bytes16 v) {
-  uint64_t half[2];
-  std::memcpy(half, &v, sizeof half);
-  auto gather = [](uint64_t x) {
-    return static_cast<uint32_t>(((x & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
-  };
-  return gather(half[0]) | (gather(half[1]) << 8);
-}
-
-}  // namespace
-
 bool FindingScreen::may_have_findings(std::string_view text) const {
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
@@ -159,21 +120,24 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   // Each block also reads the byte after it.
   while (i + 17 <= n) {
     Bytes16 b = load16(p + i);
-    Bytes16 name_end = splat(0);
+    // Lanes that may end a name: those whose byte, and the byte as far
+    // back as the name is long, are its last and first (all of them
+    // identifier characters), or, past a few names, every identifier byte.
+    Bytes16 name_end = splat16(0);
     if (!compare_shapes_) {
-      name_end = splat(0xFF);
+      name_end = ascii_word_lanes(b);
     } else {
       for (const NameShape& shape : name_shapes_) {
-        name_end |= lanes(b == load16(shape.last.data())) &
-                    lanes(load16(p + i - shape.back) == load16(shape.first.data()));
+        name_end |= reinterpret_cast<Bytes16>(b == load16(shape.last.data())) &
+                    reinterpret_cast<Bytes16>(load16(p + i - shape.back) == load16(shape.first.data()));
       }
     }
-    Bytes16 word_end = name_end & word_lanes(b) & ~word_lanes(load16(p + i + 1));
-    Bytes16 stops = word_end | lanes(b == splat('"')) | lanes(b == splat('\'')) | lanes(b == splat('\\'));
+    Bytes16 word_end = name_end & ~ascii_word_lanes(load16(p + i + 1));
+    Bytes16 stops = word_end | lanes_equal(b, '"') | lanes_equal(b, '\'') | lanes_equal(b, '\\');
     uint32_t bits = lane_bits(stops);
     size_t resume = i + 16;
     while (bits != 0) {
-      size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      size_t at = i + static_cast<size_t>(std::countr_zero(bits));
       bits &= bits - 1;
       uint8_t c = p[at];
       if (c == '\\') {

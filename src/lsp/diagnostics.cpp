@@ -7,6 +7,7 @@
 #include "detect/rule_catalogue.h"
 #include "detect/violation.h"
 #include "gate/messages.h"
+#include "gate/normal_path.h"
 #include "gate/verdict.h"
 
 #ifndef TESSARON_DOC_DIR
@@ -46,10 +47,12 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line != b.line ? a.line < b.line : a.col < b.col; });
 
+  // The gate keys baselines by a path's one spelling, as it reads reports.
   Report report;
   report.scanned = 1;
+  const std::string file = gate::normal_path(path_text);
   for (const Finding& f : findings) {
-    report.violations.push_back(Violation{std::string(path_text), f.line, f.col, f.rule, f.severity, f.message, std::string(f.snippet)});
+    report.violations.push_back(Violation{file, f.line, f.col, f.rule, f.severity, f.message, std::string(f.snippet)});
   }
   gate::Verdict verdict = gate::decide(std::move(report), folder.baseline(), true,
                                        [&](const std::string&) -> Result<std::string> { return std::string(text); });

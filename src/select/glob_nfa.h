@@ -59,6 +59,8 @@ class GlobNfa {
 
   const std::vector<GlobState>& states() const { return states_; }
   const std::vector<GlobByteSet>& classes() const { return classes_; }
+  // The state every text starts from.
+  uint32_t start() const { return start_; }
 
  private:
   friend class GlobNfaBuilder;

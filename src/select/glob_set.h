@@ -9,6 +9,7 @@
 #include "select/glob_fast_set.h"
 #include "select/glob_lazy_dfa.h"
 #include "select/glob_nfa.h"
+#include "select/glob_shift_and.h"
 
 namespace tessaron {
 
@@ -25,6 +26,13 @@ struct GlobSetOptions {
   // Off, the table is never built ahead: always the one built while
   // matching.
   bool eager_dfa = true;
+  // On, when no table can be built ahead for the whole set, the linear
+  // patterns with a star followed by a run of tokens (whose table grows with
+  // the text seen) are matched bit-parallel, the rest by a table.
+  bool shift_and = true;
+  // On (with `shift_and`), every linear pattern is matched bit-parallel;
+  // the tests compare the ways.
+  bool shift_and_every_linear = false;
   // The cap on the memory of a table built while matching.
   std::size_t lazy_dfa_bytes = kGlobLazyDfaBytes;
   // The work that may go into building the table ahead (threads stepped, see
@@ -46,6 +54,8 @@ class GlobSet {
 
   // Patterns of a shape with a direct test.
   GlobFastSet fast_;
+  // Linear patterns, bit-parallel (see GlobSetOptions::shift_and).
+  GlobShiftAnd shift_;
   // Every other pattern, as one automaton for all of them: a table built
   // ahead when it fits within bounds (the cheapest to match), else a table
   // built while matching; simulated only when tables are turned off.

@@ -16,9 +16,8 @@ using testing::rules_of;
 using testing::scan_text;
 
 // Each text yields at least one finding when parsed; the screen must let it
-// through. The path makes .tsx texts TypeScript with JSX.
-TEST(FindingScreenTest, NeverPassesOverATextWithAFinding) {
-  const char* const texts[] = {
+// through.
+const char* const kTextsWithFindings[] = {
       "import x from 'pg';",
       "import \"@prisma/client\";",
       "import x from 'p\\u0067';",
@@ -52,18 +51,20 @@ TEST(FindingScreenTest, NeverPassesOverATextWithAFinding) {
       "s\\u0071l`select 1`;",
       "<a onClick={() => fetch('/x')} />;",
       "XMLHttpRequest();",
-  };
+};
+
+// The path makes .tsx texts TypeScript with JSX.
+TEST(FindingScreenTest, NeverPassesOverATextWithAFinding) {
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
-  for (const char* text : texts) {
+  for (const char* text : kTextsWithFindings) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(scan_text(text, "src/A.tsx", rules).empty());
     EXPECT_TRUE(screen.may_have_findings(text));
   }
 }
 
-TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
-  const char* const texts[] = {
+const char* const kTextsThatOnlyMention[] = {
       "",
       "export const a = 1;\n",
       "const o = { query: 'x', raw: true, fetch: null };\n",
@@ -80,12 +81,43 @@ TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
       "const t = `p\\g`;\n",                  // a template is never a module
       "const s = 'a b\\s';\n",                // a blank: never a module
       "\\u0061bc(x); const x\\u{62} = 1;\n",  // escaped names, but not listed ones
-  };
+};
+
+TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
-  for (const char* text : texts) {
+  for (const char* text : kTextsThatOnlyMention) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(screen.may_have_findings(text));
+  }
+}
+
+// The screen reads long texts in blocks: the same answers wherever a text
+// stands in a long one, at every offset into a block and across the
+// border of two, and with lists too long to compare each name in a block.
+TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
+  Config many = builtin_config();
+  for (const char* extra : {"load", "send", "post", "put", "get2", "del_", "$run", "z9"}) {
+    many.db_methods.push_back(extra);
+  }
+  for (const ScanRules& rules : {rules_of(), rules_of(many)}) {
+    FindingScreen screen(rules);
+    for (size_t pad = 0; pad < 40; ++pad) {
+      std::string before = "let a_b = 1;\n";
+      before.append(pad, ' ');
+      before += "x;";
+      std::string after = "\n";
+      after.append(40 - pad, ' ');
+      after += "const z = [a_b];\n";
+      for (const char* text : kTextsWithFindings) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(screen.may_have_findings(before + "\n" + text + after));
+      }
+      for (const char* text : kTextsThatOnlyMention) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(screen.may_have_findings(before + "\n" + text + after));
+      }
+    }
   }
 }
 

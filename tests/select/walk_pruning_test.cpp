@@ -19,9 +19,9 @@ namespace {
 
 using tessaron::testing::FixtureTree;
 
-enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths, Engine::kTable, Engine::kLazyTable,
-                               Engine::kLazyTableTiny, Engine::kSimulation};
+enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kShiftAnd, kSimulation };
+constexpr Engine kEngines[] = {Engine::kFastPaths,     Engine::kTable,    Engine::kLazyTable,
+                               Engine::kLazyTableTiny, Engine::kShiftAnd, Engine::kSimulation};
 
 GlobSetOptions options_for(Engine engine) {
   GlobSetOptions options;
@@ -29,6 +29,8 @@ GlobSetOptions options_for(Engine engine) {
   options.dfa = engine != Engine::kSimulation;
   options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
   if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
+  options.shift_and = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
+  options.shift_and_every_linear = engine == Engine::kShiftAnd;
   return options;
 }
 
@@ -70,6 +72,10 @@ TEST(WalkPruning, SetsTellWhatLiesBelowADirectory) {
       {{"src/*/index.ts"}, "src/a/b/", GlobBelow::kMaybe},  // `*` crosses "/"
       {{"a?/**"}, "ab/", GlobBelow::kEvery},
       {{"a?/**"}, "abc/", GlobBelow::kNone},
+      {{"a/b?"}, "a/bc", GlobBelow::kNone},  // only the end is left
+      {{"*a??b/**"}, "xa12b/", GlobBelow::kEvery},
+      {{"*a??b/**"}, "xa1b/", GlobBelow::kMaybe},
+      {{"a/**/b/**"}, "a/b/", GlobBelow::kEvery},  // "**/" may stand for nothing
   };
   for (const Case& c : cases) {
     for (const Engine engine : kEngines) {

@@ -7,7 +7,6 @@
 namespace tessaron {
 
 namespace {
-constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
 
 // Tokens of one character that never start a longer token, by byte (0: not
 // one of them).
@@ -30,110 +29,29 @@ constexpr std::array<uint8_t, 256> make_single_table() {
 constexpr std::array<uint8_t, 256> kSingle = make_single_table();
 
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
-// equals `b`, exactly.
-inline uint64_t bytes_equal(uint64_t w, uint8_t b) {
-  uint64_t t = w ^ (kOnes * b);
-  return ~(((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
-}
-
-#if defined(__SSE2__)
-// How many of the sixteen bytes at `p` continue an ASCII identifier, from
-// the first; 16 when all do. With SSE2 (every x86-64 has it): one signed
-// comparison per range after shifting the range to the bottom of the
-// signed bytes, so no byte of 0x80 and above ever falls in one.
-inline uint32_t identifier_bytes16(const char* p) {
-  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i lower = _mm_or_si128(w, _mm_set1_epi8(0x20));
-  __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                   _mm_set1_epi8(static_cast<char>(0x80 + 26)));
-  __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(w, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
-                                  _mm_set1_epi8(static_cast<char>(0x80 + 10)));
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('_')), _mm_cmpeq_epi8(w, _mm_set1_epi8('$')));
-  uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
-  return static_cast<uint32_t>(std::countr_zero(~ok));  // 16 when all continue it
-}
-#else
-// The high bit of each byte of `w` (all bytes below 0x80) set when the byte
-// is in [lo, hi].
-inline uint64_t bytes_in_range(uint64_t w, uint8_t lo, uint8_t hi) {
-  uint64_t at_least_lo = w + kOnes * (0x80 - lo);
-  uint64_t above_hi = w + kOnes * (0x7F - hi);
-  return at_least_lo & ~above_hi & kHighBits;
-}
-
-// How many of the eight bytes at `p` continue an ASCII identifier, from the
-// first; 8 when all do. Bytes of 0x80 and above count as stops.
-inline uint32_t identifier_bytes(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  uint64_t ascii = ~w & kHighBits;
-  uint64_t letters = bytes_in_range(w | (kOnes * 0x20), 'a', 'z');
-  uint64_t ok = (letters | bytes_in_range(w, '0', '9') | bytes_equal(w, '_') | bytes_equal(w, '$')) & ascii;
-  uint64_t stops = ~ok & kHighBits;
-  if (stops == 0) return 8;
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<uint32_t>(std::countr_zero(stops)) / 8;
-  } else {
-    return static_cast<uint32_t>(std::countl_zero(stops)) / 8;
-  }
-}
-#endif
-
 // Where the run of ASCII identifier characters from `end` stops.
 inline uint32_t ascii_word_end(const char* src, uint32_t end, uint32_t size) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while they last, then byte by byte (only near
-  // the end of the text; no eight-byte step, whose constants would cost
-  // every word registers).
+  // Sixteen bytes at a time while they last, then byte by byte.
   while (end + 16 <= size) {
-    uint32_t n = identifier_bytes16(src + end);
+    uint32_t n = ascii_word_bytes16(src + end);
     end += n;
     if (n < 16) return end;
   }
-#else
-  // Eight bytes at a time while they last, then byte by byte.
-  while (end + 8 <= size) {
-    uint32_t n = identifier_bytes(src + end);
-    end += n;
-    if (n < 8) return end;
-  }
-#endif
   while (end < size && chars::is_id_part_ascii(s[end])) ++end;
   return end;
 }
 
-// Skips a run of spaces (indentation) eight bytes at a time.
+// Skips a run of spaces (indentation) sixteen bytes at a time.
 inline uint32_t skip_spaces(const char* src, uint32_t pos, uint32_t size) {
-  while (pos + 8 <= size) {
-    uint64_t w;
-    std::memcpy(&w, src + pos, 8);
-    if (w == kEightSpaces) {
-      pos += 8;
-      continue;
-    }
-    uint64_t stops = ~bytes_equal(w, ' ') & kHighBits;
-    if constexpr (std::endian::native == std::endian::little) {
-      return pos + static_cast<uint32_t>(std::countr_zero(stops)) / 8;
-    } else {
-      return pos + static_cast<uint32_t>(std::countl_zero(stops)) / 8;
-    }
+  while (pos + 16 <= size) {
+    uint32_t n = leading_bytes16(src + pos, ' ');
+    pos += n;
+    if (n < 16) return pos;
   }
   while (pos < size && src[pos] == ' ') ++pos;
   return pos;
 }
-
-#if !defined(__SSE2__)
-// Nonzero when some byte of `word` equals `b` (the classic SWAR test).
-inline uint64_t has_byte(uint64_t word, uint8_t b) {
-  uint64_t x = word ^ (0x0101010101010101ULL * b);
-  return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-}
-#endif
 }  // namespace
 
 namespace {
@@ -257,24 +175,15 @@ void Lexer::fail(uint32_t offset, std::string_view message) {
 
 uint32_t Lexer::skip_line(uint32_t pos) const {
   for (;;) {
-    // Sixteen (or eight) bytes at a time until one of them may end the line.
-#if defined(__SSE2__)
+    // Sixteen bytes at a time until one of them may end the line.
     while (pos + 16 <= size_) {
-      uint32_t stops = chars::bytes_among16(src_ + pos, '\n', '\r', static_cast<char>(0xE2), '\n');
+      uint32_t stops = bytes_among16(src_ + pos, '\n', '\r', static_cast<char>(0xE2), '\n');
       if (stops != 0) {
         pos += static_cast<uint32_t>(std::countr_zero(stops));
         break;
       }
       pos += 16;
     }
-#else
-    while (pos + 8 <= size_) {
-      uint64_t w;
-      std::memcpy(&w, src_ + pos, 8);
-      if (has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
-      pos += 8;
-    }
-#endif
     if (pos >= size_) break;
     unsigned char c = static_cast<unsigned char>(src_[pos]);
     if (c == '\n' || c == '\r') break;
@@ -315,23 +224,14 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         if (pos + 1 < size_ && s[pos + 1] == '*') {
           uint32_t p = pos + 2;
           for (;;) {
-#if defined(__SSE2__)
             while (p + 16 <= size_) {
-              uint32_t stops = chars::bytes_among16(src_ + p, '*', '\n', '\r', static_cast<char>(0xE2));
+              uint32_t stops = bytes_among16(src_ + p, '*', '\n', '\r', static_cast<char>(0xE2));
               if (stops != 0) {
                 p += static_cast<uint32_t>(std::countr_zero(stops));
                 break;
               }
               p += 16;
             }
-#else
-            while (p + 8 <= size_) {
-              uint64_t w;
-              std::memcpy(&w, src_ + p, 8);
-              if (has_byte(w, '*') | has_byte(w, '\n') | has_byte(w, '\r') | has_byte(w, 0xE2)) break;
-              p += 8;
-            }
-#endif
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);

@@ -11,12 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "detect/syntax/arena.h"
 #include "detect/syntax/diagnostic.h"
+#include "common/byte_lanes.h"
 #include "common/utf8.h"
 #include "detect/syntax/token.h"
 
@@ -151,17 +148,6 @@ bool is_line_terminator(int32_t cp);
 bool is_unicode_id_char(int32_t cp);
 bool is_unicode_id_start(int32_t cp);
 
-#if defined(__SSE2__)
-// Bit i set when byte i of the sixteen at `p` is one of a, b, c and d: with
-// SSE2 (every x86-64 has it), the scans of strings and comments skip
-// sixteen ordinary bytes at a time.
-inline uint32_t bytes_among16(const char* p, char a, char b, char c, char d) {
-  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8(a)), _mm_cmpeq_epi8(w, _mm_set1_epi8(b))),
-                              _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8(c)), _mm_cmpeq_epi8(w, _mm_set1_epi8(d))));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-}
-#endif
 }  // namespace chars
 
 }  // namespace tessaron

@@ -129,18 +129,16 @@ void Lexer::scan_string(char quote) {
   uint32_t p = start + 1;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   for (;;) {
-#if defined(__SSE2__)
     // Sixteen bytes at a time up to one that may end the string or start an
     // escape.
     while (p + 16 <= size_) {
-      uint32_t stops = chars::bytes_among16(src_ + p, quote, '\\', '\n', '\r');
+      uint32_t stops = bytes_among16(src_ + p, quote, '\\', '\n', '\r');
       if (stops != 0) {
         p += static_cast<uint32_t>(std::countr_zero(stops));
         break;
       }
       p += 16;
     }
-#endif
     if (p >= size_) return fail(start, msg::kUnterminatedString);
     unsigned char c = s[p];
     if (c == static_cast<unsigned char>(quote)) break;
@@ -258,18 +256,16 @@ void Lexer::scan_template(uint32_t body_start, bool continuation) {
   uint32_t p = body_start;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   for (;;) {
-#if defined(__SSE2__)
     // Sixteen bytes at a time up to one that may end the text or start a
     // substitution or an escape.
     while (p + 16 <= size_) {
-      uint32_t stops = chars::bytes_among16(src_ + p, '`', '$', '\\', '`');
+      uint32_t stops = bytes_among16(src_ + p, '`', '$', '\\', '`');
       if (stops != 0) {
         p += static_cast<uint32_t>(std::countr_zero(stops));
         break;
       }
       p += 16;
     }
-#endif
     if (p >= size_) return fail(start, msg::kUnterminatedTemplate);
     unsigned char c = s[p];
     if (c == '`') {
