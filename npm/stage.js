@@ -74,10 +74,10 @@ function main(argv) {
   if (hasLicense) copy(licenseFile, path.join(mainDir, 'LICENSE'), 0o644);
 
   const template = readJson(path.join(here, 'platform', 'package.json'));
-  for (const spec of platforms) {
-    const [platform, binDir] = spec.split('=');
+  for (const entry of platforms) {
+    const [platform, binDir] = entry.split('=');
     const target = kTargets[platform];
-    if (!target || !binDir) fail(`unknown platform or no folder: ${spec}`);
+    if (!target || !binDir) fail(`unknown platform or no folder: ${entry}`);
     const name = `@tessaron/${platform}`;
     const pkg = { ...template, name, version, license, os: [target.os], cpu: [target.cpu] };
     const dir = path.join(out, platform);

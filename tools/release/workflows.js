@@ -228,10 +228,10 @@ class Runner {
     return results;
   }
 
-  matrix(spec) {
-    if (!spec) return [{}];
+  matrix(axes) {
+    if (!axes) return [{}];
     let combos = [{}];
-    for (const [key, values] of Object.entries(spec)) {
+    for (const [key, values] of Object.entries(axes)) {
       if (key === 'include' || key === 'exclude') throw new Error('matrix include/exclude: not used here');
       combos = combos.flatMap((c) => values.map((v) => ({ ...c, [key]: v })));
     }
@@ -443,7 +443,7 @@ class Runner {
       if (!(k in action.inputs)) throw new Error(`the action has no input ${k}`);
     }
     const inputs = {};
-    for (const [k, spec] of Object.entries(action.inputs)) inputs[k] = k in withs ? withs[k] : String(spec.default ?? '');
+    for (const [k, input] of Object.entries(action.inputs)) inputs[k] = k in withs ? withs[k] : String(input.default ?? '');
     const ctx = {
       env: { ...outer.env },
       inputs,
@@ -454,7 +454,7 @@ class Runner {
     };
     for (const step of action.runs.steps) this.step(step, ctx, state, { dir });
     const outputs = {};
-    for (const [k, spec] of Object.entries(action.outputs || {})) outputs[k] = substitute(spec.value, ctx);
+    for (const [k, output] of Object.entries(action.outputs || {})) outputs[k] = substitute(output.value, ctx);
     return { outcome: ctx.__failed ? 'failure' : 'success', outputs };
   }
 }
@@ -510,8 +510,8 @@ async function lint() {
     console.log('action-validator: action.yml');
   }
   const action = yaml.load(fs.readFileSync(path.join(kRoot, 'action.yml'), 'utf8'));
-  for (const [name, spec] of Object.entries(action.inputs)) {
-    if (!spec.description) {
+  for (const [name, input] of Object.entries(action.inputs)) {
+    if (!input.description) {
       console.log(`action.yml: input ${name} has no description`);
       problems++;
     }
