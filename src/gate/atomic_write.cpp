@@ -7,20 +7,9 @@
 #include <unistd.h>
 
 #include "common/os_error.h"
+#include "common/write_all.h"
 
 namespace tessaron::gate {
-
-Status write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t n = ::write(fd, content.data(), content.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{os_error_text(errno)};
-    }
-    content.remove_prefix(static_cast<size_t>(n));
-  }
-  return Ok{};
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "common/write_all.h"
 
 namespace tessaron::gate {
 
@@ -17,9 +18,5 @@ namespace tessaron::gate {
 // nothing at `path` changes and the temporary file is removed; the error is
 // the system's description of the cause.
 Status write_file_atomically(const std::string& path, std::string_view content);
-
-// Writes all of `content` to the open descriptor `fd`, retrying short
-// writes and interruptions.
-Status write_all(int fd, std::string_view content);
 
 }  // namespace tessaron::gate

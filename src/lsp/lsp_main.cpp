@@ -7,31 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/write_all.h"
 #include "lsp/server.h"
 #include "lsp/transport.h"
-
-namespace {
-
-bool write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tessaron::lsp;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--version") {
-      write_all(std::string(kServerName) + " " + std::string(kServerVersion) + "\n");
+      (void)tessaron::write_all(STDOUT_FILENO, std::string(kServerName) + " " + std::string(kServerVersion) + "\n");
       return 0;
     }
     // Editors pass --stdio; it is the only transport.
@@ -39,7 +24,7 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   bool output_ok = true;
   Server server([&](std::string_view body) {
-    if (output_ok) output_ok = write_all(frame(body));
+    if (output_ok) output_ok = tessaron::write_all(STDOUT_FILENO, frame(body)).ok();
   });
   MessageReader reader;
   std::string body, error;

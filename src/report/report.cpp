@@ -10,6 +10,7 @@
 
 #include "common/json_escape.h"
 #include "common/os_error.h"
+#include "common/write_all.h"
 
 namespace tessaron {
 namespace {
@@ -67,17 +68,6 @@ std::string build_document(const Report& report) {
   return out;
 }
 
-Status write_fd(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{os_error_text(errno)};
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return Ok{};
-}
 
 }  // namespace
 
@@ -102,7 +92,7 @@ Status ReportWriter::finish(uint64_t scanned, const std::vector<std::string>& er
 void ReportWriter::flush() {
   // After a failed write nothing more is written: the report is lost, and
   // the first cause is what the caller tells.
-  if (failure_.ok()) failure_ = write_fd(fd_, buffer_);
+  if (failure_.ok()) failure_ = write_all(fd_, buffer_);
   buffer_.clear();
 }
 
@@ -126,6 +116,6 @@ void order_violations(std::vector<Violation>& violations) {
   });
 }
 
-Status print_report(const Report& report) { return write_fd(STDOUT_FILENO, render_report(report)); }
+Status print_report(const Report& report) { return write_all(STDOUT_FILENO, render_report(report)); }
 
 }  // namespace tessaron
