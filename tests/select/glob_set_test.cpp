@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "select/glob_engines.h"
 #include "select/glob_fast_path.h"
 #include "select/glob_set.h"
 
@@ -20,25 +21,9 @@ struct MatchCase {
   bool expected;
 };
 
-// The ways a set can answer: fast paths first (as the program runs), the
-// general engine's table built ahead, its table built while matching (with
-// room for many states, or for so few that most texts overflow it and are
-// finished by simulation), every linear pattern bit-parallel with a table
-// for the rest, and the simulation of its automaton alone.
-enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kShiftAnd, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths,     Engine::kTable,    Engine::kLazyTable,
-                               Engine::kLazyTableTiny, Engine::kShiftAnd, Engine::kSimulation};
-
-GlobSetOptions options_for(Engine engine) {
-  GlobSetOptions options;
-  options.fast_paths = engine == Engine::kFastPaths;
-  options.dfa = engine != Engine::kSimulation;
-  options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
-  if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
-  options.shift_and = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
-  options.shift_and_every_linear = engine == Engine::kShiftAnd;
-  return options;
-}
+using testing::Engine;
+using testing::kEngines;
+using testing::options_for;
 
 // Compiles `patterns` for `engine`; fails the test on an error.
 GlobSet compile_ok(const std::vector<std::string>& patterns, Engine engine = Engine::kFastPaths) {

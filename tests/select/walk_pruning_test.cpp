@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "select/glob_engines.h"
 #include "select/glob_set.h"
 #include "select/scan_root.h"
 
@@ -19,20 +20,9 @@ namespace {
 
 using tessaron::testing::FixtureTree;
 
-enum class Engine { kFastPaths, kTable, kLazyTable, kLazyTableTiny, kShiftAnd, kSimulation };
-constexpr Engine kEngines[] = {Engine::kFastPaths,     Engine::kTable,    Engine::kLazyTable,
-                               Engine::kLazyTableTiny, Engine::kShiftAnd, Engine::kSimulation};
-
-GlobSetOptions options_for(Engine engine) {
-  GlobSetOptions options;
-  options.fast_paths = engine == Engine::kFastPaths;
-  options.dfa = engine != Engine::kSimulation;
-  options.eager_dfa = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
-  if (engine == Engine::kLazyTableTiny) options.lazy_dfa_bytes = 400;
-  options.shift_and = engine != Engine::kLazyTable && engine != Engine::kLazyTableTiny;
-  options.shift_and_every_linear = engine == Engine::kShiftAnd;
-  return options;
-}
+using testing::Engine;
+using testing::kEngines;
+using testing::options_for;
 
 GlobSet compile_ok(const std::vector<std::string>& patterns, Engine engine) {
   auto set = compile_glob_set(patterns, options_for(engine));
