@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -132,6 +133,13 @@ RunOutput run_binary(const std::string& binary, const std::vector<std::string>& 
 
 RunOutput run_tessaron(const std::vector<std::string>& args, const std::string& cwd) {
   return run_binary(TESSARON_BIN, args, cwd);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 }  // namespace tessaron::testing

@@ -43,4 +43,7 @@ RunOutput run_binary(const std::string& binary, const std::vector<std::string>& 
 // run_binary on the built tessaron.
 RunOutput run_tessaron(const std::vector<std::string>& args, const std::string& cwd);
 
+// The whole content of the file at `path` (empty when it cannot be read).
+std::string read_file(const std::string& path);
+
 }  // namespace tessaron::testing

@@ -16,13 +16,6 @@ namespace {
 
 const std::string kFixtures = std::string(TESSARON_SOURCE_DIR) + "/tests/gate/fixtures";
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 const std::string kFourRulesText =
     "web/src/components/UserList.tsx:2:1: high banned-import-in-component: presentation file "
     "imports data/transport module `axios` \u2014 route through a service layer\n"

@@ -13,13 +13,6 @@
 namespace tessaron::testing {
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // A report of one violation per (file, snippet), scanning `scanned` files.
 std::string report_of(const std::vector<std::pair<std::string, std::string>>& found, int scanned = 1) {
   std::string out = "{\"violations\":[";

@@ -17,13 +17,6 @@ namespace {
 
 const std::string kFixtures = std::string(TESSARON_SOURCE_DIR) + "/tests/gate/fixtures";
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << text;

@@ -21,13 +21,6 @@ namespace {
 const std::string kPresets = std::string(TESSARON_SOURCE_DIR) + "/presets";
 const std::string kFixtures = std::string(TESSARON_SOURCE_DIR) + "/tests/presets/fixtures";
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> preset_names() {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(kPresets)) {
