@@ -22,22 +22,30 @@ using tessaron::GlobSet;
 // apps and packages with components, pages, services and tests, plus a
 // share of node_modules.
 std::vector<std::string> make_paths() {
-  const std::vector<std::string> roots = {"./apps/web", "./apps/admin", "./apps/api",
-                                          "./packages/ui", "./packages/data-access",
-                                          "./packages/utils", "."};
-  const std::vector<std::string> dirs = {
-      "src/components/Button",  "src/components/forms/inputs", "src/pages/settings",
-      "src/app/dashboard",      "src/views/reports",           "src/services",
-      "src/lib/api",            "src/hooks",                   "src/utils/format",
-      "src/store/slices",       "src/repositories",            "src/features/billing/ui",
-      "test/e2e",               "src",                         "scripts"};
-  const std::vector<std::string> names = {"index", "Button", "UserList", "useAuth", "client",
-                                          "format", "schema", "routes",  "Modal",   "theme"};
-  const std::vector<std::string> kinds = {".tsx", ".ts", ".jsx", ".js", ".test.tsx", ".spec.ts",
-                                          ".stories.tsx", ".mjs", ".d.ts"};
-  const std::vector<std::string> packages = {"react", "react-dom", "@babel/core", "lodash",
-                                             "typescript", "next", "@types/node"};
-  const std::vector<std::string> package_dirs = {"cjs", "dist", "lib", "dist/esm/components",
+  const std::vector<std::string> roots = {
+      "./apps/web", "./apps/admin", "./apps/api", "./packages/ui", "./packages/data-access", "./packages/utils", "."};
+  const std::vector<std::string> dirs = {"src/components/Button",
+                                         "src/components/forms/inputs",
+                                         "src/pages/settings",
+                                         "src/app/dashboard",
+                                         "src/views/reports",
+                                         "src/services",
+                                         "src/lib/api",
+                                         "src/hooks",
+                                         "src/utils/format",
+                                         "src/store/slices",
+                                         "src/repositories",
+                                         "src/features/billing/ui",
+                                         "test/e2e",
+                                         "src",
+                                         "scripts"};
+  const std::vector<std::string> names = {"index",  "Button", "UserList", "useAuth", "client",
+                                          "format", "schema", "routes",   "Modal",   "theme"};
+  const std::vector<std::string> kinds = {".tsx",     ".ts",          ".jsx", ".js",  ".test.tsx",
+                                          ".spec.ts", ".stories.tsx", ".mjs", ".d.ts"};
+  const std::vector<std::string> packages = {"react",      "react-dom", "@babel/core", "lodash",
+                                             "typescript", "next",      "@types/node"};
+  const std::vector<std::string> package_dirs = {"cjs",       "dist",       "lib", "dist/esm/components",
                                                  "src/utils", "build/types"};
   std::mt19937 rng(42);
   const auto pick = [&rng](const std::vector<std::string>& list) -> const std::string& {
@@ -46,8 +54,8 @@ std::vector<std::string> make_paths() {
   std::vector<std::string> paths;
   while (paths.size() < 4000) {
     if (rng() % 4 == 0) {
-      paths.push_back(pick(roots) + "/node_modules/" + pick(packages) + "/" + pick(package_dirs) +
-                      "/" + pick(names) + (rng() % 2 ? ".js" : ".d.ts"));
+      paths.push_back(pick(roots) + "/node_modules/" + pick(packages) + "/" + pick(package_dirs) + "/" + pick(names) +
+                      (rng() % 2 ? ".js" : ".d.ts"));
     } else {
       paths.push_back(pick(roots) + "/" + pick(dirs) + "/" + pick(names) + pick(kinds));
     }
@@ -84,24 +92,21 @@ void run_set(benchmark::State& state, const std::vector<std::string>& patterns, 
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * paths().size()));
-  state.counters["hit_share"] = static_cast<double>(hits) /
-                                static_cast<double>(state.iterations() * paths().size());
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * paths().size());
 }
 
 const std::vector<std::string> kPresentation = tessaron::builtin_config().presentation_globs;
 const std::vector<std::string> kExempt = tessaron::builtin_config().exempt_globs;
 // What a project might write instead: shapes without a fast path.
-const std::vector<std::string> kCustom = {"./apps/*/src/{components,pages,app}/**",
-                                          "./packages/ui/**/*.{tsx,jsx}", "**/*.vue"};
+const std::vector<std::string> kCustom = {"./apps/*/src/{components,pages,app}/**", "./packages/ui/**/*.{tsx,jsx}",
+                                          "**/*.vue"};
 
 void BM_PresentationSet(benchmark::State& state) { run_set(state, kPresentation, Engine::kFastPaths); }
 void BM_ExemptSet(benchmark::State& state) { run_set(state, kExempt, Engine::kFastPaths); }
 void BM_CustomSet(benchmark::State& state) { run_set(state, kCustom, Engine::kFastPaths); }
 void BM_PresentationSetTable(benchmark::State& state) { run_set(state, kPresentation, Engine::kTable); }
 void BM_ExemptSetTable(benchmark::State& state) { run_set(state, kExempt, Engine::kTable); }
-void BM_PresentationSetSimulation(benchmark::State& state) {
-  run_set(state, kPresentation, Engine::kSimulation);
-}
+void BM_PresentationSetSimulation(benchmark::State& state) { run_set(state, kPresentation, Engine::kSimulation); }
 void BM_ExemptSetSimulation(benchmark::State& state) { run_set(state, kExempt, Engine::kSimulation); }
 void BM_CustomSetSimulation(benchmark::State& state) { run_set(state, kCustom, Engine::kSimulation); }
 
@@ -180,8 +185,7 @@ const std::vector<std::string>& brace_paths() {
     for (int i = 0; i < 10000; ++i) {
       char dir[32];
       std::snprintf(dir, sizeof dir, "mod%04da", static_cast<int>(rng() % (2 * kAlternatives)));
-      out.push_back(std::string("./apps/web/src/") + dir + "/components/Item" +
-                    std::to_string(rng() % 100) + ".tsx");
+      out.push_back(std::string("./apps/web/src/") + dir + "/components/Item" + std::to_string(rng() % 100) + ".tsx");
     }
     return out;
   }();
@@ -196,8 +200,8 @@ void run_brace(benchmark::State& state, const std::vector<std::string>& patterns
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * brace_paths().size()));
-  state.counters["hit_share"] = static_cast<double>(hits) /
-                                static_cast<double>(state.iterations() * brace_paths().size());
+  state.counters["hit_share"] =
+      static_cast<double>(hits) / static_cast<double>(state.iterations() * brace_paths().size());
 }
 
 // Compiling and the first pass over the paths, as one run of the program
@@ -253,9 +257,7 @@ void BM_StarQuestionSetFirstPass(benchmark::State& state) {
 BENCHMARK(BM_StarQuestionSetFirstPass)->Arg(1)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_BraceGroup4000(benchmark::State& state) { run_brace(state, brace_group(false)); }
-void BM_BraceGroup4000FirstPass(benchmark::State& state) {
-  run_brace_first_pass(state, brace_group(false));
-}
+void BM_BraceGroup4000FirstPass(benchmark::State& state) { run_brace_first_pass(state, brace_group(false)); }
 void BM_Separate4000FirstPass(benchmark::State& state) { run_brace_first_pass(state, separate(false)); }
 void BM_Separate4000(benchmark::State& state) { run_brace(state, separate(false)); }
 void BM_BraceGroup4000Class(benchmark::State& state) { run_brace(state, brace_group(true)); }
@@ -277,8 +279,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       const std::string name = run.benchmark_name();
-      const std::size_t count =
-          name.starts_with("BM_StarQuestion") ? twenty_thousand_paths().size() : paths().size();
+      const std::size_t count = name.starts_with("BM_StarQuestion") ? twenty_thousand_paths().size() : paths().size();
       ns_per_path_[name] = seconds * 1e9 / static_cast<double>(count);
     }
   }
@@ -286,15 +287,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void print_ratios() const {
     const auto baseline = ns_per_path_.find("BM_BaselineMemchrEndsWith");
     if (baseline == ns_per_path_.end()) return;
-    std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(),
-                baseline->second, 1e3 / baseline->second);
+    std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(), baseline->second,
+                1e3 / baseline->second);
     for (const auto& [name, ns] : ns_per_path_) {
-      if (name == baseline->first || name.starts_with("BM_ManyStars") ||
-          name.find("4000") != std::string::npos) {
+      if (name == baseline->first || name.starts_with("BM_ManyStars") || name.find("4000") != std::string::npos) {
         continue;
       }
-      std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns,
-                  1e3 / ns, ns / baseline->second);
+      std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns, 1e3 / ns,
+                  ns / baseline->second);
     }
   }
 

@@ -5,18 +5,19 @@
 //   build/hostile_bench [PATH/TO/tessaron]   (default build/tessaron)
 // Needs some 200 MB of free space in the temporary directory; the sparse
 // files take almost none.
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,9 +101,9 @@ void make_sparse(const std::string& path, off_t size) {
 
 void print(const std::string& name, double input_mb, const Measure& m) {
   std::string shown = m.out.size() > 90 ? m.out.substr(0, 87) + "..." : m.out;
-  std::printf("%-34s %10.1f MB %8.3f s %9.1f MB peak  %7.1f bytes peak/byte  status %d  %s\n",
-              name.c_str(), input_mb, m.seconds, m.peak_kib / 1024.0,
-              input_mb > 0 ? m.peak_kib * 1024.0 / (input_mb * 1e6) : 0.0, m.status, shown.c_str());
+  std::printf("%-34s %10.1f MB %8.3f s %9.1f MB peak  %7.1f bytes peak/byte  status %d  %s\n", name.c_str(), input_mb,
+              m.seconds, m.peak_kib / 1024.0, input_mb > 0 ? m.peak_kib * 1024.0 / (input_mb * 1e6) : 0.0, m.status,
+              shown.c_str());
   std::fflush(stdout);
 }
 
@@ -118,8 +119,7 @@ int main(int argc, char** argv) {
   for (const std::size_t mb : {25, 50, 100}) {
     const std::string case_dir = dir + "/line" + std::to_string(mb);
     write_file(case_dir + "/components/long.js", "const s = '", mb * 1000000, 'a', "';");
-    print("single line " + std::to_string(mb) + " MB", static_cast<double>(mb),
-          run(binary, {"."}, case_dir));
+    print("single line " + std::to_string(mb) + " MB", static_cast<double>(mb), run(binary, {"."}, case_dir));
     std::filesystem::remove_all(case_dir);
   }
   // The same size in many short statements: a syntax tree of millions of
@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
   for (const std::size_t mb : {10, 20, 40}) {
     const std::string case_dir = dir + "/stmts" + std::to_string(mb);
     write_file(case_dir + "/components/many.js", "", mb * 1000000, ';', "");
-    print("empty statements " + std::to_string(mb) + " MB", static_cast<double>(mb),
-          run(binary, {"."}, case_dir));
+    print("empty statements " + std::to_string(mb) + " MB", static_cast<double>(mb), run(binary, {"."}, case_dir));
     std::filesystem::remove_all(case_dir);
   }
   // Sources too large for the per-file scan, sparse: checked for UTF-8

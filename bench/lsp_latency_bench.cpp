@@ -42,10 +42,12 @@ std::string big_component(bool dense) {
     out += "  const [open, setOpen] = useState(false);\n";
     out += "  const label = `row ${item.id} \xC3\xA9`;\n";
     out += "  async function load() {\n";
-    out += i == 0 || dense ? "    const res = await fetch(\"/api/items/\" + item.id);\n" : "    const res = await api.get(item.id);\n";
+    out += i == 0 || dense ? "    const res = await fetch(\"/api/items/\" + item.id);\n"
+                           : "    const res = await api.get(item.id);\n";
     out += "    return res.json();\n";
     out += "  }\n";
-    out += i == 0 || dense ? "  const rows = db.query(\"select * from t where id = $1\", [item.id]);\n" : "  const rows = useRows(item.id);\n";
+    out += i == 0 || dense ? "  const rows = db.query(\"select * from t where id = $1\", [item.id]);\n"
+                           : "  const rows = useRows(item.id);\n";
     out += "  return (\n";
     out += "    <li className=\"row\" onClick={() => setOpen(!open)}>\n";
     out += "      <span>{label}</span>\n";
@@ -157,11 +159,12 @@ int run(const char* name, bool dense, int edits) {
   std::printf("lsp didChange -> publishDiagnostics, 2,000-line .tsx, %s (%zu bytes, %zu findings), %d edits\n", name,
               text.size(), violations.size(), edits);
   std::printf("  median %.3f ms, worst %.3f ms\n", m, worst);
-  std::printf("  checker's scan of the same text (baseline): median %.3f ms, worst %.3f ms; server median = %.2fx "
-              "baseline\n",
-              base, *std::max_element(scan_times.begin(), scan_times.end()), m / base);
-  std::printf("  RSS after 10 edits: %ld KiB; after 10,000 edits: %ld KiB (%+ld KiB)\n", rss_after_10,
-              rss_after_many, rss_after_many - rss_after_10);
+  std::printf(
+      "  checker's scan of the same text (baseline): median %.3f ms, worst %.3f ms; server median = %.2fx "
+      "baseline\n",
+      base, *std::max_element(scan_times.begin(), scan_times.end()), m / base);
+  std::printf("  RSS after 10 edits: %ld KiB; after 10,000 edits: %ld KiB (%+ld KiB)\n", rss_after_10, rss_after_many,
+              rss_after_many - rss_after_10);
   std::remove(file.c_str());
   ::rmdir((root + "/components").c_str());
   ::rmdir(root.c_str());

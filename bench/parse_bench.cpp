@@ -26,6 +26,7 @@
 // program can (early errors off and on) and their dumps compared; a
 // difference is reported and makes the exit status 1.
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,8 +40,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "common/read_file.h"
 #include "detect/syntax/arena.h"
@@ -114,13 +113,9 @@ bool read_raw(const char* path, std::string& buffer) {
   return true;
 }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double fastest(const std::vector<double>& v) {
-  return *std::min_element(v.begin(), v.end());
-}
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 double time_raw_read(const std::vector<CorpusFile>& files) {
   std::string buffer;
@@ -196,7 +191,8 @@ size_t count_tree_mismatches(const std::vector<CorpusFile>& files, tessaron::Are
   size_t mismatches = 0;
   gave_up = 0;
   for (const CorpusFile& f : files) {
-    const std::string quick = tessaron::dump_tree(tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path, false)).program, f.text);
+    const std::string quick = tessaron::dump_tree(
+        tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path, false)).program, f.text);
     arena.reset();
     const tessaron::ParseResult result = tessaron::parse(arena, f.text, tessaron::parse_options_for_path(f.path));
     if (result.gave_up) ++gave_up;
@@ -221,9 +217,7 @@ fs::path default_corpus() {
   return "tools/conformance/node_modules";
 }
 
-double mb_per_s(double bytes, double seconds) {
-  return seconds > 0 ? bytes / seconds / 1e6 : 0.0;
-}
+double mb_per_s(double bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0.0; }
 
 // Times one group of files and prints its figures; returns the number of
 // files whose two parse paths disagree.
@@ -250,16 +244,14 @@ size_t measure_group(const char* label, const std::vector<CorpusFile>& files, in
 
   std::printf("\n%s: %zu files, %.1f MB, fastest of %d rounds, single thread\n", label, files.size(), bytes / 1e6,
               rounds);
-  std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n",
-              raw_s * 1e3, mb_per_s(bytes, raw_s));
-  std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n",
-              utf8_s * 1e3, mb_per_s(bytes, utf8_s));
-  std::printf("parse     parse + Arena::reset             %8.1f ms  %8.1f MB/s\n",
-              parse_s * 1e3, mb_per_s(bytes, parse_s));
+  std::printf("baseline  read + build_line_index          %8.1f ms  %8.1f MB/s\n", raw_s * 1e3, mb_per_s(bytes, raw_s));
+  std::printf("          read_text_file + build_line_index%8.1f ms  %8.1f MB/s\n", utf8_s * 1e3,
+              mb_per_s(bytes, utf8_s));
+  std::printf("parse     parse + Arena::reset             %8.1f ms  %8.1f MB/s\n", parse_s * 1e3,
+              mb_per_s(bytes, parse_s));
   print_size_classes(files, arena);
   std::printf("ratio     parse / baseline                 %8.2fx\n", raw_s > 0 ? parse_s / raw_s : 0.0);
-  std::printf("trees     early errors off = on (dump)    %zu/%zu files\n", files.size() - mismatches,
-              files.size());
+  std::printf("trees     early errors off = on (dump)    %zu/%zu files\n", files.size() - mismatches, files.size());
   // A file given up on is parsed only up to its error: the figures above
   // mean little while this count is not near 0.
   std::printf("gave up   %zu/%zu files\n", gave_up, files.size());
@@ -285,9 +277,10 @@ int main(int argc, char** argv) {
   if (corpus.empty()) corpus = default_corpus();
   std::error_code ec;
   if (!fs::is_directory(corpus, ec)) {
-    std::printf("parse_bench: skipped, no corpus at %s (run `npm ci` in tools/conformance, "
-                "or give a directory / set TESSARON_BENCH_CORPUS)\n",
-                corpus.string().c_str());
+    std::printf(
+        "parse_bench: skipped, no corpus at %s (run `npm ci` in tools/conformance, "
+        "or give a directory / set TESSARON_BENCH_CORPUS)\n",
+        corpus.string().c_str());
     return 0;
   }
   std::vector<CorpusFile> files = load_corpus(corpus);

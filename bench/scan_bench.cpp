@@ -20,6 +20,8 @@
 // ever adds time), in MB/s (10^6 bytes per second). The scan also pays for
 // Arena::reset and the memory it gives back, which the timed phases leave
 // out.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,8 +31,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "common/read_file.h"
 #include "config/config.h"
@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
     best.findings = round.findings;
   }
   double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("corpus: %zu files, %.1f MB, %zu findings with the built-in lists\n", files.size(), mb,
-              best.findings);
+  std::printf("corpus: %zu files, %.1f MB, %zu findings with the built-in lists\n", files.size(), mb, best.findings);
   std::printf("parse          %8.1f ms  %7.1f MB/s\n", best.parse * 1e3, mb / best.parse);
   std::printf("index + rules  %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.rules * 1e3, mb / best.rules,
               100 * best.rules / best.parse);

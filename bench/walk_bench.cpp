@@ -4,16 +4,16 @@
 //
 //   walk_bench [--files=N] [google benchmark flags]
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/read_file.h"
@@ -71,8 +71,8 @@ void build_tree(size_t target_files) {
 }
 
 void set_rate(benchmark::State& state, size_t per_iteration, const char* name) {
-  state.counters[name] = benchmark::Counter(static_cast<double>(per_iteration),
-                                            benchmark::Counter::kIsIterationInvariantRate);
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(per_iteration), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Walker(benchmark::State& state) {

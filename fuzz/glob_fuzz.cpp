@@ -66,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool expected = tessaron::matches_any(*simulation_set, path);
   // Asked twice, the second time with what the first one learnt.
   for (int round = 0; round < 2; ++round) {
-    if (tessaron::matches_any(*fast_set, path) != expected ||
-        tessaron::matches_any(*table_set, path) != expected ||
-        tessaron::matches_any(*lazy_set, path) != expected ||
-        tessaron::matches_any(*shift_set, path) != expected) {
+    if (tessaron::matches_any(*fast_set, path) != expected || tessaron::matches_any(*table_set, path) != expected ||
+        tessaron::matches_any(*lazy_set, path) != expected || tessaron::matches_any(*shift_set, path) != expected) {
       __builtin_trap();
     }
   }
@@ -80,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view prefix = path.substr(0, slash + 1);
     for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*shift_set, &*simulation_set}) {
       const tessaron::GlobBelow below = tessaron::below(*set, prefix);
-      if ((below == tessaron::GlobBelow::kEvery && !expected) ||
-          (below == tessaron::GlobBelow::kNone && expected)) {
+      if ((below == tessaron::GlobBelow::kEvery && !expected) || (below == tessaron::GlobBelow::kNone && expected)) {
         __builtin_trap();
       }
     }

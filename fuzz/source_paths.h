@@ -12,8 +12,6 @@ inline constexpr std::string_view kSourcePaths[] = {
     "a.js", "a.mjs", "a.cjs", "a.jsx", "a.ts", "a.mts", "a.cts", "a.tsx", "a.d.ts", "a.d.mts", "a.d.cts",
 };
 
-inline std::string_view source_path_for(uint8_t selector) {
-  return kSourcePaths[selector % std::size(kSourcePaths)];
-}
+inline std::string_view source_path_for(uint8_t selector) { return kSourcePaths[selector % std::size(kSourcePaths)]; }
 
 }  // namespace tessaron::fuzzing

@@ -6,8 +6,7 @@
 
 namespace tessaron {
 
-inline constexpr const char* kUsageLine =
-    "usage: tessaron [--config <file.json>] <root> [<root> ...]\n";
+inline constexpr const char* kUsageLine = "usage: tessaron [--config <file.json>] <root> [<root> ...]\n";
 inline constexpr const char* kMissingConfigPath = "tessaron: --config needs a path\n";
 
 // What the command line asks for.

@@ -1,8 +1,9 @@
 #include "cli/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string_view>
-#include <unistd.h>
 
 #include "cli/order.h"
 #include "common/json_escape.h"
@@ -97,8 +98,7 @@ int run_main(const std::vector<std::string>& args) {
   RunReport report = run_scan(std::get<RunRequest>(command));
   Status written = write_run_report(report, STDOUT_FILENO);
   if (!written) {
-    write_stderr("tessaron: cannot write the report to standard output: " + written.error() +
-                 "\n");
+    write_stderr("tessaron: cannot write the report to standard output: " + written.error() + "\n");
     return kStatusReportNotWritten;
   }
   return kStatusOk;

@@ -55,7 +55,8 @@ inline uint32_t lane_bits(Bytes16 v) {
   static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
   uint8x16_t high = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(reinterpret_cast<uint8x16_t>(v)), 7));
   uint8x16_t bits = vandq_u8(high, vld1q_u8(kWeights));
-  return static_cast<uint32_t>(vaddv_u8(vget_low_u8(bits))) | (static_cast<uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8);
+  return static_cast<uint32_t>(vaddv_u8(vget_low_u8(bits))) |
+         (static_cast<uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8);
 #else
   uint64_t half[2];
   std::memcpy(half, &v, sizeof half);

@@ -71,8 +71,7 @@ std::string JsonReader::failure_message() const {
   size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
   size_t last_newline = before.rfind('\n');
   size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
-  return failure_ + " at line " + std::to_string(line) + " column " +
-         std::to_string(failure_offset_ - line_start + 1);
+  return failure_ + " at line " + std::to_string(line) + " column " + std::to_string(failure_offset_ - line_start + 1);
 }
 
 bool JsonReader::read_hex_unit(size_t& pos, size_t escape_start, unsigned& unit) {
@@ -248,15 +247,9 @@ bool JsonReader::describe_value(std::string& found) {
       found = "string " + json_quote(text);
       return true;
     }
-    case 't':
-      found = "boolean `true`";
-      return read_literal("true");
-    case 'f':
-      found = "boolean `false`";
-      return read_literal("false");
-    case 'n':
-      found = "null";
-      return read_literal("null");
+    case 't': found = "boolean `true`"; return read_literal("true");
+    case 'f': found = "boolean `false`"; return read_literal("false");
+    case 'n': found = "null"; return read_literal("null");
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
         std::string_view number;

@@ -124,8 +124,7 @@ class JsonReader {
 };
 
 template <class OnMember>
-bool JsonReader::object(std::string_view expected, std::span<const std::string_view> known,
-                        OnMember&& on_member) {
+bool JsonReader::object(std::string_view expected, std::span<const std::string_view> known, OnMember&& on_member) {
   bool empty;
   if (!begin('{', expected, empty)) return false;
   uint64_t seen_known = 0;

@@ -1,12 +1,13 @@
 #include "common/read_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
-#include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
 
 #include "common/os_error.h"
 #include "common/owned_fd.h"
@@ -130,8 +131,7 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
         }
         buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, want)));
       }
-      const size_t room =
-          static_cast<size_t>(std::min<uint64_t>(buffer.size() - used, limit - used));
+      const size_t room = static_cast<size_t>(std::min<uint64_t>(buffer.size() - used, limit - used));
       ssize_t n = ::read(fd, buffer.data() + used, room);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -159,8 +159,8 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
   return ListedSource{text, false};
 }
 
-Result<ListedSource> read_at(int dir_fd, const char* path, int flags, std::string& buffer,
-                             uint64_t max_bytes, OverCap over_cap) {
+Result<ListedSource> read_at(int dir_fd, const char* path, int flags, std::string& buffer, uint64_t max_bytes,
+                             OverCap over_cap) {
   OwnedFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | flags));
   if (fd.get() < 0) return Error{os_error_text(errno)};
   return read_all(fd.get(), buffer, max_bytes, over_cap);
@@ -188,8 +188,7 @@ Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::str
   return text_of(read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, kNoCap, OverCap::kFail));
 }
 
-Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer,
-                                        uint64_t max_bytes) {
+Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer, uint64_t max_bytes) {
   return read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, max_bytes, OverCap::kCheckOnly);
 }
 

@@ -39,7 +39,6 @@ struct ListedSource {
 // read_listed_file for a file whose text is kept only up to `max_bytes`
 // bytes; a larger one is checked for UTF-8 as it streams by and comes back
 // `too_large`. Errors as read_text_file.
-Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer,
-                                        uint64_t max_bytes);
+Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer, uint64_t max_bytes);
 
 }  // namespace tessaron

@@ -9,14 +9,12 @@ Config builtin_config() {
   Config c;
   c.presentation_globs = {"**/components/**", "**/ui/**", "**/pages/**", "**/app/**",
                           "**/views/**",      "**/*.tsx", "**/*.jsx"};
-  c.exempt_globs = {"**/services/**",     "**/service/**", "**/lib/api/**",
-                    "**/api-client/**",   "**/data/**",    "**/data-access/**",
-                    "**/repositories/**", "**/*.test.*",   "**/*.spec.*",
-                    "**/*.stories.*",     "**/node_modules/**"};
-  c.banned_modules = {"pg",         "mysql",          "mysql2",  "better-sqlite3",
-                      "drizzle-orm", "@prisma/client", "prisma",  "knex",
-                      "typeorm",    "mongoose",       "@supabase/supabase-js",
-                      "axios",      "node-fetch",     "got",     "ky"};
+  c.exempt_globs = {"**/services/**", "**/service/**",     "**/lib/api/**",      "**/api-client/**",
+                    "**/data/**",     "**/data-access/**", "**/repositories/**", "**/*.test.*",
+                    "**/*.spec.*",    "**/*.stories.*",    "**/node_modules/**"};
+  c.banned_modules = {"pg",         "mysql", "mysql2",  "better-sqlite3", "drizzle-orm",           "@prisma/client",
+                      "prisma",     "knex",  "typeorm", "mongoose",       "@supabase/supabase-js", "axios",
+                      "node-fetch", "got",   "ky"};
   c.db_methods = {"query", "execute", "raw", "$queryRaw", "$executeRaw"};
   c.query_tags = {"sql"};
   c.global_calls = {"fetch", "XMLHttpRequest"};
@@ -24,7 +22,7 @@ Config builtin_config() {
 }
 
 void merge_raw_config(Config& config, RawConfig raw) {
-  static constexpr std::vector<std::string> Config::* kLists[kConfigListCount] = {
+  static constexpr std::vector<std::string> Config::*kLists[kConfigListCount] = {
       &Config::presentation_globs, &Config::exempt_globs, &Config::banned_modules,
       &Config::db_methods,         &Config::query_tags,   &Config::global_calls};
   for (size_t i = 0; i < kConfigListCount; ++i) {

@@ -15,8 +15,7 @@ inline constexpr size_t kConfigListCount = 6;
 
 // The file's keys, in the order of Config's lists and of the array form.
 inline constexpr std::array<std::string_view, kConfigListCount> kConfigKeys = {
-    "presentation_globs", "exempt_globs", "banned_modules",
-    "db_methods",         "query_tags",   "global_calls"};
+    "presentation_globs", "exempt_globs", "banned_modules", "db_methods", "query_tags", "global_calls"};
 
 struct RawConfig {
   // lists[i] belongs to kConfigKeys[i]; a key the file does not name holds

@@ -182,9 +182,7 @@ bool FindingScreen::scan_bytes(std::string_view text, size_t& i, size_t limit) c
         i = next;
         break;
       }
-      default:
-        ++i;
-        break;
+      default: ++i; break;
     }
   }
   return false;
@@ -362,21 +360,14 @@ bool FindingScreen::escape_char_may_matter(std::string_view text, size_t backsla
     case '0':
       if (i + 1 < n && is_digit(p[i + 1])) return true;  // an octal escape
       return produces_entry_char(0);
-    case 'b':
-      return produces_entry_char(0x08);
-    case 'f':
-      return produces_entry_char(0x0C);
-    case 'n':
-      return produces_entry_char(0x0A);
-    case 'r':
-      return produces_entry_char(0x0D);
-    case 't':
-      return produces_entry_char(0x09);
-    case 'v':
-      return produces_entry_char(0x0B);
+    case 'b': return produces_entry_char(0x08);
+    case 'f': return produces_entry_char(0x0C);
+    case 'n': return produces_entry_char(0x0A);
+    case 'r': return produces_entry_char(0x0D);
+    case 't': return produces_entry_char(0x09);
+    case 'v': return produces_entry_char(0x0B);
     case '\n':
-    case '\r':
-      return true;  // a line continuation: stands for nothing
+    case '\r': return true;  // a line continuation: stands for nothing
     default:
       if (is_digit(c)) return true;  // an octal escape
       if (c == 0xE2 && i + 2 < n && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) {

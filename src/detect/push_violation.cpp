@@ -26,8 +26,7 @@ size_t leading_space(std::string_view s) {
       return (b1 == 0x81 && b2 == 0x9F) ? 3 : 0;
     case 0xE3:  // U+3000
       return (b1 == 0x80 && b2 == 0x80) ? 3 : 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -51,8 +50,8 @@ std::string_view trim_white_space(std::string_view line) {
   return line;
 }
 
-void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset,
-                    std::string_view rule, std::string_view severity, std::string message) {
+void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, std::string_view rule,
+                    std::string_view severity, std::string message) {
   const std::vector<uint32_t>& starts = line_index.line_starts;
   // The last line start not greater than the offset; the first start is 0.
   size_t i = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;

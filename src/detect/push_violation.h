@@ -14,8 +14,8 @@ namespace tessaron {
 // starts, the column in bytes from the line's start (both 1-based), and the
 // whole line as snippet (a view into the text), trimmed of Unicode
 // White_Space at both ends and never shortened. `rule` and `severity` are copied; `message` is kept.
-void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset,
-                    std::string_view rule, std::string_view severity, std::string message);
+void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, std::string_view rule,
+                    std::string_view severity, std::string message);
 
 // `line` without the Unicode White_Space characters at either end (the 25
 // code points of that property; U+200B and U+FEFF are not among them).

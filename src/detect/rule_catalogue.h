@@ -15,6 +15,7 @@
 
 namespace tessaron {
 
+// clang-format off
 #define TESSARON_RULES(X)                                                                           \
   X(BannedImport, "banned-import-in-component", "high",                                             \
     "presentation file imports data/transport module `", "` \xE2\x80\x94 route through a service layer", \
@@ -45,6 +46,7 @@ namespace tessaron {
     "service layer.",                                                                               \
     "Wrap the request in a service or API client module and call that instead.",                    \
     "raw-global-io-in-component")
+// clang-format on
 
 enum class RuleId : unsigned char {
 #define TESSARON_RULE_ENUM(name, id, severity, before, after, short_text, full_text, help, anchor) k##name,

@@ -9,8 +9,8 @@ namespace tessaron {
 namespace {
 
 // Records a finding at `n`, marking `marked` (n itself or its callee or tag).
-void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Node* marked,
-            RuleId id, std::string_view name) {
+void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Node* marked, RuleId id,
+            std::string_view name) {
   const RuleInfo& rule = rule_info(id);
   push_violation(findings, line_index, n->span.start, rule.id, rule.severity, rule_message(rule, name));
   findings.back().start = marked->span.start;
@@ -31,7 +31,8 @@ const std::string* first_match(const std::vector<std::string>& list, std::string
 void RulePass::check_import(const ImportDeclaration* n) {
   if (n->source == nullptr || n->source->kind != NodeKind::kStringLiteral) return;
   std::string_view specifier = static_cast<const StringLiteral*>(n->source)->value;
-  if (first_match(rules_.banned_modules, specifier)) record(findings_, line_index_, n, n, RuleId::kBannedImport, specifier);
+  if (first_match(rules_.banned_modules, specifier))
+    record(findings_, line_index_, n, n, RuleId::kBannedImport, specifier);
 }
 
 void RulePass::check_call(const CallExpression* n) {
@@ -75,9 +76,8 @@ void RulePass::finish() {
   candidates_.clear();
 }
 
-void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names,
-                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
-                   RulePass::Candidates& candidates) {
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
+                   WalkStack& stack, std::vector<Finding>& findings, RulePass::Candidates& candidates) {
   candidates.clear();
   RulePass pass(rules, local_names, line_index, findings, candidates);
   walk_tree(program, stack, pass);

@@ -36,8 +36,8 @@ class RulePass {
  public:
   using Candidates = std::vector<std::pair<size_t, std::string_view>>;
 
-  RulePass(const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
-           std::vector<Finding>& findings, Candidates& candidates)
+  RulePass(const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index, std::vector<Finding>& findings,
+           Candidates& candidates)
       : rules_(rules),
         local_names_(local_names),
         line_index_(line_index),
@@ -46,20 +46,11 @@ class RulePass {
 
   bool enter(const Node* n) {
     switch (n->kind) {
-      case NodeKind::kBindingIdentifier:
-        local_names_.insert(static_cast<const Identifier*>(n)->name);
-        break;
-      case NodeKind::kImportDeclaration:
-        check_import(static_cast<const ImportDeclaration*>(n));
-        break;
-      case NodeKind::kCallExpression:
-        check_call(static_cast<const CallExpression*>(n));
-        break;
-      case NodeKind::kTaggedTemplateExpression:
-        check_tag(static_cast<const TaggedTemplateExpression*>(n));
-        break;
-      default:
-        break;
+      case NodeKind::kBindingIdentifier: local_names_.insert(static_cast<const Identifier*>(n)->name); break;
+      case NodeKind::kImportDeclaration: check_import(static_cast<const ImportDeclaration*>(n)); break;
+      case NodeKind::kCallExpression: check_call(static_cast<const CallExpression*>(n)); break;
+      case NodeKind::kTaggedTemplateExpression: check_tag(static_cast<const TaggedTemplateExpression*>(n)); break;
+      default: break;
     }
     return true;
   }
@@ -84,9 +75,8 @@ class RulePass {
 // Runs the rules over `program`, filling `local_names` with every name it
 // declares, and appends its findings to `findings`. `stack` and
 // `candidates` are scratch space, reused across files.
-void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names,
-                   const LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
-                   RulePass::Candidates& candidates);
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
+                   WalkStack& stack, std::vector<Finding>& findings, RulePass::Candidates& candidates);
 
 // The first entry of `list` equal to `name`, byte for byte; null if none.
 const std::string* first_match(const std::vector<std::string>& list, std::string_view name);

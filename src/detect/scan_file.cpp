@@ -40,19 +40,19 @@ void FileScanner::clear_file() {
   if (stack_.capacity() > kKeptStackItems) WalkStack().swap(stack_);
 }
 
-void FileScanner::scan(std::string_view path_text, std::string_view source_text,
-                       std::vector<Violation>& run_violations, uint64_t& scanned) {
+void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
+                       uint64_t& scanned) {
   ++scanned;
   if (!find_in_file(path_text, source_text)) return;
   for (Finding& f : findings_) {
-    run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule),
-                                       std::move(f.severity), std::move(f.message), std::string(f.snippet)});
+    run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule), std::move(f.severity),
+                                       std::move(f.message), std::string(f.snippet)});
   }
   clear_file();
 }
 
-void FileScanner::scan(std::string_view path_text, std::string_view source_text,
-                       std::vector<FileFindings>& run_files, uint64_t& scanned) {
+void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
+                       uint64_t& scanned) {
   ++scanned;
   if (!find_in_file(path_text, source_text)) return;
   if (!findings_.empty()) {
@@ -64,8 +64,8 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     for (Finding& f : findings_) {
       auto [at, added] = kept.try_emplace(f.snippet.data(), static_cast<uint32_t>(file.snippets.size()));
       if (added) file.snippets.emplace_back(f.snippet);
-      file.entries.push_back(FileFindings::Entry{f.line, f.col, at->second, std::move(f.rule),
-                                                 std::move(f.severity), std::move(f.message)});
+      file.entries.push_back(FileFindings::Entry{f.line, f.col, at->second, std::move(f.rule), std::move(f.severity),
+                                                 std::move(f.message)});
     }
   }
   clear_file();

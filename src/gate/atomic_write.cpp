@@ -1,10 +1,11 @@
 #include "gate/atomic_write.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "common/os_error.h"
 #include "common/write_all.h"

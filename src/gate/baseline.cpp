@@ -6,8 +6,8 @@
 
 #include "common/json_escape.h"
 #include "common/json_reader.h"
-#include "gate/report_input.h"
 #include "gate/normal_path.h"
+#include "gate/report_input.h"
 
 namespace tessaron::gate {
 namespace {
@@ -44,9 +44,7 @@ auto key_of(const BaselineEntry& e) { return std::tie(e.file, e.rule, e.snippet,
 
 }  // namespace
 
-std::string fingerprint(const Violation& v) {
-  return fingerprint_of(v.file, v.rule, v.message, v.snippet);
-}
+std::string fingerprint(const Violation& v) { return fingerprint_of(v.file, v.rule, v.message, v.snippet); }
 
 bool baseline_order(const BaselineEntry& a, const BaselineEntry& b) { return key_of(a) < key_of(b); }
 
@@ -99,9 +97,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
     bool ok = json.object("a baseline entry object", kEntryKeys, [&](size_t index, std::string_view, size_t) {
       seen |= uint64_t{1} << index;
       switch (index) {
-        case 0:
-          fingerprint_offset = json.next_offset();
-          return json.string_value(stored_fingerprint);
+        case 0: fingerprint_offset = json.next_offset(); return json.string_value(stored_fingerprint);
         case 1: return json.string_value(e.file);
         case 2: return json.string_value(e.rule);
         case 3: return json.string_value(e.message);
@@ -124,7 +120,8 @@ Result<Baseline> parse_baseline(std::string_view text) {
     if (stored_fingerprint != expected) {
       return json.fail("fingerprint `" + stored_fingerprint +
                            "` does not match the entry's file, rule, message and snippet "
-                           "(expected `" + expected + "`)",
+                           "(expected `" +
+                           expected + "`)",
                        fingerprint_offset);
     }
     entry_offsets.push_back(entry_start);
@@ -142,8 +139,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
       uint64_t version = 0;
       if (!json.unsigned_value(UINT64_MAX, version)) return false;
       if (version != 1) {
-        return json.fail("unsupported baseline version " + std::to_string(version) +
-                             " (this gate reads version 1)",
+        return json.fail("unsupported baseline version " + std::to_string(version) + " (this gate reads version 1)",
                          version_offset);
       }
       return true;
@@ -164,15 +160,13 @@ Result<Baseline> parse_baseline(std::string_view text) {
   // reported where it repeats.
   std::vector<size_t> order(baseline.entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return baseline_order(baseline.entries[a], baseline.entries[b]);
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return baseline_order(baseline.entries[a], baseline.entries[b]); });
   Baseline sorted;
   sorted.entries.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     BaselineEntry& e = baseline.entries[order[i]];
-    if (i > 0 && key_of(sorted.entries.back()) == key_of(e) &&
-        written_files[order[i - 1]] != written_files[order[i]]) {
+    if (i > 0 && key_of(sorted.entries.back()) == key_of(e) && written_files[order[i - 1]] != written_files[order[i]]) {
       // The same violation under two spellings of its path ("./a.tsx" and
       // "a.tsx"): one entry, the counts summed.
       BaselineEntry& kept = sorted.entries.back();

@@ -49,8 +49,7 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name != "--baseline" && name != "--update-baseline" && name != "--format" &&
-        name != "--output") {
+    if (name != "--baseline" && name != "--update-baseline" && name != "--format" && name != "--output") {
       return Error{"unknown option `" + arg + "`"};
     }
     if (!value) {
@@ -74,8 +73,9 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
     return Error{"--baseline and --update-baseline cannot be used together"};
   }
   if (out.partial && out.update_baseline) {
-    return Error{"--update-baseline cannot be used with --partial: the reports of a partial run "
-                 "cover only some files, and the baseline would lose the entries of all the others"};
+    return Error{
+        "--update-baseline cannot be used with --partial: the reports of a partial run "
+        "cover only some files, and the baseline would lose the entries of all the others"};
   }
   return out;
 }

@@ -1,7 +1,8 @@
 #include "gate/gate_run.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "gate/atomic_write.h"
 #include "gate/gate_args.h"
@@ -91,8 +92,7 @@ int update_baseline(const GateArgs& args, const Verdict& verdict) {
   Baseline baseline = baseline_of(kept);
   Status written = write_file_atomically(*args.update_baseline, render_baseline(baseline));
   if (!written.ok()) {
-    say(std::string(kGateName) + ": cannot write baseline " + *args.update_baseline + ": " +
-        written.error() + "\n");
+    say(std::string(kGateName) + ": cannot write baseline " + *args.update_baseline + ": " + written.error() + "\n");
     return 2;
   }
   say(std::string(kGateName) + ": wrote " + *args.update_baseline + ": " +
@@ -134,21 +134,18 @@ int run_gate(const std::vector<std::string>& argv) {
   if (args.baseline) {
     Result<std::string> text = read_input_file(*args.baseline, kMaxDocumentBytes, FinalLink::kFollow);
     if (!text.ok()) {
-      say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " +
-          text.error() + "\n");
+      say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " + text.error() + "\n");
       return 2;
     }
     Result<Baseline> read = parse_baseline(*text);
     if (!read.ok()) {
-      say(std::string(kGateName) + ": invalid baseline " + *args.baseline + ": " + read.error() +
-          "\n");
+      say(std::string(kGateName) + ": invalid baseline " + *args.baseline + ": " + read.error() + "\n");
       return 2;
     }
     baseline = std::move(read).value();
   }
 
-  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement,
-                           read_source);
+  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement, read_source);
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;
@@ -165,8 +162,8 @@ int run_gate(const std::vector<std::string>& argv) {
   }
   Status written = write_output(args, out);
   if (!written.ok()) {
-    say(std::string(kGateName) + ": cannot write " + (args.output ? *args.output : "the output") +
-        ": " + written.error() + "\n");
+    say(std::string(kGateName) + ": cannot write " + (args.output ? *args.output : "the output") + ": " +
+        written.error() + "\n");
     return 2;
   }
   if (args.format == Format::kJson || args.format == Format::kSarif || args.format == Format::kHtml) {

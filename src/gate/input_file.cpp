@@ -1,12 +1,13 @@
 #include "gate/input_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
-#include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
 
 #include "common/os_error.h"
 #include "common/owned_fd.h"

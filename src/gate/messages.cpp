@@ -41,24 +41,21 @@ std::string describe(const SuppressionNote& note) {
              "RULE: REASON`";
     case SuppressionNote::kNoReason:
       return "suppression of `" + rule +
-             "` gives no reason, so it covers nothing: write `// tessaron-ignore-next-line " + rule +
-             ": REASON`";
-    case SuppressionNote::kUnmatched:
-      break;
+             "` gives no reason, so it covers nothing: write `// tessaron-ignore-next-line " + rule + ": REASON`";
+    case SuppressionNote::kUnmatched: break;
   }
   return "suppression of `" + rule + "` matches no violation on the next line";
 }
 
 std::string describe(const StaleEntry& stale) {
   const BaselineEntry& e = stale.entry;
-  return escape_controls(e.file) + ": baseline entry for `" + escape_controls(e.rule) +
-         "` no longer found (" + std::to_string(stale.unused) + " of " + std::to_string(e.count) +
+  return escape_controls(e.file) + ": baseline entry for `" + escape_controls(e.rule) + "` no longer found (" +
+         std::to_string(stale.unused) + " of " + std::to_string(e.count) +
          " unused): " + escape_controls(shorten_snippet(e.snippet, 0));
 }
 
 std::string describe(const UnreadSource& unread) {
-  return "cannot read " + escape_controls(unread.file) +
-         " for its suppressions: " + escape_controls(unread.reason);
+  return "cannot read " + escape_controls(unread.file) + " for its suppressions: " + escape_controls(unread.reason);
 }
 
 std::string empty_run_text(const Verdict& v, const std::string& name) {
@@ -71,9 +68,7 @@ std::string empty_run_text(const Verdict& v, const std::string& name) {
          "run)";
 }
 
-std::string stale_advice() {
-  return "the baseline can shrink: rerun with --update-baseline to rewrite it";
-}
+std::string stale_advice() { return "the baseline can shrink: rerun with --update-baseline to rewrite it"; }
 
 std::string summary_text(const Verdict& v) {
   Counts all;
@@ -89,8 +84,8 @@ std::string summary_text(const Verdict& v) {
       }
     }
   }
-  std::string out = count_of(v.report.scanned, "file", "files") + " scanned, " +
-                    count_of(all.total, "violation", "violations");
+  std::string out =
+      count_of(v.report.scanned, "file", "files") + " scanned, " + count_of(all.total, "violation", "violations");
   if (all.total > 0) out += ": " + breakdown(all);
   out += '\n';
   for (const auto& [rule, c] : by_rule) {
@@ -101,8 +96,7 @@ std::string summary_text(const Verdict& v) {
 
 std::string status_text(const Verdict& v) {
   if (!v.report.errors.empty()) {
-    return "gate failed: the checker reported " +
-           count_of(v.report.errors.size(), "error", "errors");
+    return "gate failed: the checker reported " + count_of(v.report.errors.size(), "error", "errors");
   }
   if (v.empty_run()) {
     if (!v.several_reports) return "gate failed: no file was scanned";

@@ -33,8 +33,8 @@ std::string escape_property(std::string_view text) {
   return out;
 }
 
-std::string command(const char* kind, const std::string* file, uint32_t line, uint32_t col,
-                    const std::string& title, const std::string& message) {
+std::string command(const char* kind, const std::string* file, uint32_t line, uint32_t col, const std::string& title,
+                    const std::string& message) {
   std::string out = std::string("::") + kind + " ";
   if (file) {
     out += "file=" + escape_property(*file);
@@ -58,13 +58,12 @@ std::string render_github(const Verdict& v) {
     uint32_t col = columns.of(x.file, x.line, x.col);
     const char* kind = x.severity == "high" ? "error" : "warning";
     std::string file = escape_controls(x.file);
-    out += command(kind, &file, x.line, col, escape_controls(x.rule),
-                   escape_controls(x.message) + "\n" + snippets.of(x));
+    out +=
+        command(kind, &file, x.line, col, escape_controls(x.rule), escape_controls(x.message) + "\n" + snippets.of(x));
   }
   for (const SuppressionNote& n : v.suppression_notes) {
     std::string file = escape_controls(n.file);
-    out += command("warning", &file, n.suppression.line, n.suppression.col, kGateName,
-                   describe(n));
+    out += command("warning", &file, n.suppression.line, n.suppression.col, kGateName, describe(n));
   }
   for (const StaleEntry& s : v.stale) {
     std::string file = escape_controls(s.entry.file);

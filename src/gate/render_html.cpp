@@ -65,14 +65,12 @@ std::string percent(uint64_t n, uint64_t max) {
 // One labelled bar, its segments new, baselined and suppressed, scaled so
 // that `max` fills the track.
 std::string bar(const std::string& label, const Tally& t, uint64_t max) {
-  std::string out = "<div class=\"bar\"><span class=\"label\">" + html(label) +
-                    "</span><span class=\"track\">";
+  std::string out = "<div class=\"bar\"><span class=\"label\">" + html(label) + "</span><span class=\"track\">";
   const Coverage order[] = {Coverage::kNone, Coverage::kBaselined, Coverage::kSuppressed};
   for (Coverage c : order) {
     uint64_t n = t.by[index_of(c)];
     if (n == 0) continue;
-    out += "<span class=\"fill " + std::string(coverage_name(c)) + "\" style=\"width:" +
-           percent(n, max) + "\"></span>";
+    out += "<span class=\"fill " + std::string(coverage_name(c)) + "\" style=\"width:" + percent(n, max) + "\"></span>";
   }
   out += "</span><span class=\"n\">" + std::to_string(t.total()) + "</span></div>\n";
   return out;
@@ -186,8 +184,7 @@ std::string talks_to_data(const Verdict& v) {
   constexpr size_t kShown = 10;
   for (size_t i = 0; i < rows.size() && i < kShown; ++i) {
     const Folder& f = rows[i]->second;
-    out += "<li><b>" + html(rows[i]->first) + "</b>: " +
-           count_of(f.files.size(), "file", "files") + ", " +
+    out += "<li><b>" + html(rows[i]->first) + "</b>: " + count_of(f.files.size(), "file", "files") + ", " +
            count_of(f.findings, "finding", "findings") + "</li>\n";
   }
   return out + "</ol></section>\n";
@@ -207,11 +204,10 @@ std::string findings(const Verdict& v) {
     for (size_t i = first; i < last; ++i) {
       const Violation& x = all[i];
       const char* kind = coverage_name(v.coverage[i]);
-      out += std::string("<li class=\"finding\"><div class=\"head\"><span class=\"badge ") + kind +
-             "\">" + kind + "</span><span class=\"pos\">" + std::to_string(x.line) + ":" +
-             std::to_string(x.col) + "</span><span class=\"rule\">" + html(x.rule) +
-             "</span><span class=\"sev\">" + html(x.severity) + "</span></div><p class=\"msg\">" +
-             html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
+      out += std::string("<li class=\"finding\"><div class=\"head\"><span class=\"badge ") + kind + "\">" + kind +
+             "</span><span class=\"pos\">" + std::to_string(x.line) + ":" + std::to_string(x.col) +
+             "</span><span class=\"rule\">" + html(x.rule) + "</span><span class=\"sev\">" + html(x.severity) +
+             "</span></div><p class=\"msg\">" + html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
     }
     out += "</ol></section>\n";
     first = last;
@@ -239,9 +235,8 @@ std::string render_html(const Verdict& v) {
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
       "'unsafe-inline'\">\n<title>tessaron report: " +
       html(status) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
-  out += "<header><h1>tessaron report</h1>\n<p class=\"verdict " +
-         std::string(v.status == 0 ? "pass" : "fail") + "\">" + html(status) +
-         "</p>\n<p class=\"summary\">" + html(summary) + "</p></header>\n";
+  out += "<header><h1>tessaron report</h1>\n<p class=\"verdict " + std::string(v.status == 0 ? "pass" : "fail") +
+         "\">" + html(status) + "</p>\n<p class=\"summary\">" + html(summary) + "</p></header>\n";
   out += notes(v);
   out += "<section id=\"rules\"><h2>By rule</h2>\n" + legend() + bars(by_rule, SIZE_MAX, "rules") +
          (by_rule.empty() ? "<p>No violation.</p>\n" : "") + "</section>\n";

@@ -101,7 +101,7 @@ std::string render_sarif(const Verdict& v) {
     }
     w.end_array();
   }
-  w.end_object().end_array();  // invocation, invocations
+  w.end_object().end_array();               // invocation, invocations
   w.end_object().end_array().end_object();  // run, runs, document
   return w.take() + "\n";
 }

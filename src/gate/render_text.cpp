@@ -29,8 +29,7 @@ std::string render_tail(const Verdict& v, bool color) {
   const std::string warning = p.yellow("warning:");
   const std::string error = p.red("error:");
   for (const SuppressionNote& n : v.suppression_notes) {
-    out += p.bold(location(n.file, n.suppression.line, n.suppression.col)) + " " + warning + " " +
-           describe(n) + "\n";
+    out += p.bold(location(n.file, n.suppression.line, n.suppression.col)) + " " + warning + " " + describe(n) + "\n";
   }
   for (const StaleEntry& s : v.stale) out += warning + " " + describe(s) + "\n";
   if (!v.stale.empty()) out += p.dim(stale_advice()) + "\n";
@@ -53,8 +52,8 @@ std::string render_text(const Verdict& v, bool color) {
     const Violation& x = v.report.violations[i];
     std::string shown_severity = escape_controls(x.severity);
     std::string severity = x.severity == "high" ? p.red(shown_severity) : p.yellow(shown_severity);
-    out += p.bold(location(x.file, x.line, x.col)) + " " + severity + " " + escape_controls(x.rule) +
-           ": " + escape_controls(x.message) + "\n    " + p.dim(snippets.of(x)) + "\n";
+    out += p.bold(location(x.file, x.line, x.col)) + " " + severity + " " + escape_controls(x.rule) + ": " +
+           escape_controls(x.message) + "\n    " + p.dim(snippets.of(x)) + "\n";
   }
   if (!out.empty()) out += "\n";
   return out + render_tail(v, color);

@@ -70,8 +70,7 @@ Result<Report> parse_report(std::string_view text) {
   bool ok = json.object("a report object", kReportKeys, [&](size_t index, std::string_view, size_t) {
     seen |= uint64_t{1} << index;
     switch (index) {
-      case 0:
-        return read_input_array(json, [&] { return read_violation(json, report.violations.emplace_back()); });
+      case 0: return read_input_array(json, [&] { return read_violation(json, report.violations.emplace_back()); });
       case 1: return json.unsigned_value(UINT64_MAX, report.scanned);
       default: return read_input_array(json, [&] { return json.string_value(report.errors.emplace_back()); });
     }

@@ -10,8 +10,7 @@ std::vector<size_t> line_starts(std::string_view text) {
   return starts;
 }
 
-uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, uint32_t line,
-                      uint32_t col) {
+uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, uint32_t line, uint32_t col) {
   if (line == 0 || col == 0 || line > starts.size()) return col;
   size_t begin = starts[line - 1];
   size_t line_end = line < starts.size() ? starts[line] - 1 : text.size();
@@ -43,8 +42,8 @@ std::string path_to_uri(std::string_view path) {
   }
   for (char ch : path) {
     auto c = static_cast<unsigned char>(ch);
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~' || c == '/';
     if (plain) {
       out += ch;
     } else {

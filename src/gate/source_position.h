@@ -15,8 +15,7 @@ std::vector<size_t> line_starts(std::string_view text);
 // The 1-based column in UTF-16 code units of the 1-based byte column `col`
 // on line `line` of `text`. When the text has no such line, `col` is
 // returned as it is; bytes past the end of the line count one unit each.
-uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, uint32_t line,
-                      uint32_t col);
+uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, uint32_t line, uint32_t col);
 
 // UTF-16 columns for the files whose text the gate has read; each file's
 // line starts are found once, when first asked for.

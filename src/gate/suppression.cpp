@@ -20,8 +20,8 @@ std::string_view trim(std::string_view s) {
 }
 
 bool is_rule_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '/' || c == '@' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '/' || c == '@' || c == '.';
 }
 
 // A comment as the lexer delimits it: [start, end) of the text, with its
@@ -54,10 +54,8 @@ bool regex_may_follow(TokenKind prev) {
     case TokenKind::kFalse:
     case TokenKind::kNull:
     case TokenKind::kPlusPlus:
-    case TokenKind::kMinusMinus:
-      return false;
-    default:
-      return true;
+    case TokenKind::kMinusMinus: return false;
+    default: return true;
   }
 }
 

@@ -91,12 +91,9 @@ std::vector<Violation> Verdict::uncovered() const {
   return out;
 }
 
-size_t Verdict::count(Coverage c) const {
-  return static_cast<size_t>(std::count(coverage.begin(), coverage.end(), c));
-}
+size_t Verdict::count(Coverage c) const { return static_cast<size_t>(std::count(coverage.begin(), coverage.end(), c)); }
 
-Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement,
-               const ReadSource& read) {
+Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement, const ReadSource& read) {
   Verdict v;
   v.report = std::move(merged);
   if (!judgement.allow_empty) v.empty_reports = judgement.empty_reports;

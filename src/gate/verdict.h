@@ -39,8 +39,8 @@ struct UnreadSource {
 };
 
 struct Verdict {
-  Report report;                   // the merged report, all violations
-  std::vector<Coverage> coverage;  // one per violation of `report`
+  Report report;                                   // the merged report, all violations
+  std::vector<Coverage> coverage;                  // one per violation of `report`
   std::vector<SuppressionNote> suppression_notes;  // by file, then line
   std::vector<StaleEntry> stale;                   // in baseline order
   std::vector<UnreadSource> unread;
@@ -83,8 +83,7 @@ using ReadSource = std::function<Result<std::string>(const std::string& path)>;
 // Suppressions are applied first, so a suppressed violation uses no
 // baseline count; within one key, the baseline covers the first
 // occurrences in report order.
-Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement,
-               const ReadSource& read);
+Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement, const ReadSource& read);
 
 // decide() for a run of one report, judged empty when it scanned no file
 // and holds no error.

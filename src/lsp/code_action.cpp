@@ -21,7 +21,8 @@ struct JsxChildFinder {
     if (children != nullptr) {
       for (const Node* c : *children) {
         if (c == nullptr) continue;
-        if (c->span.start == offset || (c->kind == NodeKind::kJSXText && c->span.start <= offset && offset < c->span.end)) {
+        if (c->span.start == offset ||
+            (c->kind == NodeKind::kJSXText && c->span.start <= offset && offset < c->span.end)) {
           found = true;
           return false;
         }
@@ -45,15 +46,14 @@ bool line_starts_in_jsx(std::string_view path_text, std::string_view text, uint3
   return finder.found;
 }
 
-std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line,
-                             std::string_view rule) {
+std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line, std::string_view rule) {
   LineMap map(text);
   size_t start = map.offset({line, 0}, PositionEncoding::kUtf8);
   size_t indent_end = start;
   while (indent_end < text.size() && (text[indent_end] == ' ' || text[indent_end] == '\t')) ++indent_end;
   std::string out(text.substr(start, indent_end - start));
-  std::string body = std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " +
-                     std::string(kReasonPlaceholder);
+  std::string body =
+      std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " + std::string(kReasonPlaceholder);
   out += line_starts_in_jsx(path_text, text, line) ? "{/* " + body + " */}" : "// " + body;
   size_t lf = text.find('\n', start);
   out += lf != std::string_view::npos && lf > start && text[lf - 1] == '\r' ? "\r\n" : "\n";

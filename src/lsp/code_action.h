@@ -15,8 +15,7 @@ inline constexpr std::string_view kReasonPlaceholder = "REASON";
 
 // The line to insert before line `line` (0-based) of `text`, with its
 // indentation and line break, suppressing `rule`.
-std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line,
-                             std::string_view rule);
+std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line, std::string_view rule);
 
 // Whether the first non-blank byte of line `line` stands among the children
 // of a JSX element or fragment, where a line comment would be text.

@@ -44,8 +44,9 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
     return false;
   }
   // The report's order: by line, then column, found order kept.
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line != b.line ? a.line < b.line : a.col < b.col; });
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return a.line != b.line ? a.line < b.line : a.col < b.col;
+  });
 
   // The gate keys baselines by a path's one spelling, as it reads reports.
   Report report;

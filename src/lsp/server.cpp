@@ -270,8 +270,8 @@ void Server::load_folders() {
   }
   for (const std::string& file : was_broken) {
     if (broken_configs_.count(file)) continue;
-    notify("textDocument/publishDiagnostics", "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) +
-                                                  ",\"diagnostics\":[]}");
+    notify("textDocument/publishDiagnostics",
+           "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
   }
 }
 
@@ -341,7 +341,8 @@ void Server::did_open(const JsonValue* params) {
     return;
   }
   const JsonValue* version = item->find("version");
-  Document& doc = documents_.open(*uri, *text, version != nullptr && version->is_number() ? static_cast<int64_t>(version->as_number()) : 0);
+  Document& doc = documents_.open(
+      *uri, *text, version != nullptr && version->is_number() ? static_cast<int64_t>(version->as_number()) : 0);
   if (!pull_) publish(doc);
 }
 
@@ -372,7 +373,9 @@ void Server::did_close(const JsonValue* params) {
   documents_.close(closed);
   logged_.erase("size " + closed);
   logged_.erase("parse " + closed);
-  if (!pull_) notify("textDocument/publishDiagnostics", "{\"uri\":" + id_json(JsonValue::string(closed)) + ",\"diagnostics\":[]}");
+  if (!pull_)
+    notify("textDocument/publishDiagnostics",
+           "{\"uri\":" + id_json(JsonValue::string(closed)) + ",\"diagnostics\":[]}");
 }
 
 void Server::add_folder(std::string path) {
@@ -451,7 +454,14 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
       }
       std::string line = suppression_line(*path_text, doc->text, start.line, *code);
       w.begin_object().key("title").string(kIgnoreTitle).key("kind").string("quickfix");
-      w.key("diagnostics").begin_array().raw([&] { std::string s; append_json(s, d); return s; }()).end_array();
+      w.key("diagnostics")
+          .begin_array()
+          .raw([&] {
+            std::string s;
+            append_json(s, d);
+            return s;
+          }())
+          .end_array();
       w.key("edit").begin_object().key("changes").begin_object().key(doc->uri).begin_array().begin_object();
       w.key("range").begin_object();
       w.key("start").begin_object().key("line").unsigned_number(start.line).key("character").number(0).end_object();

@@ -1,12 +1,13 @@
 #include "report/report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <exception>
 #include <string_view>
 #include <tuple>
-#include <unistd.h>
 
 #include "common/json_escape.h"
 #include "common/os_error.h"
@@ -24,9 +25,8 @@ void append_number(std::string& out, uint64_t value) {
 
 // A violation whose snippet `append_snippet(out)` writes.
 template <class AppendSnippet>
-void append_violation_with(std::string& out, std::string_view file, uint32_t line, uint32_t col,
-                           std::string_view rule, std::string_view severity, std::string_view message,
-                           AppendSnippet&& append_snippet) {
+void append_violation_with(std::string& out, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                           std::string_view severity, std::string_view message, AppendSnippet&& append_snippet) {
   out += "{\"file\":";
   append_json_string(out, file);
   out += ",\"line\":";
@@ -78,8 +78,7 @@ void ReportWriter::violation_json_snippet(std::string_view file, uint32_t line, 
                                           std::string_view snippet_json) {
   if (!first_) buffer_ += ',';
   first_ = false;
-  append_violation_with(buffer_, file, line, col, rule, severity, message,
-                        [&](std::string& o) { o += snippet_json; });
+  append_violation_with(buffer_, file, line, col, rule, severity, message, [&](std::string& o) { o += snippet_json; });
   if (buffer_.size() >= kFlushBytes) flush();
 }
 

@@ -12,8 +12,7 @@ namespace tessaron {
 // The report's keys, in the order it writes them.
 inline constexpr std::string_view kReportKeys[] = {"violations", "scanned", "errors"};
 // A violation's keys, in the order the report writes them.
-inline constexpr std::string_view kViolationKeys[] = {"file",     "line",    "col",    "rule",
-                                                      "severity", "message", "snippet"};
+inline constexpr std::string_view kViolationKeys[] = {"file", "line", "col", "rule", "severity", "message", "snippet"};
 
 struct Report {
   std::vector<Violation> violations;

@@ -49,8 +49,7 @@ GlobColumns glob_columns(const GlobNfa& nfa) {
   return columns;
 }
 
-std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes,
-                                      std::size_t& work_left) {
+std::optional<GlobDfa> GlobDfa::build(const GlobNfa& nfa, std::size_t max_bytes, std::size_t& work_left) {
   if (nfa.empty() || nfa.states().size() > kMaxNfaStates || work_left == 0) return std::nullopt;
   GlobDfa dfa;
 

@@ -48,8 +48,7 @@ class GlobDfa {
   // construction's bound on states, or `work_left`: the number of threads
   // the construction may still step and produce (it is decreased by what
   // was spent, and also bounds the memory the construction takes).
-  static std::optional<GlobDfa> build(const GlobNfa& nfa, std::size_t max_bytes,
-                                      std::size_t& work_left);
+  static std::optional<GlobDfa> build(const GlobNfa& nfa, std::size_t max_bytes, std::size_t& work_left);
 
   bool matches(std::string_view text) const;
   // What the texts that start with `prefix` and go on past it give; exact,

@@ -28,20 +28,14 @@ std::string_view GlobFastPath::name() const {
 bool GlobFastPath::matches(std::string_view text) const {
   const std::string_view needle = needle_;
   switch (shape_) {
-    case GlobShape::kEverything:
-      return true;
-    case GlobShape::kExact:
-      return text == needle;
-    case GlobShape::kBaseName:
-      return text.ends_with(needle) || text == needle.substr(1);
-    case GlobShape::kDirPrefix:
-      return text.starts_with(needle);
+    case GlobShape::kEverything: return true;
+    case GlobShape::kExact: return text == needle;
+    case GlobShape::kBaseName: return text.ends_with(needle) || text == needle.substr(1);
+    case GlobShape::kDirPrefix: return text.starts_with(needle);
     case GlobShape::kComponent:
       return text.starts_with(needle.substr(1)) || text.find(needle) != std::string_view::npos;
-    case GlobShape::kSuffix:
-      return text.ends_with(needle);
-    case GlobShape::kInfix:
-      return text.find(needle) != std::string_view::npos;
+    case GlobShape::kSuffix: return text.ends_with(needle);
+    case GlobShape::kInfix: return text.find(needle) != std::string_view::npos;
   }
   return false;
 }

@@ -27,21 +27,11 @@ void GlobFastSet::add(const GlobFastPath& path) {
   ++size_;
   const std::string_view name = path.name();
   switch (path.shape()) {
-    case GlobShape::kEverything:
-      everything_ = true;
-      break;
-    case GlobShape::kExact:
-      add_text(exact_, std::string(name));
-      break;
-    case GlobShape::kSuffix:
-      add_text(suffixes_, std::string(name));
-      break;
-    case GlobShape::kBaseName:
-      add_text(base_names_, concat("/", name));
-      break;
-    case GlobShape::kDirPrefix:
-      add_text(dir_prefixes_, concat(name, "/"));
-      break;
+    case GlobShape::kEverything: everything_ = true; break;
+    case GlobShape::kExact: add_text(exact_, std::string(name)); break;
+    case GlobShape::kSuffix: add_text(suffixes_, std::string(name)); break;
+    case GlobShape::kBaseName: add_text(base_names_, concat("/", name)); break;
+    case GlobShape::kDirPrefix: add_text(dir_prefixes_, concat(name, "/")); break;
     case GlobShape::kComponent:
       // Long names are rare; bucketing them would cost a slot per byte.
       if (name.find('/') != std::string_view::npos || name.size() > kMaxBucketedLength) {
@@ -144,8 +134,8 @@ GlobBelow GlobFastSet::below(std::string_view prefix) const {
   }
   // A name at the end or anywhere can still come; an exact text or a
   // leading directory only where it agrees with the prefix so far.
-  if (!suffixes_.empty() || !base_names_.empty() || !components_by_length_.empty() ||
-      !multi_components_.empty() || !infix_groups_.empty()) {
+  if (!suffixes_.empty() || !base_names_.empty() || !components_by_length_.empty() || !multi_components_.empty() ||
+      !infix_groups_.empty()) {
     return GlobBelow::kMaybe;
   }
   for (const std::string& name : exact_) {

@@ -62,8 +62,7 @@ uint32_t GlobLazyDfa::Impl::state_of(std::vector<uint32_t>& set, bool accepted) 
   const auto found = index.find(set);
   if (found != index.end()) return found->second;
   // The threads are kept twice (map key and list), the row once.
-  const std::size_t bytes =
-      2 * set.size() * sizeof(uint32_t) + columns.count * sizeof(uint32_t) + kStateOverhead;
+  const std::size_t bytes = 2 * set.size() * sizeof(uint32_t) + columns.count * sizeof(uint32_t) + kStateOverhead;
   if (used_bytes + bytes > cache_bytes && !thread_sets.empty()) return kUnknown;
   used_bytes += bytes;
   const auto state = static_cast<uint32_t>(thread_sets.size());

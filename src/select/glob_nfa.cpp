@@ -14,14 +14,11 @@ enum Context : uint32_t {
 };
 static_assert(kGlobContexts == 3);
 
-bool contains(const GlobByteSet& set, unsigned char byte) {
-  return (set[byte >> 6] >> (byte & 63)) & 1;
-}
+bool contains(const GlobByteSet& set, unsigned char byte) { return (set[byte >> 6] >> (byte & 63)) & 1; }
 
 }  // namespace
 
-GlobNfaRunner::GlobNfaRunner(const GlobNfa& nfa)
-    : nfa_(nfa), stamps_(nfa.states_.size() * kGlobContexts, 0) {
+GlobNfaRunner::GlobNfaRunner(const GlobNfa& nfa) : nfa_(nfa), stamps_(nfa.states_.size() * kGlobContexts, 0) {
   stack_.reserve(stamps_.size());
 }
 
@@ -75,14 +72,11 @@ bool GlobNfaRunner::close(std::vector<uint32_t>& threads) {
         push(st.out, context);
         push(st.arg, context);
         break;
-      case GlobOp::kJoin:
-        push(st.out, context);
-        break;
+      case GlobOp::kJoin: push(st.out, context); break;
       case GlobOp::kMatch:
         if (context != kSkipSlash) accepted = true;
         break;
-      case GlobOp::kFail:
-        break;
+      case GlobOp::kFail: break;
     }
   }
   return accepted;
@@ -96,8 +90,7 @@ bool GlobNfaRunner::start(std::vector<uint32_t>& threads) {
   return close(threads);
 }
 
-bool GlobNfaRunner::step(const std::vector<uint32_t>& threads, unsigned char byte,
-                         std::vector<uint32_t>& next) {
+bool GlobNfaRunner::step(const std::vector<uint32_t>& threads, unsigned char byte, std::vector<uint32_t>& next) {
   next.clear();
   next_generation();
   for (const uint32_t slot : threads) {
@@ -110,15 +103,10 @@ bool GlobNfaRunner::step(const std::vector<uint32_t>& threads, unsigned char byt
       case GlobOp::kClass:
         if (contains(nfa_.classes_[st.arg], byte)) push(st.out, kAfterOther);
         break;
-      case GlobOp::kAny:
-        push(st.out, kAfterOther);
-        break;
+      case GlobOp::kAny: push(st.out, kAfterOther); break;
       case GlobOp::kStar:
-      case GlobOp::kDoubleStar:
-        push(state, kAfterOther);
-        break;
-      default:
-        break;
+      case GlobOp::kDoubleStar: push(state, kAfterOther); break;
+      default: break;
     }
   }
   return close(next);

@@ -34,10 +34,14 @@ PatternChar decode_char(std::string_view text, std::size_t pos) {
   uint32_t cp = 0;
   uint32_t min = 0;
   if (b0 < 0x80) return {b0, text.substr(pos, 1)};
-  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, cp = b0 & 0x1F, min = 0x80;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, cp = b0 & 0x0F, min = 0x800;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, cp = b0 & 0x07, min = 0x10000;
-  else return {b0, text.substr(pos, 1)};
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  else if (b0 >= 0xE0 && b0 <= 0xEF)
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  else if (b0 >= 0xF0 && b0 <= 0xF4)
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  else
+    return {b0, text.substr(pos, 1)};
   if (pos + len > text.size()) return {b0, text.substr(pos, 1)};
   for (std::size_t k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(text[pos + k]);
@@ -57,10 +61,8 @@ void add_code_point_range(GlobByteSet& set, uint32_t lo, uint32_t hi) {
     uint32_t first, last, lead_prefix;
     int length;
   };
-  constexpr Block kBlocks[] = {{0, 0x7F, 0, 1},
-                               {0x80, 0x7FF, 0xC0, 2},
-                               {0x800, 0xFFFF, 0xE0, 3},
-                               {0x10000, 0x10FFFF, 0xF0, 4}};
+  constexpr Block kBlocks[] = {
+      {0, 0x7F, 0, 1}, {0x80, 0x7FF, 0xC0, 2}, {0x800, 0xFFFF, 0xE0, 3}, {0x10000, 0x10FFFF, 0xF0, 4}};
   for (const Block& block : kBlocks) {
     const uint32_t a = std::max(lo, block.first);
     const uint32_t b = std::min(hi, block.last);
@@ -206,8 +208,7 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
             PatternChar hi;
             if (!read_char(j, hi)) return Error{kDanglingEscape};
             if (lo.cp > hi.cp) {
-              return Error{"invalid range; '" + std::string(lo.bytes) + "' > '" +
-                           std::string(hi.bytes) + "'"};
+              return Error{"invalid range; '" + std::string(lo.bytes) + "' > '" + std::string(hi.bytes) + "'"};
             }
             add_code_point_range(set, lo.cp, hi.cp);
             add_char_bytes(set, lo.bytes);

@@ -18,8 +18,7 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns) {
   return compile_glob_set(patterns, GlobSetOptions{});
 }
 
-Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
-                                 const GlobSetOptions& options) {
+Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns, const GlobSetOptions& options) {
   GlobSet set;
   GlobNfaBuilder builder(options.size_limit);
   std::vector<std::string_view> general;
@@ -32,8 +31,7 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
     }
     Status parsed = builder.add_pattern(pattern);
     if (!parsed) {
-      return Error{"bad glob " + pattern + ": error parsing glob '" + pattern +
-                   "': " + parsed.error()};
+      return Error{"bad glob " + pattern + ": error parsing glob '" + pattern + "': " + parsed.error()};
     }
     general.push_back(pattern);
   }
@@ -111,9 +109,8 @@ GlobBelow below(const GlobSet& set, std::string_view prefix) {
       },
       set.general_);
   if (general == GlobBelow::kEvery) return general;
-  return fast == GlobBelow::kNone && shift == GlobBelow::kNone && general == GlobBelow::kNone
-             ? GlobBelow::kNone
-             : GlobBelow::kMaybe;
+  return fast == GlobBelow::kNone && shift == GlobBelow::kNone && general == GlobBelow::kNone ? GlobBelow::kNone
+                                                                                              : GlobBelow::kMaybe;
 }
 
 }  // namespace tessaron

@@ -47,8 +47,7 @@ class GlobSet {
   GlobSet() = default;
 
  private:
-  friend Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
-                                          const GlobSetOptions& options);
+  friend Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns, const GlobSetOptions& options);
   friend bool matches_any(const GlobSet& set, std::string_view path_text);
   friend GlobBelow below(const GlobSet& set, std::string_view prefix);
 
@@ -66,8 +65,7 @@ class GlobSet {
 // '{}': {}" for the first faulty pattern; once every pattern has parsed,
 // kGlobSetBuildFailed and the reason when the compiled form is too large.
 Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns);
-Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns,
-                                 const GlobSetOptions& options);
+Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns, const GlobSetOptions& options);
 
 // True when at least one pattern of `set` matches the whole of `path_text`.
 bool matches_any(const GlobSet& set, std::string_view path_text);

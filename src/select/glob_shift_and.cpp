@@ -11,9 +11,7 @@ namespace {
 
 bool contains(const GlobByteSet& set, unsigned byte) { return (set[byte >> 6] >> (byte & 63)) & 1; }
 
-void set_bit(std::vector<uint64_t>& bits, std::size_t place) {
-  bits[place >> 6] |= uint64_t{1} << (place & 63);
-}
+void set_bit(std::vector<uint64_t>& bits, std::size_t place) { bits[place >> 6] |= uint64_t{1} << (place & 63); }
 
 // Texts up to this many words of places keep their working bits on the
 // stack.
@@ -37,28 +35,18 @@ bool GlobShiftAnd::linear_tokens(std::string_view pattern, std::vector<Token>& t
     const GlobState& st = states[state];
     Token token;
     switch (st.op) {
-      case GlobOp::kMatch:
-        return true;
-      case GlobOp::kByte:
-        token.bytes[st.byte >> 6] |= uint64_t{1} << (st.byte & 63);
-        break;
-      case GlobOp::kClass:
-        token.bytes = built->classes()[st.arg];
-        break;
-      case GlobOp::kAny:
-        token.bytes.fill(~uint64_t{0});
-        break;
+      case GlobOp::kMatch: return true;
+      case GlobOp::kByte: token.bytes[st.byte >> 6] |= uint64_t{1} << (st.byte & 63); break;
+      case GlobOp::kClass: token.bytes = built->classes()[st.arg]; break;
+      case GlobOp::kAny: token.bytes.fill(~uint64_t{0}); break;
       case GlobOp::kDoubleStar: {
         const GlobState& next = states[st.out];
         if (after_slash && next.op == GlobOp::kByte && next.byte == '/') return false;
         token.star = true;
         break;
       }
-      case GlobOp::kStar:
-        token.star = true;
-        break;
-      default:
-        return false;
+      case GlobOp::kStar: token.star = true; break;
+      default: return false;
     }
     after_slash = st.op == GlobOp::kByte && st.byte == '/';
     // A star right after a star adds nothing.

@@ -15,12 +15,10 @@ constexpr size_t kKeptBufferBytes = size_t{8} << 20;
 // path below it is exempt, or none is a presentation path. Such a
 // directory is not even opened: nothing it holds is read, so nothing it
 // holds could add to the report.
-bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation,
-                            const GlobSet& exempt) {
+bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation, const GlobSet& exempt) {
   std::string prefix = path_text(entry.path);
   if (!entry.path.ends_with('/')) prefix.push_back('/');
-  return below(exempt, prefix) == GlobBelow::kEvery ||
-         below(presentation, prefix) == GlobBelow::kNone;
+  return below(exempt, prefix) == GlobBelow::kEvery || below(presentation, prefix) == GlobBelow::kNone;
 }
 
 }  // namespace
@@ -31,8 +29,8 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
   WalkEntry entry;
   std::string buffer;
   while (walker.next(entry)) {
-    const bool directory = entry.type == EntryType::kDirectory ||
-                           (entry.depth == 0 && entry.type == EntryType::kSymlink);
+    const bool directory =
+        entry.type == EntryType::kDirectory || (entry.depth == 0 && entry.type == EntryType::kSymlink);
     if (directory && prune && nothing_selected_below(entry, presentation, exempt)) {
       walker.skip_directory();
       continue;

@@ -38,7 +38,6 @@ inline constexpr uint64_t kMaxSourceBytes = (uint64_t{1} << 32) - 1;
 // `below`) is not opened; `prune` off, every directory is walked, which
 // gives the same files (the tests compare the two). Cannot fail.
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
-               std::vector<std::string>& errors, uint64_t max_source_bytes = kMaxSourceBytes,
-               bool prune = true);
+               std::vector<std::string>& errors, uint64_t max_source_bytes = kMaxSourceBytes, bool prune = true);
 
 }  // namespace tessaron

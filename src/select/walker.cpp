@@ -1,13 +1,14 @@
 #include "select/walker.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace tessaron {
 namespace {
@@ -39,24 +40,16 @@ bool is_dot_or_dot_dot(const char* name) {
 // False when the entry cannot be examined.
 bool listed_type(int dir_fd, unsigned char d_type, const char* name, EntryType& type) {
   switch (d_type) {
-    case DT_REG:
-      type = EntryType::kRegular;
-      return true;
-    case DT_DIR:
-      type = EntryType::kDirectory;
-      return true;
-    case DT_LNK:
-      type = EntryType::kSymlink;
-      return true;
+    case DT_REG: type = EntryType::kRegular; return true;
+    case DT_DIR: type = EntryType::kDirectory; return true;
+    case DT_LNK: type = EntryType::kSymlink; return true;
     case DT_UNKNOWN: {
       struct stat st;
       if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
       type = type_from_mode(st.st_mode);
       return true;
     }
-    default:
-      type = EntryType::kOther;
-      return true;
+    default: type = EntryType::kOther; return true;
   }
 }
 

@@ -39,8 +39,8 @@ TEST(ParseArgs, HelpAndMissingPath) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse_args(args)));
   }
-  for (const Args& args : {Args{"--config"}, Args{"-c"}, Args{"src", "--config"},
-                           Args{"src", "-c"}, Args{"-c", "a", "-c"}}) {
+  for (const Args& args :
+       {Args{"--config"}, Args{"-c"}, Args{"src", "--config"}, Args{"src", "-c"}, Args{"-c", "a", "-c"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_TRUE(std::holds_alternative<MissingConfigPath>(parse_args(args)));
   }

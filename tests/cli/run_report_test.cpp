@@ -2,10 +2,10 @@
 // file with each offending line once, must be the very bytes of the whole
 // report built from the same findings as Violations and sorted.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/order.h"
@@ -15,8 +15,7 @@
 namespace tessaron {
 namespace {
 
-FileFindings file_of(std::string name, std::vector<std::string> snippets,
-                     std::vector<FileFindings::Entry> entries) {
+FileFindings file_of(std::string name, std::vector<std::string> snippets, std::vector<FileFindings::Entry> entries) {
   return FileFindings{std::move(name), std::move(snippets), std::move(entries)};
 }
 
@@ -46,7 +45,8 @@ TEST(RunReport, StreamedBytesEqualTheSortedWholeReport) {
       file_of("a/\xC3\xA9.tsx", {long_line}, {entry(1, 5, 0, "io"), entry(1, 2, 0, "io")}),
       file_of("a/B.tsx", {"x"}, {entry(2, 2, 0, "io")}),
       // The same file reached through a second root.
-      file_of("b/Z.tsx", {"db.query(\"\\\\\t\")", "fetch(a); fetch(b);"}, {entry(7, 1, 0, "db"), entry(3, 1, 1, "io2")}),
+      file_of("b/Z.tsx", {"db.query(\"\\\\\t\")", "fetch(a); fetch(b);"},
+              {entry(7, 1, 0, "db"), entry(3, 1, 1, "io2")}),
   };
   run.scanned = 9;
   run.errors = {"read x: denied", "walk y: gone"};
@@ -54,7 +54,8 @@ TEST(RunReport, StreamedBytesEqualTheSortedWholeReport) {
   Report whole;
   for (const FileFindings& f : run.files) {
     for (const FileFindings::Entry& e : f.entries) {
-      whole.violations.push_back(Violation{f.file, e.line, e.col, e.rule, e.severity, e.message, f.snippets[e.snippet]});
+      whole.violations.push_back(
+          Violation{f.file, e.line, e.col, e.rule, e.severity, e.message, f.snippets[e.snippet]});
     }
   }
   order_violations(whole.violations);

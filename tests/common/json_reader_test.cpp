@@ -40,15 +40,14 @@ TEST(RawConfigParse, ReadsBothForms) {
       {R"({"banned_modules": ["knex"]})", only(2, {"knex"})},
       {R"([["**/ui/**"]])", only(0, {"**/ui/**"})},
       {R"([[], [], [], [], [], ["a", "a", ""]])", only(5, {"a", "a", ""})},
-      {R"({"global_calls":["b","a"],"presentation_globs":["x"]})",
-       Lists{{"x"}, {}, {}, {}, {}, {"b", "a"}}},
+      {R"({"global_calls":["b","a"],"presentation_globs":["x"]})", Lists{{"x"}, {}, {}, {}, {}, {"b", "a"}}},
       // Keys are compared after decoding their escapes.
       {R"({"query\u005ftags": ["sql2"]})", only(4, {"sql2"})},
       // Every escape, a surrogate pair and raw non-ASCII text.
       {R"({"query_tags": ["\"\\\/\b\f\n\r\t", "\u00e9\u2014\ud83d\ude00\uD83D\uDE00", "caf)"
        "\xc3\xa9 \xe2\x80\x94\"]}",
-       only(4, {"\"\\/\b\f\n\r\t", "\xc3\xa9\xe2\x80\x94\xf0\x9f\x98\x80\xf0\x9f\x98\x80",
-                "caf\xc3\xa9 \xe2\x80\x94"})},
+       only(4,
+            {"\"\\/\b\f\n\r\t", "\xc3\xa9\xe2\x80\x94\xf0\x9f\x98\x80\xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x80\x94"})},
       {R"({"query_tags": ["\u0000"]})", only(4, {std::string(1, '\0')})},
   };
   for (const auto& c : cases) {
@@ -66,13 +65,11 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
   };
   const Case cases[] = {
       // The file's shape.
-      {R"({"Banned_Modules": []})",
-       "unknown field `Banned_Modules" + kUnknownTail + " at line 1 column 2"},
+      {R"({"Banned_Modules": []})", "unknown field `Banned_Modules" + kUnknownTail + " at line 1 column 2"},
       {"{\"x\\ny\": 5}", "unknown field `x\ny" + kUnknownTail + " at line 1 column 2"},
       // Unknown and duplicate keys are reported before their value is read.
       {R"({"nope": nul)", "unknown field `nope" + kUnknownTail + " at line 1 column 2"},
-      {"{\"db_methods\": [\"a\"],\n \"db_methods\": [\"a\"]}",
-       "duplicate field `db_methods` at line 2 column 2"},
+      {"{\"db_methods\": [\"a\"],\n \"db_methods\": [\"a\"]}", "duplicate field `db_methods` at line 2 column 2"},
       {R"({"db_methods": [], "db_methods": {)", "duplicate field `db_methods` at line 1 column 20"},
       {"\"x\"", "invalid type: string \"x\", expected struct RawConfig at line 1 column 1"},
       {" \"a\\\"\\n\\u0001\" ",
@@ -81,26 +78,18 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
       {"null", "invalid type: null, expected struct RawConfig at line 1 column 1"},
       {"false", "invalid type: boolean `false`, expected struct RawConfig at line 1 column 1"},
       {R"({"db_methods": null})", "invalid type: null, expected a sequence at line 1 column 16"},
-      {R"({"db_methods": true})",
-       "invalid type: boolean `true`, expected a sequence at line 1 column 16"},
-      {R"({"db_methods": "query"})",
-       "invalid type: string \"query\", expected a sequence at line 1 column 16"},
-      {R"({"db_methods": -1.5e3})",
-       "invalid type: floating point `-1.5e3`, expected a sequence at line 1 column 16"},
+      {R"({"db_methods": true})", "invalid type: boolean `true`, expected a sequence at line 1 column 16"},
+      {R"({"db_methods": "query"})", "invalid type: string \"query\", expected a sequence at line 1 column 16"},
+      {R"({"db_methods": -1.5e3})", "invalid type: floating point `-1.5e3`, expected a sequence at line 1 column 16"},
       {R"({"db_methods": {"a": 1}})", "invalid type: map, expected a sequence at line 1 column 16"},
       {R"([["a"], "b"])", "invalid type: string \"b\", expected a sequence at line 1 column 9"},
-      {R"({"db_methods": ["a", 5, "b"]})",
-       "invalid type: integer `5`, expected a string at line 1 column 22"},
-      {R"({"db_methods": [1.5]})",
-       "invalid type: floating point `1.5`, expected a string at line 1 column 17"},
-      {R"({"db_methods": [-0]})",
-       "invalid type: integer `-0`, expected a string at line 1 column 17"},
+      {R"({"db_methods": ["a", 5, "b"]})", "invalid type: integer `5`, expected a string at line 1 column 22"},
+      {R"({"db_methods": [1.5]})", "invalid type: floating point `1.5`, expected a string at line 1 column 17"},
+      {R"({"db_methods": [-0]})", "invalid type: integer `-0`, expected a string at line 1 column 17"},
       {R"({"db_methods": [null]})", "invalid type: null, expected a string at line 1 column 17"},
-      {R"({"db_methods": [false]})",
-       "invalid type: boolean `false`, expected a string at line 1 column 17"},
+      {R"({"db_methods": [false]})", "invalid type: boolean `false`, expected a string at line 1 column 17"},
       // Nested values are refused where they start, however deep they go.
-      {R"({"db_methods": [[[[[[[[[[)",
-       "invalid type: sequence, expected a string at line 1 column 17"},
+      {R"({"db_methods": [[[[[[[[[[)", "invalid type: sequence, expected a string at line 1 column 17"},
       {R"({"db_methods": [{"a":)", "invalid type: map, expected a string at line 1 column 17"},
       {"[[],[],[],[],[],[],[]]", "trailing characters at line 1 column 20"},
       {"[[],[],[],[],[],[], {{{{", "trailing characters at line 1 column 21"},
@@ -154,8 +143,7 @@ TEST(RawConfigParse, DescribesEachProblemWhereItIs) {
        "invalid type: floating point `1.7976931348623157e308`, expected struct RawConfig at line 1 "
        "column 1"},
       // Tiny numbers are close to zero, not out of range.
-      {"1e-400",
-       "invalid type: floating point `1e-400`, expected struct RawConfig at line 1 column 1"},
+      {"1e-400", "invalid type: floating point `1e-400`, expected struct RawConfig at line 1 column 1"},
       {"0.000001e-99999999999999999999",
        "invalid type: floating point `0.000001e-99999999999999999999`, expected struct RawConfig "
        "at line 1 column 1"},

@@ -1,10 +1,10 @@
 // Reading with a cap: what is kept, what is refused, and what is only
 // checked for UTF-8 as it streams by; and how the intake hands on a file
 // too large to keep.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -56,8 +56,7 @@ TEST(ReadCap, SourceOverTheCapIsCheckedButNotKept) {
   spoilt_at_end.back() = '\xff';
   std::string cut_at_end = valid.substr(0, valid.size() - 1) + "\xe2\x80";
   // Sparse files: data, holes, data; a sequence cut where a hole begins.
-  const auto sparse = [&tree](const std::string& name,
-                              const std::vector<std::pair<off_t, std::string>>& pieces) {
+  const auto sparse = [&tree](const std::string& name, const std::vector<std::pair<off_t, std::string>>& pieces) {
     const int fd = ::open(tree.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     for (const auto& [at, text] : pieces) {
@@ -93,9 +92,7 @@ TEST(ReadCap, SourceOverTheCapIsCheckedButNotKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     auto read = read_listed_source(AT_FDCWD, c.path.c_str(), buffer, 100);
-    const std::string got = !read.ok()        ? read.error()
-                            : read->too_large ? "(too large)"
-                                              : std::string(read->text);
+    const std::string got = !read.ok() ? read.error() : read->too_large ? "(too large)" : std::string(read->text);
     EXPECT_EQ(got, c.text_or_error);
     if (read.ok() && read->too_large) {
       EXPECT_TRUE(read->text.empty());
@@ -117,8 +114,8 @@ struct RecordingSink : FileSink {
 TEST(ReadCap, IntakeHandsOnTooLargeFilesWithoutText) {
   FixtureTree tree;
   tree.write("components/a.ts", "12345678");
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"components/b.ts", "123456789"}, {"components/c.ts", "12345678\xff"}};
+  const std::vector<std::pair<std::string, std::string>> files = {{"components/b.ts", "123456789"},
+                                                                  {"components/c.ts", "12345678\xff"}};
   for (const auto& [name, text] : files) tree.write(name, text);
   auto all = compile_glob_set({"**"});
   auto none = compile_glob_set({"{}"});

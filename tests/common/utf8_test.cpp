@@ -16,18 +16,21 @@ TEST(Utf8, ValidationAndMaximalSubpartReplacement) {
   };
   const Case cases[] = {
       {"", true, ""},
-      {"plain ascii text longer than eight bytes", true,
-       "plain ascii text longer than eight bytes"},
+      {"plain ascii text longer than eight bytes", true, "plain ascii text longer than eight bytes"},
       {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80", true, "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80"},
-      {"a\xff" "b", false, "a" + R + "b"},
-      {"\xc0\xaf", false, R + R},                     // overlong lead is its own subpart
-      {"\xe0\x80\xaf", false, R + R + R},             // E0 needs A0..BF next
-      {"\xed\xa0\x80", false, R + R + R},             // surrogate
-      {"\xf4\x90\x80\x80", false, R + R + R + R},     // above U+10FFFF
-      {"\xe2\x80", false, R},                         // truncated: one subpart
-      {"\xf0\x9f\x98" "x", false, R + "x"},
+      {"a\xff"
+       "b",
+       false, "a" + R + "b"},
+      {"\xc0\xaf", false, R + R},                  // overlong lead is its own subpart
+      {"\xe0\x80\xaf", false, R + R + R},          // E0 needs A0..BF next
+      {"\xed\xa0\x80", false, R + R + R},          // surrogate
+      {"\xf4\x90\x80\x80", false, R + R + R + R},  // above U+10FFFF
+      {"\xe2\x80", false, R},                      // truncated: one subpart
+      {"\xf0\x9f\x98"
+       "x",
+       false, R + "x"},
       {"\x80\x80", false, R + R},
-      {"12345678\xc3", false, "12345678" + R},        // fast path then tail
+      {"12345678\xc3", false, "12345678" + R},  // fast path then tail
       {"\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", false,
        "a" + R + R + R + "b" + R + "c" + R + R + "d"},  // the Unicode standard's example
   };
@@ -59,7 +62,9 @@ TEST(Utf8, DecodeGivesTheCodePointAndEncodeWritesItBack) {
       {"\xed\xa0\x80", -1, 1},      // surrogate
       {"\xf4\x90\x80\x80", -1, 1},  // above U+10FFFF
       {"\xe2\x80", -1, 2},          // cut short
-      {"\xf0\x9f\x98" "x", -1, 3},
+      {"\xf0\x9f\x98"
+       "x",
+       -1, 3},
       {"\x80", -1, 1},
   };
   for (const auto& c : cases) {
@@ -83,8 +88,8 @@ TEST(Utf8, DecodeGivesTheCodePointAndEncodeWritesItBack) {
 }
 
 TEST(Utf8, StreamAgreesWithTheWholeText) {
-  const std::vector<std::string> units = {"a", "\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xed\x9f\xbf",
-                                          "\xf4\x8f\xbf\xbf"};
+  const std::vector<std::string> units = {
+      "a", "\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf"};
   const std::string spoilers = std::string("\x80\xbf\xc0\xc2\xe0\xed\xf0\xf4\xf5\xff") + '\0';
   std::mt19937 rng(99);
   for (int round = 0; round < 3000; ++round) {

@@ -18,8 +18,7 @@ TEST(Config, BuiltInListsInOrder) {
   EXPECT_EQ(c.exempt_globs.back(), "**/node_modules/**");
   EXPECT_EQ(c.banned_modules.size(), 15u);
   EXPECT_EQ(c.banned_modules[10], "@supabase/supabase-js");
-  EXPECT_EQ(c.db_methods,
-            (std::vector<std::string>{"query", "execute", "raw", "$queryRaw", "$executeRaw"}));
+  EXPECT_EQ(c.db_methods, (std::vector<std::string>{"query", "execute", "raw", "$queryRaw", "$executeRaw"}));
   EXPECT_EQ(c.query_tags, std::vector<std::string>{"sql"});
   EXPECT_EQ(c.global_calls, (std::vector<std::string>{"fetch", "XMLHttpRequest"}));
 }
@@ -54,15 +53,14 @@ TEST(Config, LoadConfigReadsMergesAndNamesThePath) {
 
   auto bad = load_config(tree.path("bad.json"));
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error(),
-            "config parse " + tree.path("bad.json") +
-                ": invalid type: integer `5`, expected a sequence at line 1 column 16");
+  EXPECT_EQ(bad.error(), "config parse " + tree.path("bad.json") +
+                             ": invalid type: integer `5`, expected a sequence at line 1 column 16");
 
   // The report must stay UTF-8 even when the path is not.
   auto missing = load_config(tree.path("caf\xe9.json"));
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "config read " + tree.path("caf\xef\xbf\xbd.json") +
-                                 ": No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error(),
+            "config read " + tree.path("caf\xef\xbf\xbd.json") + ": No such file or directory (os error 2)");
 }
 
 }  // namespace

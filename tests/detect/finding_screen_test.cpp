@@ -18,39 +18,39 @@ using testing::scan_text;
 // Each text yields at least one finding when parsed; the screen must let it
 // through.
 const char* const kTextsWithFindings[] = {
-      "import x from 'pg';",
-      "import \"@prisma/client\";",
-      "import x from 'p\\u0067';",
-      "import x from 'p\\x67';",
-      "import x from 'p\\g';",
-      "import x from 'p\\\ng';",
-      "import x from 'p\\u{67}';",
-      "f\\u0065tch(u);",
-      "\\u{66}etch(u);",
-      "fetch (u);",
-      "fetch\n(u);",
-      "fetch /* c */ (u);",
-      "fetch // c\n(u);",
-      "fetch?.(u);",
-      "fetch<T>(u);",
-      "fetch\xC2\xA0(u);",
-      "x = 1 + fetch(u);",
-      "db.query(q);",
-      "db?.query(q);",
-      "db . query(q);",
-      "db.\n  query(q);",
-      "db. // c\n  query(q);",
-      "db./* c */query(q);",
-      "db\xC2\xA0.\xC2\xA0query(q);",
-      "db.query<Row>(q);",
-      "db.qu\\u0065ry(q);",
-      "String.raw({ raw: [] });",
-      "sql`select 1`;",
-      "sql<Row>`select 1`;",
-      "sql /* c */ `select 1`;",
-      "s\\u0071l`select 1`;",
-      "<a onClick={() => fetch('/x')} />;",
-      "XMLHttpRequest();",
+    "import x from 'pg';",
+    "import \"@prisma/client\";",
+    "import x from 'p\\u0067';",
+    "import x from 'p\\x67';",
+    "import x from 'p\\g';",
+    "import x from 'p\\\ng';",
+    "import x from 'p\\u{67}';",
+    "f\\u0065tch(u);",
+    "\\u{66}etch(u);",
+    "fetch (u);",
+    "fetch\n(u);",
+    "fetch /* c */ (u);",
+    "fetch // c\n(u);",
+    "fetch?.(u);",
+    "fetch<T>(u);",
+    "fetch\xC2\xA0(u);",
+    "x = 1 + fetch(u);",
+    "db.query(q);",
+    "db?.query(q);",
+    "db . query(q);",
+    "db.\n  query(q);",
+    "db. // c\n  query(q);",
+    "db./* c */query(q);",
+    "db\xC2\xA0.\xC2\xA0query(q);",
+    "db.query<Row>(q);",
+    "db.qu\\u0065ry(q);",
+    "String.raw({ raw: [] });",
+    "sql`select 1`;",
+    "sql<Row>`select 1`;",
+    "sql /* c */ `select 1`;",
+    "s\\u0071l`select 1`;",
+    "<a onClick={() => fetch('/x')} />;",
+    "XMLHttpRequest();",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -65,22 +65,22 @@ TEST(FindingScreenTest, NeverPassesOverATextWithAFinding) {
 }
 
 const char* const kTextsThatOnlyMention[] = {
-      "",
-      "export const a = 1;\n",
-      "const o = { query: 'x', raw: true, fetch: null };\n",
-      "type Q = { query: string; execute(): void };\n",
-      "import x from 'pg-pool'; import y from './pg';\n",
-      "const s = 'pg is ' + \"a database\";\n",
-      "const re = /\\W+\\n/; const s = \"caf\\u00e9\\t\";\n",  // W occurs in no entry
-      "prefetch(u); fetcher(u); db.querySelector(q); mysql2x();\n",
-      "window.fetch;\n",
-      "this.#query(q);\n",
-      "new XMLHttpRequest;\n",
-      "fetch!(u);\n",
-      "const re = /^\\s+\\d*-$/;\n",          // escapes outside any string
-      "const t = `p\\g`;\n",                  // a template is never a module
-      "const s = 'a b\\s';\n",                // a blank: never a module
-      "\\u0061bc(x); const x\\u{62} = 1;\n",  // escaped names, but not listed ones
+    "",
+    "export const a = 1;\n",
+    "const o = { query: 'x', raw: true, fetch: null };\n",
+    "type Q = { query: string; execute(): void };\n",
+    "import x from 'pg-pool'; import y from './pg';\n",
+    "const s = 'pg is ' + \"a database\";\n",
+    "const re = /\\W+\\n/; const s = \"caf\\u00e9\\t\";\n",  // W occurs in no entry
+    "prefetch(u); fetcher(u); db.querySelector(q); mysql2x();\n",
+    "window.fetch;\n",
+    "this.#query(q);\n",
+    "new XMLHttpRequest;\n",
+    "fetch!(u);\n",
+    "const re = /^\\s+\\d*-$/;\n",          // escapes outside any string
+    "const t = `p\\g`;\n",                  // a template is never a module
+    "const s = 'a b\\s';\n",                // a blank: never a module
+    "\\u0061bc(x); const x\\u{62} = 1;\n",  // escaped names, but not listed ones
 };
 
 TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
@@ -125,12 +125,12 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
 // in, wherever they stand; so do names glued to numbers.
 TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
   const char* const texts[] = {
-      "const s = 'a\\sb';\n",       // 's' occurs in "mysql"
-      "const s = 'a\\\nb';\n",      // a line continuation
-      "const s = 'a\\101b';\n",     // an octal escape
-      "const s = 'a\\u0070b';\n",   // 'p'
-      "const s = 'a\\x2Fb';\n",     // '/'
-      "const s = 'a\\u{zz}';\n",    // malformed: no telling
+      "const s = 'a\\sb';\n",      // 's' occurs in "mysql"
+      "const s = 'a\\\nb';\n",     // a line continuation
+      "const s = 'a\\101b';\n",    // an octal escape
+      "const s = 'a\\u0070b';\n",  // 'p'
+      "const s = 'a\\x2Fb';\n",    // '/'
+      "const s = 'a\\u{zz}';\n",   // malformed: no telling
       "1fetch(u);\n",
   };
   ScanRules rules = rules_of();

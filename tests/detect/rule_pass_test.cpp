@@ -22,8 +22,7 @@ struct Case {
   std::string_view findings;
 };
 
-void expect_findings(std::span<const Case> cases, std::string_view path_text,
-                     const ScanRules& rules = rules_of()) {
+void expect_findings(std::span<const Case> cases, std::string_view path_text, const ScanRules& rules = rules_of()) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(brief(scan_text(c.source, path_text, rules)), c.findings);
@@ -109,8 +108,7 @@ constexpr Case kOrderCases[] = {
     {"fetch(url).query();", "1:1 db; 1:1 io"},
     {"sql`select 1`.execute();", "1:1 db; 1:1 tag"},
     {"db.query(fetch(url));", "1:1 db; 1:10 io"},
-    {"db.query(sql`x`, fetch(u)).execute(fetch(v));",
-     "1:1 db; 1:1 db; 1:10 tag; 1:18 io; 1:36 io"},
+    {"db.query(sql`x`, fetch(u)).execute(fetch(v));", "1:1 db; 1:1 db; 1:10 tag; 1:18 io; 1:36 io"},
     {"x = a + fetch(b) + db.query(c);", "1:9 io; 1:20 db"},
 };
 
@@ -130,8 +128,7 @@ constexpr Case kPlaceCases[] = {
     {"@track(fetch('/x')) class A { @log(db.query()) m() {} }", "1:8 io; 1:36 db"},
     {"export default fetch(url);", "1:16 io"},
     {"export const rows = db.query(q);", "1:21 db"},
-    {"label: for (const x of fetch(u)) { switch (x) { case db.query(): break; } }",
-     "1:24 io; 1:54 db"},
+    {"label: for (const x of fetch(u)) { switch (x) { case db.query(): break; } }", "1:24 io; 1:54 db"},
     {"try { fetch(a) } catch { fetch(b) } finally { fetch(c) }", "1:7 io; 1:26 io; 1:47 io"},
     {"o = { [fetch(k)]: db.query(v), ...sql`x` };", "1:8 io; 1:19 db; 1:35 tag"},
     {"x = `${fetch(u)}`;", "1:8 io"},

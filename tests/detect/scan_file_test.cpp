@@ -52,8 +52,8 @@ TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
 TEST(ScanFileTest, GivenUpAndEmptyFilesCountWithoutFindings) {
   const std::string_view sources[] = {
       "",
-      "fetch(u);\ndb.query(\n",         // gives up at the end
-      "import x from 'pg';\n}\n",      // gives up after a finding's node
+      "fetch(u);\ndb.query(\n",    // gives up at the end
+      "import x from 'pg';\n}\n",  // gives up after a finding's node
       "fetch(u);\nconst a = ;\n",
   };
   for (std::string_view source : sources) {

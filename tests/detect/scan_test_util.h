@@ -33,17 +33,15 @@ inline std::vector<Violation> scan_text(std::string_view source, std::string_vie
 // "line:col rule" for each violation, separated by "; ", with the rule ids
 // shortened to "import", "db", "tag" and "io".
 inline std::string brief(const std::vector<Violation>& violations) {
-  static const std::map<std::string, std::string> kShort = {
-      {"banned-import-in-component", "import"},
-      {"raw-db-call-in-component", "db"},
-      {"inline-query-in-component", "tag"},
-      {"raw-global-io-in-component", "io"}};
+  static const std::map<std::string, std::string> kShort = {{"banned-import-in-component", "import"},
+                                                            {"raw-db-call-in-component", "db"},
+                                                            {"inline-query-in-component", "tag"},
+                                                            {"raw-global-io-in-component", "io"}};
   std::string out;
   for (const Violation& v : violations) {
     if (!out.empty()) out += "; ";
     auto it = kShort.find(v.rule);
-    out += std::to_string(v.line) + ":" + std::to_string(v.col) + " " +
-           (it == kShort.end() ? v.rule : it->second);
+    out += std::to_string(v.line) + ":" + std::to_string(v.col) + " " + (it == kShort.end() ? v.rule : it->second);
   }
   return out;
 }

@@ -18,9 +18,12 @@ TEST(CliE2E, HelpAndMissingConfigPath) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--help"}, 0, kUsage},        {{"-h", "src"}, 0, kUsage},
-      {{"src", "--help"}, 0, kUsage}, {{"-c", "missing.json", "-h"}, 0, kUsage},
-      {{"--config"}, 2, kNeedsPath},  {{"src", "-c"}, 2, kNeedsPath},
+      {{"--help"}, 0, kUsage},
+      {{"-h", "src"}, 0, kUsage},
+      {{"src", "--help"}, 0, kUsage},
+      {{"-c", "missing.json", "-h"}, 0, kUsage},
+      {{"--config"}, 2, kNeedsPath},
+      {{"src", "-c"}, 2, kNeedsPath},
       {{"src", "--config"}, 2, kNeedsPath},
   };
   for (const auto& c : cases) {
@@ -34,8 +37,7 @@ TEST(CliE2E, HelpAndMissingConfigPath) {
 
 TEST(CliE2E, EmptyDirectoryGivesEmptyReport) {
   FixtureTree tree;
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"."}, {"--verbose", "."}, {"", "--", "-x"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"."}, {"--verbose", "."}, {"", "--", "-x"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     RunOutput r = run_tessaron(args, tree.root());
     EXPECT_EQ(r.status, 0);
@@ -46,8 +48,7 @@ TEST(CliE2E, EmptyDirectoryGivesEmptyReport) {
 
 TEST(CliE2E, UnwritableStandardOutputIsNotSuccess) {
   FixtureTree tree;
-  RunOutput r = run_binary("/bin/sh", {"-c", std::string(TESSARON_BIN) + " . > /dev/full"},
-                           tree.root());
+  RunOutput r = run_binary("/bin/sh", {"-c", std::string(TESSARON_BIN) + " . > /dev/full"}, tree.root());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "tessaron: cannot write the report to standard output: No space left on device "

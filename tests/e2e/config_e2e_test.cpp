@@ -37,8 +37,7 @@ TEST(ConfigE2E, FileContentsGiveTheirReport) {
       {"seven arrays", "[[],[],[],[],[],[],[]]",
        error_report("config parse c.json: trailing characters at line 1 column 20")},
       {"key differing in case", "{\n  \"DB_methods\": []\n}",
-       error_report("config parse c.json: unknown field `DB_methods" + kUnknownTail +
-                    " at line 2 column 3")},
+       error_report("config parse c.json: unknown field `DB_methods" + kUnknownTail + " at line 2 column 3")},
       {"duplicate key", "{\"query_tags\": [\"sql\"], \"query_tags\": [\"sql\"]}",
        error_report("config parse c.json: duplicate field `query_tags` at line 1 column 25")},
       {"null for a list", "{\"db_methods\": null}",
@@ -50,16 +49,11 @@ TEST(ConfigE2E, FileContentsGiveTheirReport) {
       {"bare string", "\"components\"",
        error_report("config parse c.json: invalid type: string \\\"components\\\", expected "
                     "struct RawConfig at line 1 column 1")},
-      {"empty file", "",
-       error_report("config parse c.json: EOF while parsing a value at line 1 column 1")},
-      {"blank file", "  \n\t\n",
-       error_report("config parse c.json: EOF while parsing a value at line 3 column 1")},
-      {"byte-order mark", "\xef\xbb\xbf{}",
-       error_report("config parse c.json: expected value at line 1 column 1")},
-      {"second object", "{}\n{}",
-       error_report("config parse c.json: trailing characters at line 2 column 1")},
-      {"stray character", "{} x",
-       error_report("config parse c.json: trailing characters at line 1 column 4")},
+      {"empty file", "", error_report("config parse c.json: EOF while parsing a value at line 1 column 1")},
+      {"blank file", "  \n\t\n", error_report("config parse c.json: EOF while parsing a value at line 3 column 1")},
+      {"byte-order mark", "\xef\xbb\xbf{}", error_report("config parse c.json: expected value at line 1 column 1")},
+      {"second object", "{}\n{}", error_report("config parse c.json: trailing characters at line 2 column 1")},
+      {"stray character", "{} x", error_report("config parse c.json: trailing characters at line 1 column 4")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,8 +101,8 @@ TEST(ConfigE2E, LastConfigPathWinsAndTakesAnyText) {
 // their built-in entries.
 TEST(ConfigE2E, GlobListsSteerTheSelection) {
   FixtureTree tree;
-  for (const char* path : {"src/components/A.tsx", "src/ui/B.ts", "src/ui/services/C.ts",
-                           "src/ui/services/E.ts", "src/lib/D.ts"}) {
+  for (const char* path :
+       {"src/components/A.tsx", "src/ui/B.ts", "src/ui/services/C.ts", "src/ui/services/E.ts", "src/lib/D.ts"}) {
     tree.write(path, "export const x = 1;\n");
   }
   struct Case {
@@ -130,9 +124,8 @@ TEST(ConfigE2E, GlobListsSteerTheSelection) {
       tree.write("c.json", c.config);
       args = {"--config", "c.json", "src"};
     }
-    expect_report(
-        run_tessaron(args, tree.root()),
-        "{\"violations\":[],\"scanned\":" + std::to_string(c.scanned) + ",\"errors\":[]}\n");
+    expect_report(run_tessaron(args, tree.root()),
+                  "{\"violations\":[],\"scanned\":" + std::to_string(c.scanned) + ",\"errors\":[]}\n");
   }
 }
 
@@ -141,8 +134,7 @@ TEST(ConfigE2E, GlobListsSteerTheSelection) {
 TEST(ConfigE2E, FaultyPresentationGlobReportedBeforeFaultyExemptGlob) {
   FixtureTree tree;
   tree.write("src/components/A.tsx", "export const x = 1;\n");
-  tree.write("both.json",
-             "{\"exempt_globs\": [\"{a\"], \"presentation_globs\": [\"ok/**\", \"[z-a]\"]}");
+  tree.write("both.json", "{\"exempt_globs\": [\"{a\"], \"presentation_globs\": [\"ok/**\", \"[z-a]\"]}");
   tree.write("exempt.json", "[[], [\"a/**\", \"[b\"]]");
   expect_report(run_tessaron({"--config", "both.json", "src"}, tree.root()),
                 error_report("bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > "

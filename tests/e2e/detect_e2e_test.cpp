@@ -13,8 +13,8 @@ const std::string kDash = " \xE2\x80\x94 ";
 
 std::string banned(const std::string& module) {
   return "\"rule\":\"banned-import-in-component\",\"severity\":\"high\",\"message\":"
-         "\"presentation file imports data/transport module `" + module + "`" + kDash +
-         "route through a service layer\"";
+         "\"presentation file imports data/transport module `" +
+         module + "`" + kDash + "route through a service layer\"";
 }
 std::string db_call(const std::string& method) {
   return "\"rule\":\"raw-db-call-in-component\",\"severity\":\"high\",\"message\":\"direct `." + method +
@@ -32,8 +32,8 @@ std::string global_io(const std::string& name) {
 // One violation object; `snippet` is given as it stands in the JSON.
 std::string violation(const std::string& file, int line, int col, const std::string& rule_and_message,
                       const std::string& snippet) {
-  return "{\"file\":\"" + file + "\",\"line\":" + std::to_string(line) + ",\"col\":" + std::to_string(col) +
-         "," + rule_and_message + ",\"snippet\":\"" + snippet + "\"}";
+  return "{\"file\":\"" + file + "\",\"line\":" + std::to_string(line) + ",\"col\":" + std::to_string(col) + "," +
+         rule_and_message + ",\"snippet\":\"" + snippet + "\"}";
 }
 
 std::string report(const std::vector<std::string>& violations, int scanned) {
@@ -115,11 +115,11 @@ TEST(DetectE2E, ListsFromTheConfigurationFile) {
   tree.write("cfg.json", "{\"db_methods\":[\"find\"],\"global_calls\":[],\"query_tags\":[\"gql\",\"gql\"]}");
   tree.write("app/View.jsx", "db.query(q);\ndb.find(q);\nfetch(u);\ngql`{ a }`;\nsql`x`;\n");
   const std::string f = "app/View.jsx";
-  expect_report(tree, {"-c", "cfg.json", "app"},
-                report({violation(f, 2, 1, db_call("find"), "db.find(q);"),
-                        violation(f, 3, 1, global_io("fetch"), "fetch(u);"),
-                        violation(f, 4, 1, inline_query("gql"), "gql`{ a }`;")},
-                       1));
+  expect_report(
+      tree, {"-c", "cfg.json", "app"},
+      report({violation(f, 2, 1, db_call("find"), "db.find(q);"), violation(f, 3, 1, global_io("fetch"), "fetch(u);"),
+              violation(f, 4, 1, inline_query("gql"), "gql`{ a }`;")},
+             1));
 }
 
 // Snippets are whole lines, trimmed, and escaped only by the JSON writer.
@@ -127,8 +127,7 @@ TEST(DetectE2E, SnippetsInTheReport) {
   FixtureTree tree;
   tree.write("ui/A.js", "\xC2\xA0\tfetch(\"a\\tb\",\t'\\\\');\r\n");
   expect_report(tree, {"ui"},
-                report({violation("ui/A.js", 1, 4, global_io("fetch"), "fetch(\\\"a\\\\tb\\\",\\t'\\\\\\\\');")},
-                       1));
+                report({violation("ui/A.js", 1, 4, global_io("fetch"), "fetch(\\\"a\\\\tb\\\",\\t'\\\\\\\\');")}, 1));
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ TEST(GlobE2E, BuiltInListsSelectPresentationFilesThatAreNotExempt) {
   FixtureTree tree;
   const std::string clean = "export const x = 1;\n";
   for (const char* path : {
-           "web/src/components/UserList.tsx",        // presentation
-           "web/src/App.tsx",                        // presentation by extension
-           "web/src/ui/Thing.js",                    // presentation
-           "web/src/views/x.mjs",                    // presentation
-           "web/src/components/Button.test.tsx",     // exempt: a test
-           "web/src/a.test.helpers/B.tsx",           // exempt: ".test." in a directory
-           "web/src/pages/services/api.ts",          // exempt: services
-           "web/node_modules/lib/components/a.js",   // exempt: node_modules
-           "web/src/mycomponents/x.ts",              // not presentation
-           "web/src/Components/Up.ts",               // not presentation: case counts
-           "web/src/components/notes.md",            // not a source file
+           "web/src/components/UserList.tsx",       // presentation
+           "web/src/App.tsx",                       // presentation by extension
+           "web/src/ui/Thing.js",                   // presentation
+           "web/src/views/x.mjs",                   // presentation
+           "web/src/components/Button.test.tsx",    // exempt: a test
+           "web/src/a.test.helpers/B.tsx",          // exempt: ".test." in a directory
+           "web/src/pages/services/api.ts",         // exempt: services
+           "web/node_modules/lib/components/a.js",  // exempt: node_modules
+           "web/src/mycomponents/x.ts",             // not presentation
+           "web/src/Components/Up.ts",              // not presentation: case counts
+           "web/src/components/notes.md",           // not a source file
        }) {
     tree.write(path, clean);
   }

@@ -1,16 +1,17 @@
 #include "e2e/harness.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tessaron::testing {
 
@@ -26,8 +27,8 @@ FixtureTree::~FixtureTree() {
   for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_symlink()) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ec);
     }
   }
   std::filesystem::remove_all(root_, ec);
@@ -45,9 +46,7 @@ void FixtureTree::write(const std::string& relative, const std::string& content)
   if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
-void FixtureTree::mkdir(const std::string& relative) const {
-  std::filesystem::create_directories(path(relative));
-}
+void FixtureTree::mkdir(const std::string& relative) const { std::filesystem::create_directories(path(relative)); }
 
 void FixtureTree::symlink(const std::string& target, const std::string& relative) const {
   std::filesystem::path p = path(relative);
@@ -58,8 +57,7 @@ void FixtureTree::symlink(const std::string& target, const std::string& relative
 RunOutput run_binary(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
                      const std::string& input) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
-      ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<char*> argv;
@@ -81,7 +79,8 @@ RunOutput run_binary(const std::string& binary, const std::vector<std::string>& 
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   // The child may stop reading early; its closed end must not kill us.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
 

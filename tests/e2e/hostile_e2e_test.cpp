@@ -2,18 +2,18 @@
 // each row builds its input, runs the built binary and states the exact
 // report and status it gets. None of the sources calls anything, so the
 // reports hold no violations whatever the rules find.
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <functional>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -116,7 +116,8 @@ const std::vector<Case>& cases() {
          t.write("components/blob.ts", bytes);
          return true;
        },
-       {"."}, report(0, {"read ./components/blob.ts" + kNotUtf8})},
+       {"."},
+       report(0, {"read ./components/blob.ts" + kNotUtf8})},
       {"binary file that happens to be valid UTF-8",
        [](const FixtureTree& t) {
          std::string bytes;
@@ -124,19 +125,22 @@ const std::vector<Case>& cases() {
          t.write("components/blob.ts", bytes + bytes);
          return true;
        },
-       {"."}, report(1)},
+       {"."},
+       report(1)},
       {"NUL bytes in a source",
        [](const FixtureTree& t) {
          t.write("components/a.tsx", std::string("const a = 1;\0\0const b = '\0';\n", 30));
          return true;
        },
-       {"."}, report(1)},
+       {"."},
+       report(1)},
       {"invalid UTF-8 in a source",
        [](const FixtureTree& t) {
          t.write("components/a.tsx", "const a = '\xc0\xaf';\n");
          return true;
        },
-       {"."}, report(0, {"read ./components/a.tsx" + kNotUtf8})},
+       {"."},
+       report(0, {"read ./components/a.tsx" + kNotUtf8})},
       // A file name cannot hold a NUL byte on this system; invalid UTF-8,
       // control characters and quotes it can.
       {"invalid UTF-8 and control characters in file names",
@@ -147,8 +151,8 @@ const std::vector<Case>& cases() {
          return true;
        },
        {"components/\xff\xfe.tsx", "components/x\xe2\x80.tsx", "components/q\"\n\t.tsx"},
-       report(1, {"read components/x" + kReplacement + ".tsx" + kNotUtf8,
-                  "read components/q\\\"\\n\\t.tsx" + kNotUtf8})},
+       report(1,
+              {"read components/x" + kReplacement + ".tsx" + kNotUtf8, "read components/q\\\"\\n\\t.tsx" + kNotUtf8})},
       {"byte-order mark, also before #!",
        [](const FixtureTree& t) {
          t.write("components/a.tsx", "\xef\xbb\xbf" + kGood);
@@ -156,13 +160,15 @@ const std::vector<Case>& cases() {
          t.write("components/c.js", "\xef\xbb\xbf");
          return true;
        },
-       {"."}, report(3)},
+       {"."},
+       report(3)},
       {"50 MB on a single line",
        [](const FixtureTree& t) {
          t.write("components/long.js", "const s = '" + std::string(50'000'000, 'a') + "';");
          return true;
        },
-       {"."}, report(1)},
+       {"."},
+       report(1)},
       {"FIFO, socket and devices among the files, and as roots",
        [](const FixtureTree& t) {
          t.write("components/a.tsx", kGood);
@@ -173,8 +179,7 @@ const std::vector<Case>& cases() {
          ::mknod(t.path("components/zero.tsx").c_str(), S_IFCHR | 0644, makedev(1, 5));
          return true;
        },
-       {".", "components/fifo.tsx", "components/socket.tsx", "/dev/zero", "/dev/null",
-        "/dev/stdin"},
+       {".", "components/fifo.tsx", "components/socket.tsx", "/dev/zero", "/dev/null", "/dev/stdin"},
        report(1)},
       {"link loops",
        [](const FixtureTree& t) {
@@ -185,13 +190,15 @@ const std::vector<Case>& cases() {
          t.symlink("self", "self");
          return true;
        },
-       {".", "self", "components/l1.tsx"}, report(1)},
+       {".", "self", "components/l1.tsx"},
+       report(1)},
       {"tree deeper than PATH_MAX",
        [](const FixtureTree& t) {
          t.mkdir("components");
          return build_deep_chain(t.path("components"), {{"deep.tsx", kGood}, {"bad.tsx", "\xff"}});
        },
-       {"."}, report(1, {"read " + deep_path() + "/bad.tsx" + kNotUtf8})},
+       {"."},
+       report(1, {"read " + deep_path() + "/bad.tsx" + kNotUtf8})},
       {"directory that cannot be listed",
        [](const FixtureTree& t) {
          // Permissions do not hold back the superuser.
@@ -200,7 +207,8 @@ const std::vector<Case>& cases() {
          t.write("components/locked/b.tsx", kGood);
          return ::chmod(t.path("components/locked").c_str(), 0) == 0;
        },
-       {"."}, report(1)},
+       {"."},
+       report(1)},
       {"configuration nested 1,000,000 levels deep",
        [](const FixtureTree& t) {
          t.write("deep.json", std::string(1'000'000, '[') + std::string(1'000'000, ']'));
@@ -214,10 +222,12 @@ const std::vector<Case>& cases() {
          t.write("components/a.tsx", kGood);
          return true;
        },
-       {"--config", "/dev/zero", "."}, report(0, {"config read /dev/zero: file larger than 16 MiB"})},
+       {"--config", "/dev/zero", "."},
+       report(0, {"config read /dev/zero: file larger than 16 MiB"})},
       {"random configuration without end",
        [](const FixtureTree&) { return true; },
-       {"--config", "/dev/urandom", "."}, report(0, {"config read /dev/urandom: file larger than 16 MiB"})},
+       {"--config", "/dev/urandom", "."},
+       report(0, {"config read /dev/urandom: file larger than 16 MiB"})},
       {"source files of 4 GiB and one byte",
        [](const FixtureTree& t) {
          t.mkdir("components");

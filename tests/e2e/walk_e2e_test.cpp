@@ -2,12 +2,12 @@
 // with the built-in configuration. The fixtures hold nothing the rules
 // report, so what shows is the scanned count and the read errors (whose
 // text is the path text).
-#include <gtest/gtest.h>
-
 #include <dirent.h>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -65,15 +65,15 @@ TEST(WalkE2E, RootsThatAreFilesOrNothing) {
   tree.write("components/Bad.tsx", kBadUtf8);
   tree.write("lib/util.ts", kBadUtf8);  // not presentation code: never read
   expect_runs(tree, {
-      {{"components/Button.tsx"}, report(1)},
-      {{"./components/Bad.tsx"}, report(0, {not_utf8("./components/Bad.tsx")})},
-      {{tree.path("components/Bad.tsx")}, report(0, {not_utf8(tree.path("components/Bad.tsx"))})},
-      {{"lib/util.ts"}, report(0)},
-      {{"lib"}, report(0)},
-      {{"missing"}, report(0)},
-      {{""}, report(0)},
-      {{"missing", "", "components/Button.tsx/"}, report(0)},
-  });
+                        {{"components/Button.tsx"}, report(1)},
+                        {{"./components/Bad.tsx"}, report(0, {not_utf8("./components/Bad.tsx")})},
+                        {{tree.path("components/Bad.tsx")}, report(0, {not_utf8(tree.path("components/Bad.tsx"))})},
+                        {{"lib/util.ts"}, report(0)},
+                        {{"lib"}, report(0)},
+                        {{"missing"}, report(0)},
+                        {{""}, report(0)},
+                        {{"missing", "", "components/Button.tsx/"}, report(0)},
+                    });
 }
 
 TEST(WalkE2E, SymbolicLinks) {
@@ -88,28 +88,26 @@ TEST(WalkE2E, SymbolicLinks) {
   tree.symlink("real/", "root_link_slash");
   tree.symlink("elsewhere/components/Bad.tsx", "FileLink.tsx");
   expect_runs(tree, {
-      {{"real"}, report(1)},
-      {{"root_link"}, report(1)},
-      {{"root_link/"}, report(1)},
-      {{"root_link_slash"}, report(1)},
-      {{"FileLink.tsx"}, report(0)},
-      {{"real/components/Link.tsx"}, report(0)},
-  });
+                        {{"real"}, report(1)},
+                        {{"root_link"}, report(1)},
+                        {{"root_link/"}, report(1)},
+                        {{"root_link_slash"}, report(1)},
+                        {{"FileLink.tsx"}, report(0)},
+                        {{"real/components/Link.tsx"}, report(0)},
+                    });
 }
 
 TEST(WalkE2E, CandidateNames) {
   FixtureTree tree;
-  const std::vector<std::string> names = {"Button.tsx", "Button.TSX",  "Button.tsx.bak",
-                                          "Button.json", ".tsx",       "Button.",
-                                          "index.d.ts",  "Button.test.tsx"};
+  const std::vector<std::string> names = {"Button.tsx", "Button.TSX", "Button.tsx.bak", "Button.json",
+                                          ".tsx",       "Button.",    "index.d.ts",     "Button.test.tsx"};
   std::vector<std::string> roots;
   for (const std::string& name : names) {
     tree.write("components/" + name, kBadUtf8);
     roots.push_back("components/" + name);
   }
   // Given one by one as roots, only the candidates are read, in root order.
-  expect_runs(tree, {{roots, report(0, {not_utf8("components/Button.tsx"),
-                                        not_utf8("components/index.d.ts")})}});
+  expect_runs(tree, {{roots, report(0, {not_utf8("components/Button.tsx"), not_utf8("components/index.d.ts")})}});
 
   FixtureTree good;
   for (const std::string& name : names) good.write("components/" + name, kGood);
@@ -121,10 +119,10 @@ TEST(WalkE2E, RootBelowAnExemptDirectory) {
   tree.write("work/services/web/components/A.tsx", kBadUtf8);
   tree.write("work/other/web/components/A.tsx", kBadUtf8);
   expect_runs(tree, {
-      {{"./work/services/web"}, report(0)},
-      {{"./work/services/web/components/A.tsx"}, report(0)},
-      {{"./work/other/web"}, report(0, {not_utf8("./work/other/web/components/A.tsx")})},
-  });
+                        {{"./work/services/web"}, report(0)},
+                        {{"./work/services/web/components/A.tsx"}, report(0)},
+                        {{"./work/other/web"}, report(0, {not_utf8("./work/other/web/components/A.tsx")})},
+                    });
 }
 
 TEST(WalkE2E, PathTextOfOddFileNames) {
@@ -139,12 +137,12 @@ TEST(WalkE2E, PathTextOfOddFileNames) {
   tree.write("raw/\xff\xfe.tsx", kGood);
   tree.write("weird/components/\xe2\x80x.tsx", kBadUtf8);
   expect_runs(tree, {
-      {{"slash"}, report(1)},
-      {{"back", "src", "weird"},
-       report(0, {not_utf8("back/components/a/b.tsx"), not_utf8("src/components/X.ts"),
-                  not_utf8("weird/components/" + kReplacement + "x.tsx")})},
-      {{"raw"}, report(1)},
-  });
+                        {{"slash"}, report(1)},
+                        {{"back", "src", "weird"},
+                         report(0, {not_utf8("back/components/a/b.tsx"), not_utf8("src/components/X.ts"),
+                                    not_utf8("weird/components/" + kReplacement + "x.tsx")})},
+                        {{"raw"}, report(1)},
+                    });
 }
 
 TEST(WalkE2E, ErrorsInRootOrderThenWalkOrder) {
@@ -159,9 +157,9 @@ TEST(WalkE2E, ErrorsInRootOrderThenWalkOrder) {
   errors.push_back(not_utf8("a/pages/Index.ts"));
   twice.insert(twice.end(), errors.begin(), errors.end());
   expect_runs(tree, {
-      {{"b", "a"}, report(0, errors)},
-      {{"b", "missing", "b", "a"}, report(0, twice)},
-  });
+                        {{"b", "a"}, report(0, errors)},
+                        {{"b", "missing", "b", "a"}, report(0, twice)},
+                    });
 }
 
 TEST(WalkE2E, UnreadableFile) {
@@ -172,8 +170,7 @@ TEST(WalkE2E, UnreadableFile) {
   if (::access(tree.path("components/Locked.tsx").c_str(), R_OK) == 0) {
     GTEST_SKIP() << "running with permission to read any file (root?): cannot make one unreadable";
   }
-  expect_runs(tree, {{{"components"},
-                      report(1, {"read components/Locked.tsx: Permission denied (os error 13)"})}});
+  expect_runs(tree, {{{"components"}, report(1, {"read components/Locked.tsx: Permission denied (os error 13)"})}});
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The baseline: fingerprints that survive unrelated edits, counts, stale
 // entries, the file's exact layout and what an invalid one is told.
+#include "gate/baseline.h"
+
 #include <gtest/gtest.h>
 
-#include "gate/baseline.h"
 #include "gate/gate_test_util.h"
 
 namespace tessaron::gate {
@@ -109,7 +110,9 @@ TEST(BaselineFile, SortedReviewableLayoutReadsBack) {
       "  \"version\": 1,\n"
       "  \"entries\": [\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("a.tsx", 0, 0, "banned-import-in-component", "import a from 'axios';")) + "\",\n"
+      "      \"fingerprint\": \"" +
+      fingerprint(violation("a.tsx", 0, 0, "banned-import-in-component", "import a from 'axios';")) +
+      "\",\n"
       "      \"file\": \"a.tsx\",\n"
       "      \"rule\": \"banned-import-in-component\",\n"
       "      \"message\": \"message of banned-import-in-component\",\n"
@@ -117,7 +120,9 @@ TEST(BaselineFile, SortedReviewableLayoutReadsBack) {
       "      \"count\": 1\n"
       "    },\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("a.tsx", 0, 0, "z-rule", "x\t\"y\"")) + "\",\n"
+      "      \"fingerprint\": \"" +
+      fingerprint(violation("a.tsx", 0, 0, "z-rule", "x\t\"y\"")) +
+      "\",\n"
       "      \"file\": \"a.tsx\",\n"
       "      \"rule\": \"z-rule\",\n"
       "      \"message\": \"message of z-rule\",\n"
@@ -125,7 +130,9 @@ TEST(BaselineFile, SortedReviewableLayoutReadsBack) {
       "      \"count\": 2\n"
       "    },\n"
       "    {\n"
-      "      \"fingerprint\": \"" + fingerprint(violation("b.tsx", 0, 0, "raw-db-call-in-component", "db.query(q);")) + "\",\n"
+      "      \"fingerprint\": \"" +
+      fingerprint(violation("b.tsx", 0, 0, "raw-db-call-in-component", "db.query(q);")) +
+      "\",\n"
       "      \"file\": \"b.tsx\",\n"
       "      \"rule\": \"raw-db-call-in-component\",\n"
       "      \"message\": \"message of raw-db-call-in-component\",\n"
@@ -147,8 +154,8 @@ TEST(BaselineFile, InvalidFilesSayWhatAndWhere) {
   const std::string good_print = fingerprint(v);
   auto entry = [&](const std::string& print, const std::string& count) {
     return "{\"fingerprint\":\"" + print +
-           "\",\"file\":\"./a.tsx\",\"rule\":\"r\",\"message\":\"message of r\",\"snippet\":\"s\",\"count\":" +
-           count + "}";
+           "\",\"file\":\"./a.tsx\",\"rule\":\"r\",\"message\":\"message of r\",\"snippet\":\"s\",\"count\":" + count +
+           "}";
   };
   struct Case {
     std::string text;
@@ -161,13 +168,12 @@ TEST(BaselineFile, InvalidFilesSayWhatAndWhere) {
       {"{\"entries\":[]}", "missing field `version` at line 1 column 1"},
       {"{\"version\":1,\n\"entries\":[\n" + entry("0000000000000000", "1") + "]}",
        "fingerprint `0000000000000000` does not match the entry's file, rule, message and snippet "
-       "(expected `" + good_print + "`) at line 3 column 16"},
-      {"{\"version\":1,\"entries\":[" + entry(good_print, "0") + "]}",
-       "count must be at least 1 at line 1 column 134"},
+       "(expected `" +
+           good_print + "`) at line 3 column 16"},
+      {"{\"version\":1,\"entries\":[" + entry(good_print, "0") + "]}", "count must be at least 1 at line 1 column 134"},
       {"{\"version\":1,\"entries\":[" + entry(good_print, "1") + ",\n" + entry(good_print, "2") + "]}",
        "entry repeats an earlier one (fingerprint `" + good_print + "`) at line 2 column 1"},
-      {"{\"version\":1,\"entries\":[{\"file\":\"a\"}]}",
-       "missing field `fingerprint` in entry at line 1 column 25"},
+      {"{\"version\":1,\"entries\":[{\"file\":\"a\"}]}", "missing field `fingerprint` in entry at line 1 column 25"},
       {"{\"version\":1,\"entries\":[{\"line\":3}]}",
        "unknown field `line`, expected one of `fingerprint`, `file`, `rule`, `message`, `snippet`, "
        "`count` at line 1 column 26"},

@@ -9,7 +9,6 @@
 namespace tessaron::testing {
 
 // run_binary on the built tessaron-gate.
-RunOutput run_gate(const std::vector<std::string>& args, const std::string& cwd,
-                   const std::string& input = "");
+RunOutput run_gate(const std::vector<std::string>& args, const std::string& cwd, const std::string& input = "");
 
 }  // namespace tessaron::testing

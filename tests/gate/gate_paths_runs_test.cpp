@@ -20,16 +20,16 @@ std::string report_of(const std::vector<std::pair<std::string, std::string>>& fo
     if (i > 0) out += ',';
     out += "{\"file\":\"";
     out += found[i].first;
-    out += "\",\"line\":2,\"col\":1,\"rule\":\"banned-import-in-component\",\"severity\":\"high\","
-           "\"message\":\"m\",\"snippet\":\"";
+    out +=
+        "\",\"line\":2,\"col\":1,\"rule\":\"banned-import-in-component\",\"severity\":\"high\","
+        "\"message\":\"m\",\"snippet\":\"";
     out += found[i].second;
     out += "\"}";
   }
   return out + "],\"scanned\":" + std::to_string(scanned) + ",\"errors\":[]}\n";
 }
 
-const char* kAxiosImport =
-    "import axios from 'axios';\n";
+const char* kAxiosImport = "import axios from 'axios';\n";
 
 // The same tree checked from the roots `.`, `./web`, `web` and `.//web/./`
 // gives one baseline: a baseline made from any root covers the run from any
@@ -98,29 +98,36 @@ TEST(GateRuns, EachReportIsJudged) {
   tree.write("broken-config.json",
              "{\"violations\":[],\"scanned\":0,\"errors\":[\"config parse t.json: trailing comma at line 1 "
              "column 9\"]}\n");
-  const std::string hint = " scanned no file: check the roots given to tessaron for it (--allow-empty "
-                           "accepts an empty report)\n";
+  const std::string hint =
+      " scanned no file: check the roots given to tessaron for it (--allow-empty "
+      "accepts an empty report)\n";
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string out;
   };
   const Case cases[] = {
-      {{"good.json", "empty.json"}, 2,
-       "error: report empty.json" + hint + "\n3 files scanned, 0 violations\n"
-       "gate failed: report empty.json scanned no file\n"},
-      {{"empty.json", "good.json", "empty2.json"}, 2,
+      {{"good.json", "empty.json"},
+       2,
+       "error: report empty.json" + hint +
+           "\n3 files scanned, 0 violations\n"
+           "gate failed: report empty.json scanned no file\n"},
+      {{"empty.json", "good.json", "empty2.json"},
+       2,
        "error: report empty.json" + hint + "error: report empty2.json" + hint +
            "\n3 files scanned, 0 violations\ngate failed: 2 reports scanned no file\n"},
       {{"--allow-empty", "good.json", "empty.json"}, 0, "3 files scanned, 0 violations\ngate passed\n"},
       // A configuration error is said once, as what it is.
-      {{"broken-config.json"}, 2,
+      {{"broken-config.json"},
+       2,
        "error: config parse t.json: trailing comma at line 1 column 9\n\n"
        "0 files scanned, 0 violations\ngate failed: the checker reported 1 error\n"},
-      {{"good.json", "broken-config.json"}, 2,
+      {{"good.json", "broken-config.json"},
+       2,
        "error: config parse t.json: trailing comma at line 1 column 9\n\n"
        "3 files scanned, 0 violations\ngate failed: the checker reported 1 error\n"},
-      {{"empty.json"}, 2,
+      {{"empty.json"},
+       2,
        "error: no file was scanned: check the roots given to tessaron (--allow-empty accepts an empty "
        "run)\n\n0 files scanned, 0 violations\ngate failed: no file was scanned\n"},
   };
@@ -133,9 +140,8 @@ TEST(GateRuns, EachReportIsJudged) {
   }
   // The github format says the same, as annotations.
   RunOutput github = run_gate({"--format", "github", "good.json", "empty.json"}, tree.root());
-  EXPECT_EQ(github.out,
-            "::error title=tessaron-gate::report empty.json" + hint.substr(0, hint.size() - 1) +
-                "\n3 files scanned, 0 violations\ngate failed: report empty.json scanned no file\n");
+  EXPECT_EQ(github.out, "::error title=tessaron-gate::report empty.json" + hint.substr(0, hint.size() - 1) +
+                            "\n3 files scanned, 0 violations\ngate failed: report empty.json scanned no file\n");
 }
 
 TEST(GateRuns, PartialRunsJudgeNoEntryStale) {
@@ -173,8 +179,7 @@ TEST(GateRuns, PartialRunsJudgeNoEntryStale) {
 // The shipped pre-commit hook runs with --partial.
 TEST(GateRuns, PreCommitHookIsPartial) {
   std::string hooks = read_file(std::string(TESSARON_SOURCE_DIR) + "/.pre-commit-hooks.yaml");
-  EXPECT_NE(hooks.find("entry: sh -c 'tessaron \"$@\" | tessaron-gate --partial --allow-empty' --"),
-            std::string::npos);
+  EXPECT_NE(hooks.find("entry: sh -c 'tessaron \"$@\" | tessaron-gate --partial --allow-empty' --"), std::string::npos);
 }
 
 // What people read is escaped and short; the JSON report keeps every byte.
@@ -185,22 +190,26 @@ TEST(GateShown, ControlCharactersEscapedLongSnippetsShortened) {
   std::string report =
       "{\"violations\":[{\"file\":\"a\\u001b[31m.tsx\",\"line\":1,\"col\":2001,\"rule\":"
       "\"raw-global-io-in-component\",\"severity\":\"high\",\"message\":\"m\\n::warning::forged\","
-      "\"snippet\":\"" + minified + "\"}],\"scanned\":1,\"errors\":[\"read b\\u009b2J: x\"]}\n";
+      "\"snippet\":\"" +
+      minified + "\"}],\"scanned\":1,\"errors\":[\"read b\\u009b2J: x\"]}\n";
   tree.write("a\x1b[31m.tsx", minified + "\n");
   const std::string shown = "[\u2026 1960 bytes] " + minified.substr(1960, 160) + " [\u2026 880 bytes]";
   RunOutput text = run_gate({}, tree.root(), report);
   EXPECT_EQ(text.status, 2);
   EXPECT_EQ(text.out,
             "a\\x1b[31m.tsx:1:2001: high raw-global-io-in-component: m\\n::warning::forged\n"
-            "    " + shown + "\n\n"
-            "error: read b\\u009b2J: x\n\n"
-            "1 file scanned, 1 violation: 1 new\n"
-            "  raw-global-io-in-component: 1 (1 new)\n"
-            "gate failed: the checker reported 1 error\n");
+            "    " +
+                shown +
+                "\n\n"
+                "error: read b\\u009b2J: x\n\n"
+                "1 file scanned, 1 violation: 1 new\n"
+                "  raw-global-io-in-component: 1 (1 new)\n"
+                "gate failed: the checker reported 1 error\n");
   RunOutput github = run_gate({"--format", "github"}, tree.root(), report);
   EXPECT_EQ(github.out.substr(0, github.out.find('\n')),
             "::error file=a\\x1b[31m.tsx,line=1,col=2001,title=raw-global-io-in-component::"
-            "m\\n::warning::forged%0A" + shown);
+            "m\\n::warning::forged%0A" +
+                shown);
   EXPECT_EQ(github.out.find('\x1b'), std::string::npos);
   RunOutput json = run_gate({"--format", "json"}, tree.root(), report);
   EXPECT_NE(json.out.find(minified), std::string::npos);
@@ -226,19 +235,16 @@ TEST(GateDocs, ReadmeCiSnippetWorksOnTheFirstRun) {
   FixtureTree tree;
   tree.write("web/src/components/A.tsx", std::string("\n") + kAxiosImport);
   const std::string bin_dir = std::string(TESSARON_BIN).substr(0, std::string(TESSARON_BIN).rfind('/'));
-  const std::string gate_dir =
-      std::string(TESSARON_GATE_BIN).substr(0, std::string(TESSARON_GATE_BIN).rfind('/'));
+  const std::string gate_dir = std::string(TESSARON_GATE_BIN).substr(0, std::string(TESSARON_GATE_BIN).rfind('/'));
   auto run = [&](const std::string& text) {
-    return run_binary("/bin/sh", {"-c", "PATH=\"$1:$2:$PATH\"; set -e; " + text, "sh", bin_dir, gate_dir},
-                      tree.root());
+    return run_binary("/bin/sh", {"-c", "PATH=\"$1:$2:$PATH\"; set -e; " + text, "sh", bin_dir, gate_dir}, tree.root());
   };
   RunOutput first = run(script);
   EXPECT_EQ(first.status, 1) << first.err;
   EXPECT_EQ(first.err.find("baseline"), std::string::npos) << first.err;  // only the sarif step's summary
   EXPECT_EQ(first.out.substr(0, first.out.find(',')), "::error file=web/src/components/A.tsx");
 
-  RunOutput update =
-      run("tessaron-gate --update-baseline .tessaron-baseline.json tessaron-report.json");
+  RunOutput update = run("tessaron-gate --update-baseline .tessaron-baseline.json tessaron-report.json");
   ASSERT_EQ(update.status, 0) << update.err;
   RunOutput second = run(script);
   EXPECT_EQ(second.status, 0) << second.err;

@@ -9,10 +9,9 @@
 
 namespace tessaron::gate::testing {
 
-inline Violation violation(std::string file, uint32_t line, uint32_t col, std::string rule,
-                           std::string snippet, std::string severity = "high") {
-  return Violation{std::move(file), line, col, rule, std::move(severity), "message of " + rule,
-                   std::move(snippet)};
+inline Violation violation(std::string file, uint32_t line, uint32_t col, std::string rule, std::string snippet,
+                           std::string severity = "high") {
+  return Violation{std::move(file), line, col, rule, std::move(severity), "message of " + rule, std::move(snippet)};
 }
 
 // Serves texts from a map; any other path is "No such file or directory".

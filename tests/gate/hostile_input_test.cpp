@@ -3,15 +3,15 @@
 // cap, and a file name holding a NUL. It must neither block nor grow
 // without end, must never replace what is not a regular file, and must say
 // what was wrong.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "gate/gate_harness.h"
 
@@ -63,8 +63,8 @@ TEST(GateHostileInput, UpdateBaselineWritesOnlyRegularFiles) {
     std::string target;
     int status;
     std::string err;
-    std::string kind_after;       // of `target` itself
-    std::string written_to;       // the regular file that now holds the baseline
+    std::string kind_after;  // of `target` itself
+    std::string written_to;  // the regular file that now holds the baseline
   };
   const std::vector<Case> cases = {
       {"fifo", 2, "tessaron-gate: cannot write baseline fifo: not a regular file\n", "fifo", ""},
@@ -160,18 +160,27 @@ TEST(GateHostileInput, ReadsNeitherBlockNorGrowWithoutEnd) {
   const Case cases[] = {
       {{"fifo"}, 2, "", "tessaron-gate: cannot read report fifo: not a regular file\n"},
       {{"/dev/zero"}, 2, "", "tessaron-gate: cannot read report /dev/zero: not a regular file\n"},
-      {{"dir-that-is-not", "report.json"}, 2, "",
+      {{"dir-that-is-not", "report.json"},
+       2,
+       "",
        "tessaron-gate: cannot read report dir-that-is-not: No such file or directory (os error 2)\n"},
       {{"."}, 2, "", "tessaron-gate: cannot read report .: Is a directory (os error 21)\n"},
       {{"huge.json"}, 2, "", "tessaron-gate: cannot read report huge.json: file larger than 256 MiB\n"},
-      {{"--baseline", "fifo", "report.json"}, 2, "",
-       "tessaron-gate: cannot read baseline fifo: not a regular file\n"},
-      {{"--baseline", "huge.json", "report.json"}, 2, "",
+      {{"--baseline", "fifo", "report.json"}, 2, "", "tessaron-gate: cannot read baseline fifo: not a regular file\n"},
+      {{"--baseline", "huge.json", "report.json"},
+       2,
+       "",
        "tessaron-gate: cannot read baseline huge.json: file larger than 256 MiB\n"},
-      {{"nul.json"}, 2, "",
+      {{"nul.json"},
+       2,
+       "",
        "tessaron-gate: invalid report nul.json: a file name holds a NUL character at line 1 column 24\n"},
-      {{"fifo-source.json"}, 1, "warning: cannot read src.fifo for its suppressions: not a regular file\n\n" + unread_fail, ""},
-      {{"linked-source.json"}, 1,
+      {{"fifo-source.json"},
+       1,
+       "warning: cannot read src.fifo for its suppressions: not a regular file\n\n" + unread_fail,
+       ""},
+      {{"linked-source.json"},
+       1,
        "warning: cannot read linked.tsx for its suppressions: Too many levels of symbolic links (os error 40)\n\n" +
            unread_fail,
        ""},

@@ -98,7 +98,8 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
                 ",{\"file\":\"" + long_path +
                     "\",\"line\":1,\"col\":3008,\"rule\":\"raw-global-io-in-component\",\"severity\":"
                     "\"high\",\"message\":\"direct `fetch(...)` in presentation file \u2014 wrap "
-                    "transport in a service/API client\",\"snippet\":\"" + minified + "\"}");
+                    "transport in a service/API client\",\"snippet\":\"" +
+                    minified + "\"}");
   tree.write("report.json", report);
   // The baseline covers the fixture's own violations: the page shows new,
   // baselined and suppressed ones.
@@ -106,8 +107,8 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
                      read_file(kFixtures + "/four-rules.report.json"))
                 .status,
             0);
-  RunOutput gate = run_gate({"--format", "html", "--output", (out_dir / "report.html").string(),
-                             "--baseline", tree.path("baseline.json"), tree.path("report.json")},
+  RunOutput gate = run_gate({"--format", "html", "--output", (out_dir / "report.html").string(), "--baseline",
+                             tree.path("baseline.json"), tree.path("report.json")},
                             kFixtures);
   ASSERT_EQ(gate.status, 1) << gate.err;
   const std::string page = read_file((out_dir / "report.html").string());
@@ -126,8 +127,7 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
     EXPECT_EQ(png_size(read_file(shot)), std::make_pair(static_cast<uint32_t>(width), 900u));
     // Every console line is the probe's: nothing blocked, nothing failed.
     std::string probe;
-    for (size_t at = load.err.find(":CONSOLE"); at != std::string::npos;
-         at = load.err.find(":CONSOLE", at + 1)) {
+    for (size_t at = load.err.find(":CONSOLE"); at != std::string::npos; at = load.err.find(":CONSOLE", at + 1)) {
       size_t line_end = load.err.find('\n', at);
       std::string line = load.err.substr(at, line_end - at);
       if (line.find("\"probe overflow=") != std::string::npos && probe.empty()) {
@@ -140,8 +140,7 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
     for (const char* text :
          {"tessaron report", "gate failed: 1 new violation", "By rule", "By folder",
           "Where presentation code talks to data most", "web/src/components/UserList.tsx",
-          "const rows = db.query('select * from users');", "baselined", "suppressed",
-          "[\u2026 2855 bytes]"}) {
+          "const rows = db.query('select * from users');", "baselined", "suppressed", "[\u2026 2855 bytes]"}) {
       EXPECT_NE(probe.find(text), std::string::npos) << text;
     }
   }

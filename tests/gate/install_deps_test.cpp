@@ -2,7 +2,6 @@
 // is there: run with a stand-in cmake (and apt-get, which must not be
 // reached when nothing is missing) first on PATH.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "e2e/harness.h"
@@ -39,8 +38,8 @@ TEST(InstallBuildDeps, ChecksTheCMakeVersion) {
     for (const char* tool : {"cmake", "apt-get", "sudo", "make", "c++"}) {
       ASSERT_EQ(::chmod(tree.path(std::string("bin/") + tool).c_str(), 0755), 0);
     }
-    RunOutput r = run_binary("/bin/sh", {"-c", "PATH=\"$1/bin:/usr/bin:/bin\" exec sh \"$2\"", "sh", tree.root(), script},
-                             tree.root());
+    RunOutput r = run_binary(
+        "/bin/sh", {"-c", "PATH=\"$1/bin:/usr/bin:/bin\" exec sh \"$2\"", "sh", tree.root(), script}, tree.root());
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);

@@ -1,9 +1,10 @@
 // The output formats' details that other tools depend on: GitHub's command
 // escaping, SARIF columns, URIs and fingerprints.
+#include "gate/render.h"
+
 #include <gtest/gtest.h>
 
 #include "gate/gate_test_util.h"
-#include "gate/render.h"
 #include "gate/source_position.h"
 
 namespace tessaron::gate {
@@ -20,7 +21,8 @@ TEST(GithubFormat, EscapesDataAndProperties) {
   };
   const Case cases[] = {
       {"./a.tsx", "r", "100% sure", "x", "::error file=./a.tsx,line=1,col=1,title=r::100%25 sure%0Ax\n"},
-      {"./a:b,c.tsx", "r:1,2", "m", "a\r\nb", "::error file=./a%3Ab%2Cc.tsx,line=1,col=1,title=r%3A1%2C2::m%0Aa\\r\\nb\n"},
+      {"./a:b,c.tsx", "r:1,2", "m", "a\r\nb",
+       "::error file=./a%3Ab%2Cc.tsx,line=1,col=1,title=r%3A1%2C2::m%0Aa\\r\\nb\n"},
       {"./%0A.tsx", "r", "a: b, c", "::x::", "::error file=./%250A.tsx,line=1,col=1,title=r::a: b, c%0A::x::\n"},
   };
   for (const Case& c : cases) {
@@ -53,8 +55,8 @@ TEST(GithubFormat, AnnotatesNotesAndEndsWithTheSummary) {
 // escaped, nothing refers to anything outside the page, and the policy
 // forbids requests and scripts.
 TEST(HtmlFormat, ReportTextsCannotBreakOutOfThePage) {
-  Violation hostile{"web/<img src=x onerror=alert(1)>.tsx", 1, 1, "r\"><script>", "high",
-                    "m & \x1b[31m", "</pre><script>alert('x')</script>"};
+  Violation hostile{"web/<img src=x onerror=alert(1)>.tsx", 1, 1, "r\"><script>", "high", "m & \x1b[31m",
+                    "</pre><script>alert('x')</script>"};
   Report r = report_of({hostile});
   r.errors = {"read <b>x</b>: boom"};
   std::string page = render_html(decide(r, nullptr, false, fake_files({})));
@@ -71,15 +73,22 @@ TEST(HtmlFormat, ReportTextsCannotBreakOutOfThePage) {
 
 TEST(SourcePosition, Utf16ColumnsFromByteColumns) {
   // "é" is two bytes and one unit; "😀" four bytes and two units.
-  const std::string text = "ab\n\xc3\xa9" "x\n\xf0\x9f\x98\x80y\n\tz";
+  const std::string text =
+      "ab\n\xc3\xa9"
+      "x\n\xf0\x9f\x98\x80y\n\tz";
   std::vector<size_t> starts = line_starts(text);
   struct Case {
     uint32_t line, col, expected;
   };
   const Case cases[] = {
-      {1, 1, 1}, {1, 3, 3},  {2, 3, 2}, {2, 4, 3},   {3, 5, 3},
-      {4, 2, 2}, {4, 5, 5},  // past the end of the last line: one unit per byte
-      {9, 7, 7},             // no such line: the byte column as it is
+      {1, 1, 1},
+      {1, 3, 3},
+      {2, 3, 2},
+      {2, 4, 3},
+      {3, 5, 3},
+      {4, 2, 2},
+      {4, 5, 5},  // past the end of the last line: one unit per byte
+      {9, 7, 7},  // no such line: the byte column as it is
       {1, 4000000000u, 4000000000u},
   };
   for (const Case& c : cases) {

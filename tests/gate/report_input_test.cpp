@@ -1,7 +1,7 @@
 // Reading reports back and merging the reports of several shards.
-#include <gtest/gtest.h>
-
 #include "gate/report_input.h"
+
+#include <gtest/gtest.h>
 
 namespace tessaron::gate {
 namespace {
@@ -29,8 +29,7 @@ TEST(ParseReport, ReadsBackWhatTheCheckerWrites) {
 }
 
 TEST(ParseReport, InvalidInputsSayWhatAndWhere) {
-  const std::string v =
-      R"({"file":"a","line":1,"col":1,"rule":"r","severity":"high","message":"m","snippet":"s"})";
+  const std::string v = R"({"file":"a","line":1,"col":1,"rule":"r","severity":"high","message":"m","snippet":"s"})";
   struct Case {
     std::string text;
     std::string error;
@@ -54,10 +53,8 @@ TEST(ParseReport, InvalidInputsSayWhatAndWhere) {
       {"{\"violations\":[],\"scanned\":1,\"errors\":[]} x", "trailing characters at line 1 column 43"},
       {"{\"violations\":[],\n\"scanned\":1,\"errors\":[],}", "trailing comma at line 2 column 25"},
       {"{\"violations\":[" + v + ",]", "trailing comma at line 1 column 103"},
-      {R"({"violations":[{"file":"a","line":1,"col":1}]})",
-       "missing field `rule` in violation at line 1 column 16"},
-      {R"({"violations":[{"file":"a","line":0,"col":1}]})",
-       "line must be at least 1 at line 1 column 35"},
+      {R"({"violations":[{"file":"a","line":1,"col":1}]})", "missing field `rule` in violation at line 1 column 16"},
+      {R"({"violations":[{"file":"a","line":0,"col":1}]})", "line must be at least 1 at line 1 column 35"},
       {R"({"violations":[{"file":"a","line":1,"col":4294967296}]})",
        "number out of range (at most 4294967295) at line 1 column 43"},
       {"{\"violations\":[{\"file\":\"a\",\"column\":1}]",
@@ -99,10 +96,9 @@ TEST(MergeReports, OrdersLikeOneRunSumsCountsKeepsErrors) {
   // Paths in their normal form; bytewise by file (upper case first, a
   // prefix first), then line, then column; equal positions keep argument
   // order.
-  EXPECT_EQ(order, (std::vector<std::string>{
-                       "api/a.tsx:9:9:r", "web/B.tsx:1:1:r", "web/b.tsx:2:40:r",
-                       "web/b.tsx:3:1:a1", "web/b.tsx:3:1:a2", "web/b.tsx:3:1:b1",
-                       "web/b.tsxx:1:1:r", "web/z.tsx:1:1:r"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"api/a.tsx:9:9:r", "web/B.tsx:1:1:r", "web/b.tsx:2:40:r", "web/b.tsx:3:1:a1",
+                                      "web/b.tsx:3:1:a2", "web/b.tsx:3:1:b1", "web/b.tsxx:1:1:r", "web/z.tsx:1:1:r"}));
   EXPECT_EQ(merged->scanned, 12u);
   EXPECT_EQ(merged->errors, (std::vector<std::string>{"read ./web/x.tsx: e1", "read ./api/y.tsx: e2"}));
 

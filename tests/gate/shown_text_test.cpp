@@ -1,9 +1,10 @@
 // Paths in their one spelling, and report texts made safe and short for
 // people.
+#include "gate/shown_text.h"
+
 #include <gtest/gtest.h>
 
 #include "gate/normal_path.h"
-#include "gate/shown_text.h"
 
 namespace tessaron::gate {
 namespace {
@@ -31,7 +32,9 @@ TEST(ShownText, ControlCharactersWrittenOut) {
       {"plain `x` \u2014 \xc3\xa9", "plain `x` \u2014 \xc3\xa9"},
       {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
       {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
-      {"\xc2\x9b" "31m \xc2\xa0", "\\u009b31m \xc2\xa0"},  // C1 CSI out, no-break space kept
+      {"\xc2\x9b"
+       "31m \xc2\xa0",
+       "\\u009b31m \xc2\xa0"},  // C1 CSI out, no-break space kept
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"\\x1b", "\\x1b"},
   };
@@ -62,7 +65,10 @@ TEST(ShownText, LongSnippetsShownAroundTheFinding) {
 
   // The offset in the trimmed snippet accounts for the line's indentation.
   EXPECT_EQ(offset_in_snippet("    fetch(x);\n", "fetch(x);", 5), 0u);
-  EXPECT_EQ(offset_in_snippet("\t\xe3\x80\x80" "a = fetch(x);", "a = fetch(x);", 9), 4u);
+  EXPECT_EQ(offset_in_snippet("\t\xe3\x80\x80"
+                              "a = fetch(x);",
+                              "a = fetch(x);", 9),
+            4u);
   EXPECT_EQ(offset_in_snippet("", "a = fetch(x);", 5), 4u);
   EXPECT_EQ(offset_in_snippet("changed since", "a = fetch(x);", 5), 4u);
 }

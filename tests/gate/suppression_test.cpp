@@ -1,9 +1,10 @@
 // Suppression comments: how they are read, what they cover, and what is
 // reported about the ones that cover nothing.
+#include "gate/suppression.h"
+
 #include <gtest/gtest.h>
 
 #include "gate/gate_test_util.h"
-#include "gate/suppression.h"
 
 namespace tessaron::gate {
 namespace {
@@ -21,8 +22,8 @@ TEST(FindSuppressions, ReadsCommentLinesOnly) {
     std::string reason;
   };
   const Case cases[] = {
-      {"// tessaron-ignore-next-line raw-db-call-in-component: seeded in tests", true, 1,
-       "raw-db-call-in-component", "seeded in tests"},
+      {"// tessaron-ignore-next-line raw-db-call-in-component: seeded in tests", true, 1, "raw-db-call-in-component",
+       "seeded in tests"},
       {"\t  //tessaron-ignore-next-line   r-1 :  spaced out  \r", true, 4, "r-1", "spaced out"},
       {"  {/* tessaron-ignore-next-line r: inside JSX */}", true, 3, "r", "inside JSX"},
       {"/* tessaron-ignore-next-line r: block */", true, 1, "r", "block"},
@@ -66,8 +67,7 @@ TEST(FindSuppressions, OnlyCommentsTheLexerSeesCount) {
       {"after a division", "const q = a / b; const r = c / d;\n" + marker, {{2, "r"}}},
       {"first line after a byte order mark", "\xEF\xBB\xBF" + marker + "fetch(x);\n", {{1, "r"}}},
       {"after JSX text the lexer cannot read", "const e = <p>Don't\n" + marker + "</p>;\n", {{2, "r"}}},
-      {"in a JSX expression container", "<div>\n  {/* tessaron-ignore-next-line r: jsx */}\n</div>\n",
-       {{2, "r"}}},
+      {"in a JSX expression container", "<div>\n  {/* tessaron-ignore-next-line r: jsx */}\n</div>\n", {{2, "r"}}},
       {"two rules", "// tessaron-ignore-next-line a, b-2 : both\n", {{1, "a"}, {1, "b-2"}}},
       {"after an unterminated comment", "/* open\n" + marker, {}},
   };
@@ -87,9 +87,9 @@ TEST(SuppressionVerdict, OneCommentCoversEveryRuleItNames) {
   const std::string file = "./A.tsx";
   const std::string text =
       "// tessaron-ignore-next-line raw-global-io-in-component, raw-db-call-in-component: seeded\n"  // 1
-      "fetch(db.query(x));\n"                                                                     // 2
-      "// tessaron-ignore-next-line raw-global-io-in-component, banned-import-in-component\n"     // 3
-      "fetch(y);\n";                                                                              // 4
+      "fetch(db.query(x));\n"                                                                        // 2
+      "// tessaron-ignore-next-line raw-global-io-in-component, banned-import-in-component\n"        // 3
+      "fetch(y);\n";                                                                                 // 4
   Report r = report_of({violation(file, 2, 1, "raw-global-io-in-component", "fetch(db.query(x));"),
                         violation(file, 2, 7, "raw-db-call-in-component", "fetch(db.query(x));"),
                         violation(file, 4, 1, "raw-global-io-in-component", "fetch(y);")});
@@ -106,32 +106,30 @@ TEST(SuppressionVerdict, MatchedUnmatchedAndReasonless) {
   const std::string file = "./web/components/A.tsx";
   const std::string text =
       "// tessaron-ignore-next-line raw-global-io-in-component: health probe\n"  // 1
-      "fetch('/health'); fetch('/ready');\n"                                      // 2
-      "// tessaron-ignore-next-line raw-db-call-in-component: wrong rule\n"       // 3
-      "fetch('/x');\n"                                                            // 4
-      "// tessaron-ignore-next-line raw-global-io-in-component\n"                 // 5
-      "fetch('/y');\n"                                                            // 6
-      "// tessaron-ignore-next-line raw-global-io-in-component: two lines up\n"   // 7
-      "\n"                                                                        // 8
-      "fetch('/z');\n"                                                            // 9
-      "// tessaron-ignore-next-line: no rule given\n";                            // 10
+      "fetch('/health'); fetch('/ready');\n"                                     // 2
+      "// tessaron-ignore-next-line raw-db-call-in-component: wrong rule\n"      // 3
+      "fetch('/x');\n"                                                           // 4
+      "// tessaron-ignore-next-line raw-global-io-in-component\n"                // 5
+      "fetch('/y');\n"                                                           // 6
+      "// tessaron-ignore-next-line raw-global-io-in-component: two lines up\n"  // 7
+      "\n"                                                                       // 8
+      "fetch('/z');\n"                                                           // 9
+      "// tessaron-ignore-next-line: no rule given\n";                           // 10
   auto io = [&](uint32_t line, uint32_t col, const char* snippet) {
     return violation(file, line, col, "raw-global-io-in-component", snippet);
   };
-  Report r = report_of({io(2, 1, "fetch('/health'); fetch('/ready');"),
-                        io(2, 19, "fetch('/health'); fetch('/ready');"), io(4, 1, "fetch('/x');"),
-                        io(6, 1, "fetch('/y');"), io(9, 1, "fetch('/z');")});
+  Report r = report_of({io(2, 1, "fetch('/health'); fetch('/ready');"), io(2, 19, "fetch('/health'); fetch('/ready');"),
+                        io(4, 1, "fetch('/x');"), io(6, 1, "fetch('/y');"), io(9, 1, "fetch('/z');")});
   Verdict v = decide(r, nullptr, false, fake_files({{file, text}}));
   EXPECT_EQ(v.coverage, (std::vector<Coverage>{Coverage::kSuppressed, Coverage::kSuppressed, Coverage::kNone,
                                                Coverage::kNone, Coverage::kNone}));
   EXPECT_EQ(v.status, 1);
   std::vector<std::pair<uint32_t, SuppressionNote::Kind>> notes;
   for (const SuppressionNote& n : v.suppression_notes) notes.emplace_back(n.suppression.line, n.kind);
-  EXPECT_EQ(notes, (std::vector<std::pair<uint32_t, SuppressionNote::Kind>>{
-                       {3, SuppressionNote::kUnmatched},
-                       {5, SuppressionNote::kNoReason},
-                       {7, SuppressionNote::kUnmatched},
-                       {10, SuppressionNote::kNoRule}}));
+  EXPECT_EQ(notes, (std::vector<std::pair<uint32_t, SuppressionNote::Kind>>{{3, SuppressionNote::kUnmatched},
+                                                                            {5, SuppressionNote::kNoReason},
+                                                                            {7, SuppressionNote::kUnmatched},
+                                                                            {10, SuppressionNote::kNoRule}}));
   EXPECT_TRUE(v.unread.empty());
 }
 

@@ -54,16 +54,15 @@ TEST_F(LspTest, FindingsMoveVanishAndComeBackAsTheTextChanges) {
   client.initialize(tree.root());
   JsonValue init = client.response(1);
   EXPECT_EQ(*init.find("result")->find("capabilities")->find_string("positionEncoding"), "utf-16");
-  const std::vector<std::string> opened = {"0:0-0:26 1" + kImport, "2:23-2:31 1" + kQuery,
-                                           "3:15-3:18 2" + kSql, "4:2-4:7 1" + kFetch};
+  const std::vector<std::string> opened = {"0:0-0:26 1" + kImport, "2:23-2:31 1" + kQuery, "3:15-3:18 2" + kSql,
+                                           "4:2-4:7 1" + kFetch};
   client.open(page, kPage);
   EXPECT_EQ(published(client.take(), page), opened);
 
   // A line above everything: every finding moves down one line.
   client.change(page, 2, "// header\n", 0, 0, 0, 0);
-  EXPECT_EQ(published(client.take(), page),
-            (std::vector<std::string>{"1:0-1:26 1" + kImport, "3:23-3:31 1" + kQuery, "4:15-4:18 2" + kSql,
-                                      "5:2-5:7 1" + kFetch}));
+  EXPECT_EQ(published(client.take(), page), (std::vector<std::string>{"1:0-1:26 1" + kImport, "3:23-3:31 1" + kQuery,
+                                                                      "4:15-4:18 2" + kSql, "5:2-5:7 1" + kFetch}));
   // The two-unit character goes: the call moves left by two units.
   client.change(page, 3, "", 3, 18, 3, 20);
   EXPECT_EQ(published(client.take(), page)[1], "3:21-3:29 1" + kQuery);
@@ -278,10 +277,10 @@ TEST(LspFolders, EachFolderKeepsItsOwnConfiguration) {
   EXPECT_EQ(published(sent, c).size(), 0u);  // in no folder
   // Folders come and go.
   tree.write("c/tessaron.json", R"({"db_methods":["nothing"]})");
-  client.notify("workspace/didChangeWorkspaceFolders",
-                "{\"event\":{\"added\":[{\"uri\":\"" + path_to_file_uri(tree.path("c")) +
-                    "\",\"name\":\"c\"}],\"removed\":[{\"uri\":\"" + path_to_file_uri(tree.path("a")) +
-                    "\",\"name\":\"a\"}]}}");
+  client.notify("workspace/didChangeWorkspaceFolders", "{\"event\":{\"added\":[{\"uri\":\"" +
+                                                           path_to_file_uri(tree.path("c")) +
+                                                           "\",\"name\":\"c\"}],\"removed\":[{\"uri\":\"" +
+                                                           path_to_file_uri(tree.path("a")) + "\",\"name\":\"a\"}]}}");
   sent = client.take();
   EXPECT_EQ(published(sent, a).size(), 0u);
   EXPECT_EQ(published(sent, b).size(), 4u);
@@ -321,10 +320,15 @@ TEST_F(LspTest, IgnoreOnThisLineInsertsTheCommentTheGateReads) {
     ASSERT_TRUE(diagnostic.is_object()) << c.text;
     std::string d;
     append_json(d, diagnostic);
-    client.request(++id, "textDocument/codeAction",
-                   "{\"textDocument\":{\"uri\":\"" + path_to_file_uri(page) + "\"},\"range\":" +
-                       [&] { std::string r; append_json(r, *diagnostic.find("range")); return r; }() +
-                       ",\"context\":{\"diagnostics\":[" + d + "]}}");
+    client.request(
+        ++id, "textDocument/codeAction",
+        "{\"textDocument\":{\"uri\":\"" + path_to_file_uri(page) + "\"},\"range\":" +
+            [&] {
+              std::string r;
+              append_json(r, *diagnostic.find("range"));
+              return r;
+            }() +
+            ",\"context\":{\"diagnostics\":[" + d + "]}}");
     JsonValue actions = client.response(id);
     const JsonValue& action = actions.find("result")->elements().at(0);
     EXPECT_EQ(*action.find_string("title"), "Ignore on this line");

@@ -46,7 +46,8 @@ TEST(MessageReader, PassesOverMalformedHeadersAndGoesOn) {
       {"Content-Length: x\r\n\r\n" + frame("1"), {"bad: malformed Content-Length", "1"}},
       {"Foo: 1\r\n\r\n" + frame("2"), {"bad: missing Content-Length", "2"}},
       {"garbage\r\n\r\n" + frame("3"), {"bad: malformed header line", "3"}},
-      {"Content-Length: 1\r\nContent-Length: 1\r\n\r\nx" + frame("4"), {"bad: repeated Content-Length", "bad: missing Content-Length"}},
+      {"Content-Length: 1\r\nContent-Length: 1\r\n\r\nx" + frame("4"),
+       {"bad: repeated Content-Length", "bad: missing Content-Length"}},
       {"Content-Length: 99999999999\r\n\r\n" + frame("5"), {"bad: malformed Content-Length", "5"}},
       {"Content-Length: 67108865\r\n\r\nabc", {"bad: message larger than 64 MiB"}},
       {std::string(kMaxHeaderBytes + 10, 'h') + "\r\n\r\n" + frame("6"), {"bad: header block too long", "6"}},
@@ -60,7 +61,9 @@ TEST(MessageReader, PassesOverMalformedHeadersAndGoesOn) {
 
 TEST(LineMap, ConvertsOffsetsExactlyInBothEncodings) {
   // "a" é (2 bytes, 1 unit) 😀 (4 bytes, 2 units) "b", CRLF, a lone CR, LF.
-  const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80" "b\r\nx\ry\n";
+  const std::string text =
+      "a\xC3\xA9\xF0\x9F\x98\x80"
+      "b\r\nx\ry\n";
   LineMap map(text);
   struct Case {
     size_t offset;
@@ -68,9 +71,8 @@ TEST(LineMap, ConvertsOffsetsExactlyInBothEncodings) {
     Position utf16;
   };
   const Case cases[] = {
-      {0, {0, 0}, {0, 0}}, {1, {0, 1}, {0, 1}},  {3, {0, 3}, {0, 2}},  {7, {0, 7}, {0, 4}},
-      {8, {0, 8}, {0, 5}}, {9, {0, 8}, {0, 5}},  {10, {1, 0}, {1, 0}}, {12, {2, 0}, {2, 0}},
-      {14, {3, 0}, {3, 0}},
+      {0, {0, 0}, {0, 0}}, {1, {0, 1}, {0, 1}},  {3, {0, 3}, {0, 2}},  {7, {0, 7}, {0, 4}},  {8, {0, 8}, {0, 5}},
+      {9, {0, 8}, {0, 5}}, {10, {1, 0}, {1, 0}}, {12, {2, 0}, {2, 0}}, {14, {3, 0}, {3, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(map.position(c.offset, PositionEncoding::kUtf8), c.utf8) << c.offset;
@@ -97,11 +99,14 @@ TEST(LspProcess, ExitStatusAndMalformedInputOverStdio) {
   };
   const std::string init = framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
   const Case cases[] = {
-      {init + framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") + framed(R"({"jsonrpc":"2.0","method":"exit"})"),
-       0, {"\"id\":2,\"result\":null"}},
+      {init + framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+           framed(R"({"jsonrpc":"2.0","method":"exit"})"),
+       0,
+       {"\"id\":2,\"result\":null"}},
       {init + framed(R"({"jsonrpc":"2.0","method":"exit"})"), 1, {}},
       {init, 1, {}},  // the input ends without exit
-      {"Content-Length: nope\r\n\r\n" + framed("{") + init + framed(R"({"jsonrpc":"2.0","method":"exit"})"), 1,
+      {"Content-Length: nope\r\n\r\n" + framed("{") + init + framed(R"({"jsonrpc":"2.0","method":"exit"})"),
+       1,
        {"malformed message passed over: malformed Content-Length", "\"code\":-32700", "\"id\":1,\"result\""}},
   };
   for (const Case& c : cases) {

@@ -65,8 +65,7 @@ TEST(Presets, ParseAndKeepEveryBuiltInEntry) {
     }
     EXPECT_EQ(set, 2u);
     if (!raw->lists[1].empty()) {
-      EXPECT_NE(std::find(raw->lists[1].begin(), raw->lists[1].end(), "**/node_modules/**"),
-                raw->lists[1].end());
+      EXPECT_NE(std::find(raw->lists[1].begin(), raw->lists[1].end(), "**/node_modules/**"), raw->lists[1].end());
     }
     EXPECT_NE(readme.find("`" + name + ".json`"), std::string::npos) << "not described in presets/README.md";
   }
@@ -95,38 +94,45 @@ TEST(Presets, ReportTheFaultsOfTheirStackNotTheServerFiles) {
   const Case cases[] = {
       // Built in: the route handler and the server action are reported, the
       // page's Prisma query is not.
-      {{}, "nextjs-app",
+      {{},
+       "nextjs-app",
        "app/api/users/route.ts:4:22 raw-db-call-in-component\n"
        "app/users/actions.ts:5:9 raw-db-call-in-component\n"
        "components/UserCard.tsx:3:24 raw-global-io-in-component\nscanned 4\n"},
-      {{"nextjs-app-router"}, "nextjs-app",
-       "components/UserCard.tsx:3:24 raw-global-io-in-component\nscanned 2\n"},
-      {{"nextjs-app-router", "data-prisma"}, "nextjs-app",
+      {{"nextjs-app-router"}, "nextjs-app", "components/UserCard.tsx:3:24 raw-global-io-in-component\nscanned 2\n"},
+      {{"nextjs-app-router", "data-prisma"},
+       "nextjs-app",
        "app/users/page.tsx:1:1 banned-import-in-component\n"
        "app/users/page.tsx:5:23 raw-db-call-in-component\n"
        "components/UserCard.tsx:3:24 raw-global-io-in-component\nscanned 2\n"},
-      {{}, "nextjs-pages",
+      {{},
+       "nextjs-pages",
        "pages/api/users.ts:1:1 banned-import-in-component\n"
        "pages/api/users.ts:5:19 raw-db-call-in-component\n"
        "pages/users.tsx:1:1 banned-import-in-component\nscanned 2\n"},
-      {{"nextjs-pages-router"}, "nextjs-pages",
+      {{"nextjs-pages-router"},
+       "nextjs-pages",
        "containers/UserListContainer.ts:2:19 raw-global-io-in-component\n"
        "pages/users.tsx:1:1 banned-import-in-component\nscanned 2\n"},
-      {{}, "remix",
+      {{},
+       "remix",
        "app/models/user.server.ts:4:10 raw-db-call-in-component\n"
        "app/routes/api.users.ts:4:30 raw-db-call-in-component\n"
        "app/routes/users.tsx:5:21 raw-db-call-in-component\nscanned 3\n"},
       {{"remix-react-router"}, "remix", "app/routes/users.tsx:5:21 raw-db-call-in-component\nscanned 1\n"},
-      {{}, "vite",
+      {{},
+       "vite",
        "src/api/client.tsx:3:59 raw-global-io-in-component\n"
        "src/components/UserList.tsx:1:1 banned-import-in-component\nscanned 2\n"},
-      {{"vite-react-spa"}, "vite",
+      {{"vite-react-spa"},
+       "vite",
        "src/components/UserList.tsx:1:1 banned-import-in-component\n"
        "src/routes/users.ts:2:17 raw-global-io-in-component\nscanned 2\n"},
       {{}, "data", "scanned 6\n"},
       {{"data-prisma"}, "data", "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
       // Drizzle's relational queries use findMany too.
-      {{"data-drizzle"}, "data",
+      {{"data-drizzle"},
+       "data",
        "components/DrizzleUsers.tsx:1:1 banned-import-in-component\n"
        "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
       {{"data-kysely"}, "data", "components/KyselyUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},

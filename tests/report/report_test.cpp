@@ -1,7 +1,8 @@
 #include "report/report.h"
-#include "common/json_escape.h"
 
 #include <gtest/gtest.h>
+
+#include "common/json_escape.h"
 
 namespace tessaron {
 namespace {
@@ -23,7 +24,7 @@ TEST(ReportWriter, EscapesExactlyTheListedBytes) {
       {"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
       {std::string("\x00", 1), "\"\\u0000\""},
       {"\x01\x0b\x0e\x1b\x1f", "\"\\u0001\\u000b\\u000e\\u001b\\u001f\""},
-      {"a/b\x7f", "\"a/b\x7f\""},                          // "/" and DEL unchanged
+      {"a/b\x7f", "\"a/b\x7f\""},                                    // "/" and DEL unchanged
       {"caf\xc3\xa9 \xef\xbf\xbd", "\"caf\xc3\xa9 \xef\xbf\xbd\""},  // non-ASCII unchanged
       {"\xe2\x80\x94", "\"\xe2\x80\x94\""},
       {"", "\"\""},

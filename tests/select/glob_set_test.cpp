@@ -1,5 +1,7 @@
 // Glob sets: the pattern language, the error texts, the size limit, and the
 // fast paths checked against the general engine.
+#include "select/glob_set.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +12,6 @@
 #include "config/config.h"
 #include "select/glob_engines.h"
 #include "select/glob_fast_path.h"
-#include "select/glob_set.h"
 
 namespace tessaron {
 namespace {
@@ -186,7 +187,7 @@ TEST(GlobSet, CharacterClasses) {
       // Outside ASCII a class stands for bytes, so one class covers one byte.
       {"[\xC3\xA9]", "\xC3\xA9", false},
       {"[\xC3\xA9][\xC3\xA9]", "\xC3\xA9", true},
-      {"[\xC3\xA0-\xC3\xA9][\xC3\xA0-\xC3\xA9]", "\xC3\xA4", true},  // à-é holds ä
+      {"[\xC3\xA0-\xC3\xA9][\xC3\xA0-\xC3\xA9]", "\xC3\xA4", true},   // à-é holds ä
       {"[\xC3\xA0-\xC3\xA9][\xC3\xA0-\xC3\xA9]", "\xC3\xB6", false},  // but not ö
       {"[!\xC3\xA9]", "\xC3", false},
       {"[!\xC3\xA9]", "a", true},
@@ -343,7 +344,7 @@ TEST(GlobSet, ParseErrorsNameThePatternAndTheReason) {
       {"a}{", kUnopened},
       {"{", kUnclosed},
       {"{{a}", kUnclosed},
-      {"{a,[}", kUnclosedClass},  // the class opens first and swallows "}"
+      {"{a,[}", kUnclosedClass},             // the class opens first and swallows "}"
       {"[z-a", "invalid range; 'z' > 'a'"},  // the range is read before the end
       {"[b-a-z]", "invalid range; 'b' > 'a'"},
       {"[\xC3\xA9-a]", "invalid range; '\xC3\xA9' > 'a'"},
@@ -358,8 +359,7 @@ TEST(GlobSet, ParseErrorsNameThePatternAndTheReason) {
     EXPECT_EQ(error_of({"**/ok/**", c.pattern}),
               "bad glob " + c.pattern + ": error parsing glob '" + c.pattern + "': " + c.reason);
   }
-  EXPECT_EQ(error_of({"[z-a]"}),
-            "bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > 'a'");
+  EXPECT_EQ(error_of({"[z-a]"}), "bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > 'a'");
 }
 
 TEST(GlobSet, OnlyTheFirstFaultyPatternIsReported) {
@@ -373,14 +373,11 @@ TEST(GlobSet, CompiledFormIsBoundedBySizeLimit) {
   // Every "a?" costs two states, so half a million of them pass 10 MiB.
   std::string huge;
   for (int k = 0; k < 500000; ++k) huge += "a?";
-  const std::string refusal = std::string(kGlobSetBuildFailed) +
-                              "compiled size exceeds the limit of 10485760 bytes";
+  const std::string refusal = std::string(kGlobSetBuildFailed) + "compiled size exceeds the limit of 10485760 bytes";
   EXPECT_EQ(error_of({huge}), refusal);
-  EXPECT_EQ(error_of({"**/*.tsx", huge.substr(0, huge.size() / 2), huge.substr(0, huge.size() / 2)}),
-            refusal);
+  EXPECT_EQ(error_of({"**/*.tsx", huge.substr(0, huge.size() / 2), huge.substr(0, huge.size() / 2)}), refusal);
   // Parsing goes on past the limit: a faulty later pattern is what is reported.
-  EXPECT_EQ(error_of({huge, "[z-a]"}),
-            "bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > 'a'");
+  EXPECT_EQ(error_of({huge, "[z-a]"}), "bad glob [z-a]: error parsing glob '[z-a]': invalid range; 'z' > 'a'");
   // Fast-path patterns count towards the limit as well.
   GlobSetOptions tiny;
   tiny.size_limit = 64;
@@ -406,12 +403,35 @@ TEST(GlobSet, DeepNestingNeedsNoRecursion) {
 
 // Paths built from components that sit close to the fast-path needles.
 std::vector<std::string> generated_paths(std::size_t count) {
-  const std::vector<std::string> parts = {
-      "",       ".",       "..",          "a",        "b",           "components",
-      "mycomponents",      "components.", "ui",       "x.test.ts",   ".test.",
-      "test",   "a.tsx",   ".tsx",        "tsx",      "b.jsx",       "node_modules",
-      "lib",    "api",     "lib/api",     "data",     "data-access", "x.stories.tsx",
-      "app",    "apps",    "é",           "a b",      "*",           "?"};
+  const std::vector<std::string> parts = {"",
+                                          ".",
+                                          "..",
+                                          "a",
+                                          "b",
+                                          "components",
+                                          "mycomponents",
+                                          "components.",
+                                          "ui",
+                                          "x.test.ts",
+                                          ".test.",
+                                          "test",
+                                          "a.tsx",
+                                          ".tsx",
+                                          "tsx",
+                                          "b.jsx",
+                                          "node_modules",
+                                          "lib",
+                                          "api",
+                                          "lib/api",
+                                          "data",
+                                          "data-access",
+                                          "x.stories.tsx",
+                                          "app",
+                                          "apps",
+                                          "é",
+                                          "a b",
+                                          "*",
+                                          "?"};
   std::mt19937 rng(12345);
   std::vector<std::string> paths = {"", "/", "//", "./", "components", "components/", "/components/"};
   while (paths.size() < count) {
@@ -432,10 +452,9 @@ std::vector<std::string> generated_paths(std::size_t count) {
 TEST(GlobSet, FastPathsAgreeWithTheGeneralEngine) {
   const Config builtin = builtin_config();
   std::vector<std::string> patterns = {
-      "**",          "components",    "a/b",        "**/a",      "**/a.tsx",  "**/lib/api",
-      "a/**",        "./a/**",        "lib/api/**", "**/a/**",   "**/lib/api/**",
-      "**/./**",     "**/*.tsx",      "**/*tsx",    "**/*/",     "**/*.test.*",
-      "**/*s/c*",    "**/*,*",        "**/é/**",    "**/*é",     "**/a b/**",
+      "**",     "components",  "a/b",      "**/a",          "**/a.tsx", "**/lib/api", "a/**",
+      "./a/**", "lib/api/**",  "**/a/**",  "**/lib/api/**", "**/./**",  "**/*.tsx",   "**/*tsx",
+      "**/*/",  "**/*.test.*", "**/*s/c*", "**/*,*",        "**/é/**",  "**/*é",      "**/a b/**",
   };
   patterns.insert(patterns.end(), builtin.presentation_globs.begin(), builtin.presentation_globs.end());
   patterns.insert(patterns.end(), builtin.exempt_globs.begin(), builtin.exempt_globs.end());
@@ -454,8 +473,8 @@ TEST(GlobSet, FastPathsAgreeWithTheGeneralEngine) {
   EXPECT_EQ(classify_glob_fast_path("**/*.tsx")->shape(), GlobShape::kSuffix);
   EXPECT_EQ(classify_glob_fast_path("**/*.test.*")->shape(), GlobShape::kInfix);
   // Patterns with anything special in the name stay with the general engine.
-  for (const char* pattern : {"**/a?/**", "**/*.{ts,tsx}", "**/[ab]", "**/\\*", "***", "/**",
-                                     "**/**", "**/*", "a/***", "**/x*/**"}) {
+  for (const char* pattern :
+       {"**/a?/**", "**/*.{ts,tsx}", "**/[ab]", "**/\\*", "***", "/**", "**/**", "**/*", "a/***", "**/x*/**"}) {
     EXPECT_FALSE(classify_glob_fast_path(pattern).has_value()) << pattern;
   }
 }
@@ -492,7 +511,7 @@ TEST(GlobSet, GroupedFastPathsAgreeWithTheGeneralEngine) {
 // the pattern out once per brace alternative, then turn each result into a
 // regular expression. Recursion is bounded by the short pattern lengths.
 struct RefToken {
-  std::string regex;  // what the token matches
+  std::string regex;   // what the token matches
   bool slash = false;  // a literal "/"
   int stars = 0;       // length of a run of stars
 };
@@ -574,8 +593,8 @@ std::string to_regex(const RefSeq& seq) {
 }
 
 TEST(GlobSet, GeneralEngineAgreesWithWrittenOutPatterns) {
-  const std::vector<std::string> pieces = {"a", "b", "/", "/", "*", "**", "?", "[ab]", "[!a]",
-                                           "[/]", "{", "{", ",", "}", "}", "\\*", "\\/"};
+  const std::vector<std::string> pieces = {"a",   "b", "/", "/", "*", "**", "?",   "[ab]", "[!a]",
+                                           "[/]", "{", "{", ",", "}", "}",  "\\*", "\\/"};
   std::vector<std::string> paths = {""};
   for (const std::string& alphabet : {std::string("ab/"), std::string("a/*")}) {
     for (std::size_t length = 1; length <= 5; ++length) {
@@ -676,9 +695,8 @@ TEST(GlobSet, BitParallelPatternsAgreeWithTheSimulation) {
     std::string glob;
     std::string text;
   };
-  const std::vector<Piece> pieces = {{"a", "a"},    {"b", "b"},      {"/", "/"},  {"*", "ab"},
-                                     {"*", ""},     {"**", "a/"},    {"?", "*"},  {"[ab]", "b"},
-                                     {"[!a]", "/"}, {"\\*", "*"}, {"\\/", "/"}};
+  const std::vector<Piece> pieces = {{"a", "a"}, {"b", "b"},    {"/", "/"},    {"*", "ab"},  {"*", ""},   {"**", "a/"},
+                                     {"?", "*"}, {"[ab]", "b"}, {"[!a]", "/"}, {"\\*", "*"}, {"\\/", "/"}};
   const std::vector<std::string> letters = {"a", "b", "/", "*"};
   std::mt19937 rng(9001);
   for (int round = 0; round < 80; ++round) {

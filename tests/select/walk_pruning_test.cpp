@@ -72,8 +72,7 @@ TEST(WalkPruning, SetsTellWhatLiesBelowADirectory) {
       const GlobBelow got = below(compile_ok(c.patterns, engine), c.prefix);
       EXPECT_EQ(got, c.expected) << "prefix \"" << c.prefix << "\" first pattern \""
                                  << (c.patterns.empty() ? "" : c.patterns[0]) << "\" engine "
-                                 << static_cast<int>(engine) << ": got "
-                                 << kBelowNames[static_cast<int>(got)];
+                                 << static_cast<int>(engine) << ": got " << kBelowNames[static_cast<int>(got)];
     }
   }
 }
@@ -81,12 +80,8 @@ TEST(WalkPruning, SetsTellWhatLiesBelowADirectory) {
 // Files and errors in the order the walk hands them on.
 class Collect : public FileSink {
  public:
-  void on_file(std::string_view path_text, std::string_view text) override {
-    files.emplace_back(path_text, text);
-  }
-  void on_too_large_file(std::string_view path_text) override {
-    files.emplace_back(path_text, "(too large)");
-  }
+  void on_file(std::string_view path_text, std::string_view text) override { files.emplace_back(path_text, text); }
+  void on_too_large_file(std::string_view path_text) override { files.emplace_back(path_text, "(too large)"); }
   std::vector<std::pair<std::string, std::string>> files;
 };
 
@@ -101,8 +96,8 @@ void build_tree(const FixtureTree& tree, const std::string& dir, int depth, std:
   std::set<std::string> taken;
   for (int k = 0; k < entries; ++k) {
     const unsigned pick = rng() % 10;
-    const std::string name = pick < 4 ? kDirNames[rng() % std::size(kDirNames)]
-                                      : kFileNames[rng() % std::size(kFileNames)];
+    const std::string name =
+        pick < 4 ? kDirNames[rng() % std::size(kDirNames)] : kFileNames[rng() % std::size(kFileNames)];
     if (!taken.insert(name).second) continue;
     if (pick < 4 && depth > 0) {
       const std::string sub = dir + "/" + name;
@@ -117,9 +112,8 @@ void build_tree(const FixtureTree& tree, const std::string& dir, int depth, std:
   }
 }
 
-const char* const kSegments[] = {"**", "*",    "?",   "a",     "b",        "app", "node_modules",
-                                 "*.ts", "*.tsx", "[ab]", "{a,app}", "*test*", "gen", "f.ts",
-                                 "x.*", "a*",    "*/"};
+const char* const kSegments[] = {"**",   "*",       "?",      "a",   "b",    "app", "node_modules", "*.ts", "*.tsx",
+                                 "[ab]", "{a,app}", "*test*", "gen", "f.ts", "x.*", "a*",           "*/"};
 
 std::string random_pattern(const std::string& root, std::mt19937& rng) {
   std::string pattern;

@@ -1,14 +1,14 @@
 #include "select/walker.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -86,8 +86,7 @@ void build_deep_tree(const FixtureTree& tree, int depth) {
     }
     for (int s = 0; s < 5; ++s) {
       for (int f = 0; f < 2; ++f) {
-        std::string rel =
-            level + "/s" + tag + "_" + std::to_string(s) + "/g" + std::to_string(f) + ".js";
+        std::string rel = level + "/s" + tag + "_" + std::to_string(s) + "/g" + std::to_string(f) + ".js";
         tree.write(rel, file_content(rel));
       }
     }
@@ -249,8 +248,8 @@ TEST(Walker, RootFormsAndPathJoins) {
   };
   // Relative, "./"-prefixed, trailing "/" (no second one added), doubled "/"
   // kept as written, absolute.
-  const Case cases[] = {{"src", "src/"},        {"./src", "./src/"}, {"src/", "src/"},
-                        {"src//", "src//"},     {src, src + "/"},   {src + "/", src + "/"}};
+  const Case cases[] = {{"src", "src/"},    {"./src", "./src/"}, {"src/", "src/"},
+                        {"src//", "src//"}, {src, src + "/"},    {src + "/", src + "/"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
     Walked got = walk_all(c.root);
@@ -265,8 +264,7 @@ TEST(Walker, RootFormsAndPathJoins) {
   Walked dot = walk_all(".");
   ASSERT_FALSE(dot.empty());
   EXPECT_EQ(dot[0].first, ".");
-  EXPECT_NE(std::find(dot.begin(), dot.end(), std::make_pair(std::string("./src/a.ts"),
-                                                             EntryType::kRegular)),
+  EXPECT_NE(std::find(dot.begin(), dot.end(), std::make_pair(std::string("./src/a.ts"), EntryType::kRegular)),
             dot.end());
   ASSERT_EQ(::chdir(saved_cwd), 0);
 }
@@ -285,8 +283,7 @@ TEST(Walker, RootThatIsAFileOrNothing) {
   EXPECT_FALSE(walker.next(entry));  // stays over
 
   for (const std::string& root :
-       {std::string(), tree.path("missing"), tree.path("dir/Button.tsx/x"),
-        std::string("dir\0x", 5)}) {
+       {std::string(), tree.path("missing"), tree.path("dir/Button.tsx/x"), std::string("dir\0x", 5)}) {
     SCOPED_TRACE(root);
     EXPECT_TRUE(walk_all(root).empty());
   }
@@ -313,10 +310,8 @@ TEST(Walker, LinksAreYieldedButOnlyARootLinkIsEntered) {
                           {p + "to_dir", EntryType::kSymlink},
                           {p + "to_file", EntryType::kSymlink}}));
 
-  EXPECT_EQ(walk_all(tree.path("file_link")),
-            (Walked{{tree.path("file_link"), EntryType::kSymlink}}));
-  EXPECT_EQ(walk_all(tree.path("real/dangling")),
-            (Walked{{tree.path("real/dangling"), EntryType::kSymlink}}));
+  EXPECT_EQ(walk_all(tree.path("file_link")), (Walked{{tree.path("file_link"), EntryType::kSymlink}}));
+  EXPECT_EQ(walk_all(tree.path("real/dangling")), (Walked{{tree.path("real/dangling"), EntryType::kSymlink}}));
 }
 
 TEST(Walker, DirectoryThatCannotBeOpenedIsPassedOver) {
@@ -364,10 +359,8 @@ TEST(Walker, OtherFileTypes) {
   tree.mkdir("t");
   ASSERT_EQ(::mkfifo(tree.path("t/pipe.ts").c_str(), 0600), 0);
   EXPECT_EQ(walk_all(tree.path("t")),
-            (Walked{{tree.path("t"), EntryType::kDirectory},
-                    {tree.path("t/pipe.ts"), EntryType::kOther}}));
-  EXPECT_EQ(walk_all(tree.path("t/pipe.ts")),
-            (Walked{{tree.path("t/pipe.ts"), EntryType::kOther}}));
+            (Walked{{tree.path("t"), EntryType::kDirectory}, {tree.path("t/pipe.ts"), EntryType::kOther}}));
+  EXPECT_EQ(walk_all(tree.path("t/pipe.ts")), (Walked{{tree.path("t/pipe.ts"), EntryType::kOther}}));
 }
 
 TEST(PathText, DecodesLossilyThenTurnsBackslashes) {
@@ -389,13 +382,13 @@ TEST(PathText, DecodesLossilyThenTurnsBackslashes) {
 
 TEST(PathText, SourceExtensions) {
   const std::pair<const char*, bool> cases[] = {
-      {"Button.tsx", true},   {"a.ts", true},          {"a.mts", true},
-      {"a.cts", true},        {"a.js", true},          {"a.jsx", true},
-      {"a.mjs", true},        {"a.cjs", true},         {"index.d.ts", true},
-      {"..tsx", true},        {".a.ts", true},         {"Button.TSX", false},
+      {"Button.tsx", true},      {"a.ts", true},         {"a.mts", true},
+      {"a.cts", true},           {"a.js", true},         {"a.jsx", true},
+      {"a.mjs", true},           {"a.cjs", true},        {"index.d.ts", true},
+      {"..tsx", true},           {".a.ts", true},        {"Button.TSX", false},
       {"Button.tsx.bak", false}, {"Button.json", false}, {".tsx", false},
-      {"Button.", false},     {"tsx", false},          {"", false},
-      {"a.tsxx", false},      {"a.t", false},          {"a.d.mts.map", false},
+      {"Button.", false},        {"tsx", false},         {"", false},
+      {"a.tsxx", false},         {"a.t", false},         {"a.d.mts.map", false},
   };
   for (const auto& [name, accepted] : cases) {
     SCOPED_TRACE(name);

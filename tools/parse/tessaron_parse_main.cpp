@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%s: %.*s\n", path.c_str(), where.c_str(), static_cast<int>(d.message.size()),
                      d.message.data());
       } else {
-        out += "diagnostics " + std::to_string(result.diagnostics.size()) + " " + where + " " +
-               std::string(d.message) + "\n";
+        out += "diagnostics " + std::to_string(result.diagnostics.size()) + " " + where + " " + std::string(d.message) +
+               "\n";
       }
     } else {
       out += "ok\n";

@@ -106,7 +106,7 @@ class Arena {
     size_t size;
   };
   std::vector<Block> blocks_;
-  size_t current_ = 0;  // index of the block cur_ points into
+  size_t current_ = 0;      // index of the block cur_ points into
   size_t used_before_ = 0;  // sizes of the blocks before current_
   std::byte* cur_ = nullptr;
   std::byte* end_ = nullptr;  // end of the room: the block's end or the limit

@@ -51,12 +51,12 @@ constexpr uint32_t kOverride = 1u << 19;
 constexpr uint32_t kPublic = 1u << 20;
 constexpr uint32_t kPrivate = 1u << 21;
 constexpr uint32_t kProtected = 1u << 22;
-constexpr uint32_t kDefinite = 1u << 23;   // x!: T
-constexpr uint32_t kTypeOnly = 1u << 24;   // import type, export type, { type X }
-constexpr uint32_t kConst = 1u << 25;      // const enum, <const T>, as const
-constexpr uint32_t kIn = 1u << 26;         // <in T>
-constexpr uint32_t kOut = 1u << 27;        // <out T>
-constexpr uint32_t kAsserts = 1u << 28;    // asserts x is T
+constexpr uint32_t kDefinite = 1u << 23;       // x!: T
+constexpr uint32_t kTypeOnly = 1u << 24;       // import type, export type, { type X }
+constexpr uint32_t kConst = 1u << 25;          // const enum, <const T>, as const
+constexpr uint32_t kIn = 1u << 26;             // <in T>
+constexpr uint32_t kOut = 1u << 27;            // <out T>
+constexpr uint32_t kAsserts = 1u << 28;        // asserts x is T
 constexpr uint32_t kMinusReadonly = 1u << 29;  // mapped type -readonly
 constexpr uint32_t kMinusOptional = 1u << 30;  // mapped type -?
 }  // namespace node_flags
@@ -64,7 +64,7 @@ constexpr uint32_t kMinusOptional = 1u << 30;  // mapped type -?
 struct Node {
   Span span;
   NodeKind kind;
-  uint8_t op = 0;      // operator token, declaration kind, property kind...
+  uint8_t op = 0;  // operator token, declaration kind, property kind...
   uint16_t spare = 0;
   uint32_t flags = 0;  // node_flags
 };
@@ -98,8 +98,8 @@ enum class MethodKind : uint8_t { kMethod, kConstructor, kGet, kSet };
 #include "detect/syntax/ast.def"
 
 // Values of Node::op for TypeScript kinds.
-enum class TSOperator : uint8_t { kKeyof, kUnique, kReadonly };            // TSTypeOperator
-enum class TSModuleKind : uint8_t { kNamespace, kModule, kGlobal };       // TSModuleDeclaration
+enum class TSOperator : uint8_t { kKeyof, kUnique, kReadonly };      // TSTypeOperator
+enum class TSModuleKind : uint8_t { kNamespace, kModule, kGlobal };  // TSModuleDeclaration
 // TSMethodSignature uses MethodKind (kMethod, kGet, kSet).
 
 }  // namespace tessaron

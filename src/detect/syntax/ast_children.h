@@ -61,13 +61,12 @@ inline void visit_field(const Node*, std::string_view, V&, const NodeList*&) {}
 template <class V>
 inline void visit_fields(const Node*, V&) {}
 
-#define TESSARON_FIELD(Type, name, Presence) \
-  visit_field<FieldPresence::k##Presence>(p, p->name, v, quasis);
-#define TESSARON_SHAPE(Shape, Size, Fields)               \
-  template <class V>                                      \
-  inline void visit_fields(const Shape* p, V& v) {        \
-    [[maybe_unused]] const NodeList* quasis = nullptr;    \
-    Fields                                                \
+#define TESSARON_FIELD(Type, name, Presence) visit_field<FieldPresence::k##Presence>(p, p->name, v, quasis);
+#define TESSARON_SHAPE(Shape, Size, Fields)            \
+  template <class V>                                   \
+  inline void visit_fields(const Shape* p, V& v) {     \
+    [[maybe_unused]] const NodeList* quasis = nullptr; \
+    Fields                                             \
   }
 #define TESSARON_NODE(Kind, Size, Op, Dump, Fields) TESSARON_SHAPE(Kind, Size, Fields)
 #include "detect/syntax/ast.def"
@@ -77,12 +76,12 @@ inline void visit_fields(const Node*, V&) {}
 template <class V>
 void visit_children(const Node* n, V& v) {
   switch (n->kind) {
-#define TESSARON_NODE(Kind, Size, Op, Dump, Fields) \
-  case NodeKind::k##Kind:                           \
+#define TESSARON_NODE(Kind, Size, Op, Dump, Fields)                \
+  case NodeKind::k##Kind:                                          \
     children_detail::visit_fields(static_cast<const Kind*>(n), v); \
     return;
-#define TESSARON_KIND(Kind, Shape, Op, Dump) \
-  case NodeKind::k##Kind:                    \
+#define TESSARON_KIND(Kind, Shape, Op, Dump)                        \
+  case NodeKind::k##Kind:                                           \
     children_detail::visit_fields(static_cast<const Shape*>(n), v); \
     return;
 #include "detect/syntax/ast.def"

@@ -21,27 +21,17 @@ void for_each_bound_name(const Targets& targets, std::vector<const Node*>& stack
     stack.pop_back();
     if (n == nullptr) continue;
     switch (n->kind) {
-      case NodeKind::kBindingIdentifier:
-        visit(static_cast<const Identifier*>(n));
-        break;
+      case NodeKind::kBindingIdentifier: visit(static_cast<const Identifier*>(n)); break;
       case NodeKind::kArrayPattern:
         for (const Node* e : static_cast<const ArrayPattern*>(n)->elements) stack.push_back(e);
         break;
       case NodeKind::kObjectPattern:
         for (const Node* p : static_cast<const ObjectPattern*>(n)->properties) stack.push_back(p);
         break;
-      case NodeKind::kProperty:
-        stack.push_back(static_cast<const Property*>(n)->value);
-        break;
-      case NodeKind::kRestElement:
-        stack.push_back(static_cast<const RestElement*>(n)->argument);
-        break;
-      case NodeKind::kAssignmentPattern:
-        stack.push_back(static_cast<const AssignmentPattern*>(n)->left);
-        break;
-      case NodeKind::kTSAnnotated:
-        stack.push_back(static_cast<const TSAnnotated*>(n)->target);
-        break;
+      case NodeKind::kProperty: stack.push_back(static_cast<const Property*>(n)->value); break;
+      case NodeKind::kRestElement: stack.push_back(static_cast<const RestElement*>(n)->argument); break;
+      case NodeKind::kAssignmentPattern: stack.push_back(static_cast<const AssignmentPattern*>(n)->left); break;
+      case NodeKind::kTSAnnotated: stack.push_back(static_cast<const TSAnnotated*>(n)->target); break;
       case NodeKind::kTSParameterProperty:
         for (const Node* c : static_cast<const TSNode*>(n)->children) stack.push_back(c);
         break;
@@ -50,14 +40,9 @@ void for_each_bound_name(const Targets& targets, std::vector<const Node*>& stack
           stack.push_back(static_cast<const VariableDeclarator*>(d)->id);
         }
         break;
-      case NodeKind::kFunctionDeclaration:
-        stack.push_back(static_cast<const Function*>(n)->id);
-        break;
-      case NodeKind::kClassDeclaration:
-        stack.push_back(static_cast<const Class*>(n)->id);
-        break;
-      default:
-        break;
+      case NodeKind::kFunctionDeclaration: stack.push_back(static_cast<const Function*>(n)->id); break;
+      case NodeKind::kClassDeclaration: stack.push_back(static_cast<const Class*>(n)->id); break;
+      default: break;
     }
   }
 }

@@ -63,7 +63,8 @@ inline constexpr std::string_view kDuplicateProto = "duplicate __proto__ propert
 inline constexpr std::string_view kDuplicateConstructor = "duplicate constructor";
 inline constexpr std::string_view kSpecialConstructor = "constructor cannot be a getter, setter, generator or async";
 inline constexpr std::string_view kLexicalInSingleStatement = "declaration in single-statement context";
-inline constexpr std::string_view kBadForInOfDeclaration = "for-in/of declaration with an initializer or several declarators";
+inline constexpr std::string_view kBadForInOfDeclaration =
+    "for-in/of declaration with an initializer or several declarators";
 inline constexpr std::string_view kBadRegexFlags = "invalid regular expression flags";
 inline constexpr std::string_view kGetterSetterParams = "wrong number of getter or setter parameters";
 inline constexpr std::string_view kPrivateConstructor = "#constructor is not allowed";

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "detect/syntax/walk.h"
-#include "detect/syntax/token.h"
 #include "common/json_escape.h"
+#include "detect/syntax/token.h"
+#include "detect/syntax/walk.h"
 
 namespace tessaron {
 
@@ -61,8 +61,7 @@ namespace {
 
 void append_op(std::string& out, const Node* n) {
   switch (kind_info(n->kind).op) {
-    case OpForm::kNone:
-      return;
+    case OpForm::kNone: return;
     case OpForm::kToken:
       out += ' ';
       out += token_text(static_cast<TokenKind>(n->op));
@@ -107,16 +106,35 @@ void append_flags(std::string& out, const Node* n) {
   static constexpr struct {
     uint32_t bit;
     std::string_view name;
-  } kFlags[] = {{kComputed, "computed"},   {kOptional, "optional"},     {kShorthand, "shorthand"},
-                {kMethod, "method"},       {kStatic, "static"},         {kAsync, "async"},
-                {kGenerator, "generator"}, {kExpressionBody, "expression"}, {kAwait, "await"},
-                {kSelfClosing, "selfclosing"}, {kPrefix, "prefix"},     {kDelegate, "delegate"},
-                {kModule, "module"},       {kStrict, "strict"},         {kDeclare, "declare"},
-                {kAbstract, "abstract"},   {kReadonly, "readonly"},     {kOverride, "override"},
-                {kPublic, "public"},       {kPrivate, "private"},       {kProtected, "protected"},
-                {kDefinite, "definite"},   {kTypeOnly, "type"},         {kConst, "const"},
-                {kIn, "in"},               {kOut, "out"},               {kAsserts, "asserts"},
-                {kMinusReadonly, "-readonly"}, {kMinusOptional, "-optional"}};
+  } kFlags[] = {{kComputed, "computed"},
+                {kOptional, "optional"},
+                {kShorthand, "shorthand"},
+                {kMethod, "method"},
+                {kStatic, "static"},
+                {kAsync, "async"},
+                {kGenerator, "generator"},
+                {kExpressionBody, "expression"},
+                {kAwait, "await"},
+                {kSelfClosing, "selfclosing"},
+                {kPrefix, "prefix"},
+                {kDelegate, "delegate"},
+                {kModule, "module"},
+                {kStrict, "strict"},
+                {kDeclare, "declare"},
+                {kAbstract, "abstract"},
+                {kReadonly, "readonly"},
+                {kOverride, "override"},
+                {kPublic, "public"},
+                {kPrivate, "private"},
+                {kProtected, "protected"},
+                {kDefinite, "definite"},
+                {kTypeOnly, "type"},
+                {kConst, "const"},
+                {kIn, "in"},
+                {kOut, "out"},
+                {kAsserts, "asserts"},
+                {kMinusReadonly, "-readonly"},
+                {kMinusOptional, "-optional"}};
   for (const auto& f : kFlags) {
     if (n->flags & f.bit) {
       out += ' ';
@@ -130,11 +148,8 @@ void append_flags(std::string& out, const Node* n) {
 bool append_leaf(std::string& out, const Node* n, std::string_view source) {
   auto text = [&]() { return source.substr(n->span.start, n->span.end - n->span.start); };
   switch (kind_info(n->kind).dump) {
-    case DumpForm::kTree:
-      return false;
-    case DumpForm::kName:
-      out += static_cast<const IdentifierLike*>(n)->name;
-      return true;
+    case DumpForm::kTree: return false;
+    case DumpForm::kName: out += static_cast<const IdentifierLike*>(n)->name; return true;
     case DumpForm::kBinding:
       out += "(Binding ";
       out += static_cast<const IdentifierLike*>(n)->name;
@@ -144,24 +159,12 @@ bool append_leaf(std::string& out, const Node* n, std::string_view source) {
       out += '#';
       out += static_cast<const IdentifierLike*>(n)->name;
       return true;
-    case DumpForm::kString:
-      append_json_string(out, static_cast<const StringLiteral*>(n)->value);
-      return true;
-    case DumpForm::kSource:
-      out += text();
-      return true;
-    case DumpForm::kBoolean:
-      out += (n->flags & node_flags::kTrue) ? "true" : "false";
-      return true;
-    case DumpForm::kNull:
-      out += "null";
-      return true;
-    case DumpForm::kThis:
-      out += "this";
-      return true;
-    case DumpForm::kSuper:
-      out += "super";
-      return true;
+    case DumpForm::kString: append_json_string(out, static_cast<const StringLiteral*>(n)->value); return true;
+    case DumpForm::kSource: out += text(); return true;
+    case DumpForm::kBoolean: out += (n->flags & node_flags::kTrue) ? "true" : "false"; return true;
+    case DumpForm::kNull: out += "null"; return true;
+    case DumpForm::kThis: out += "this"; return true;
+    case DumpForm::kSuper: out += "super"; return true;
     case DumpForm::kTemplate:
       out += '`';
       out += text();

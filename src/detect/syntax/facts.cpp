@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "detect/syntax/walk.h"
 #include "common/json_escape.h"
+#include "detect/syntax/walk.h"
 
 namespace tessaron {
 
@@ -60,8 +60,7 @@ struct FactWriter {
         append_json_string(out, static_cast<const Identifier*>(n)->name);
         out += '\n';
         break;
-      default:
-        break;
+      default: break;
     }
     return true;
   }

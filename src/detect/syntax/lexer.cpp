@@ -129,8 +129,8 @@ inline TokenKind lookup_keyword(std::string_view w) {
   size_t n = w.size();
   if (n < 2 || n > 10) return TokenKind::kIdentifier;
   if (n >= 9) return w == "instanceof" ? TokenKind::kInstanceof : TokenKind::kIdentifier;
-  const KeywordSlot& slot = kKeywordTable[keyword_slot(static_cast<unsigned char>(w[0]),
-                                                       static_cast<unsigned char>(w[n - 1]), n)];
+  const KeywordSlot& slot =
+      kKeywordTable[keyword_slot(static_cast<unsigned char>(w[0]), static_cast<unsigned char>(w[n - 1]), n)];
   if (slot.length != n) return TokenKind::kIdentifier;
   if constexpr (std::endian::native == std::endian::little) {
     // Two overlapping loads cover the whole word without reading past it.
@@ -203,14 +203,10 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
   while (pos < size_) {
     unsigned char c = s[pos];
     switch (c) {
-      case ' ':
-        pos = skip_spaces(src_, pos + 1, size_);
-        continue;
+      case ' ': pos = skip_spaces(src_, pos + 1, size_); continue;
       case '\t':
       case '\v':
-      case '\f':
-        ++pos;
-        continue;
+      case '\f': ++pos; continue;
       case '\n':
       case '\r':
         flags |= token_flags::kNewlineBefore;
@@ -251,15 +247,14 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         }
         break;
       case '<':
-        if (html_comments_ && pos + 3 < size_ && s[pos + 1] == '!' && s[pos + 2] == '-' &&
-            s[pos + 3] == '-') {
+        if (html_comments_ && pos + 3 < size_ && s[pos + 1] == '!' && s[pos + 2] == '-' && s[pos + 3] == '-') {
           pos = skip_line(pos + 4);
           continue;
         }
         break;
       case '-':
-        if (html_comments_ && ((flags & token_flags::kNewlineBefore) || at_start) &&
-            pos + 2 < size_ && s[pos + 1] == '-' && s[pos + 2] == '>') {
+        if (html_comments_ && ((flags & token_flags::kNewlineBefore) || at_start) && pos + 2 < size_ &&
+            s[pos + 1] == '-' && s[pos + 2] == '>') {
           pos = skip_line(pos + 3);
           continue;
         }
@@ -287,8 +282,7 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
     break;
   }
@@ -299,7 +293,8 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
 void Lexer::next() {
   // Every call below is the last thing done: the hot path keeps its values
   // in registers that need no saving.
-  if (arena_.over_limit()) [[unlikely]] return fail(s_.pos, msg::kTreeTooLarge);
+  if (arena_.over_limit()) [[unlikely]]
+    return fail(s_.pos, msg::kTreeTooLarge);
   s_.prev_end = s_.token.end;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint8_t flags = 0;
@@ -384,23 +379,16 @@ void Lexer::scan_token() {
   }
   switch (c) {
     case '"':
-    case '\'':
-      scan_string(static_cast<char>(c));
-      return;
-    case '`':
-      scan_template(pos + 1, false);
-      return;
-    case '#':
-      scan_private_name();
-      return;
+    case '\'': scan_string(static_cast<char>(c)); return;
+    case '`': scan_template(pos + 1, false); return;
+    case '#': scan_private_name(); return;
     case '.':
       if (pos + 1 < size_ && src_[pos + 1] >= '0' && src_[pos + 1] <= '9') {
         scan_number();
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (c >= 0x80) {
     uint32_t len = 0;
@@ -509,9 +497,7 @@ void Lexer::scan_punctuator(unsigned char c) {
     case '^':
       if (at(1) == '=') return set_token(TokenKind::kCaretEq, p + 2);
       return set_token(TokenKind::kCaret, p + 1);
-    default:
-      fail(p, msg::kUnexpectedCharacter);
-      return;
+    default: fail(p, msg::kUnexpectedCharacter); return;
   }
 }
 
@@ -534,9 +520,12 @@ void Lexer::rescan_as_regex() {
       if (d == '\n' || d == '\r') return fail(start, msg::kUnterminatedRegex);
       continue;
     }
-    if (c == '[') in_class = true;
-    else if (c == ']') in_class = false;
-    else if (c == '/' && !in_class) break;
+    if (c == '[')
+      in_class = true;
+    else if (c == ']')
+      in_class = false;
+    else if (c == '/' && !in_class)
+      break;
     ++p;
   }
   ++p;  // closing '/'

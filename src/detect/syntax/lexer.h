@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "detect/syntax/arena.h"
-#include "detect/syntax/diagnostic.h"
 #include "common/byte_lanes.h"
 #include "common/utf8.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/diagnostic.h"
 #include "detect/syntax/token.h"
 
 namespace tessaron {
@@ -38,10 +38,10 @@ class Lexer {
   Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments);
 
   void next();
-  void rescan_as_regex();              // current token is `/` or `/=`
+  void rescan_as_regex();               // current token is `/` or `/=`
   void rescan_template_continuation();  // current token is `}`
-  void next_jsx_child();               // text, `{` or `<` after a tag or child
-  void next_jsx_tag();                 // names with `-`, strings without escapes
+  void next_jsx_child();                // text, `{` or `<` after a tag or child
+  void next_jsx_tag();                  // names with `-`, strings without escapes
   // The current token starts with `>` (`>>`, `>>>`, `>=`, `>>=`, `>>>=`):
   // makes it the single `>`, so that a type argument list can close on it;
   // scanning resumes at the byte after that `>`.

@@ -1,8 +1,8 @@
 // Identifiers, keywords, private names and the character classes they use.
 #include <array>
 #include <bit>
-#include <type_traits>
 #include <cstring>
+#include <type_traits>
 
 #include "detect/syntax/lexer.h"
 
@@ -11,8 +11,8 @@ namespace tessaron {
 namespace chars {
 
 bool is_unicode_whitespace(int32_t cp) {
-  return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+  return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+         cp == 0xFEFF;
 }
 
 bool is_line_terminator(int32_t cp) { return cp == 0x2028 || cp == 0x2029; }
@@ -26,12 +26,11 @@ bool is_unicode_id_char(int32_t cp) {
     int32_t first;
     int32_t last;
   } kNotIdentifier[] = {
-      {0x00A1, 0x00A9}, {0x00AB, 0x00B4}, {0x00B6, 0x00B6}, {0x00B8, 0x00B9}, {0x00BB, 0x00BF},
-      {0x00D7, 0x00D7}, {0x00F7, 0x00F7}, {0x2010, 0x203E}, {0x2041, 0x2053}, {0x2055, 0x205E},
-      {0x2190, 0x23FF}, {0x2500, 0x27BF}, {0x2900, 0x2BFF}, {0x3001, 0x3004}, {0x3008, 0x3020},
-      {0xFE10, 0xFE19}, {0xFE30, 0xFE32}, {0xFE35, 0xFE4C}, {0xFE50, 0xFE6B}, {0xFF01, 0xFF0F},
-      {0xFF1A, 0xFF20}, {0xFF3B, 0xFF3E}, {0xFF40, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF},
-      {0x1F000, 0x1FAFF},
+      {0x00A1, 0x00A9}, {0x00AB, 0x00B4},   {0x00B6, 0x00B6}, {0x00B8, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},
+      {0x00F7, 0x00F7}, {0x2010, 0x203E},   {0x2041, 0x2053}, {0x2055, 0x205E}, {0x2190, 0x23FF}, {0x2500, 0x27BF},
+      {0x2900, 0x2BFF}, {0x3001, 0x3004},   {0x3008, 0x3020}, {0xFE10, 0xFE19}, {0xFE30, 0xFE32}, {0xFE35, 0xFE4C},
+      {0xFE50, 0xFE6B}, {0xFF01, 0xFF0F},   {0xFF1A, 0xFF20}, {0xFF3B, 0xFF3E}, {0xFF40, 0xFF40}, {0xFF5B, 0xFF65},
+      {0xFFF0, 0xFFFF}, {0x1F000, 0x1FAFF},
   };
   for (const auto& r : kNotIdentifier) {
     if (cp >= r.first && cp <= r.last) return false;
@@ -42,9 +41,8 @@ bool is_unicode_id_char(int32_t cp) {
 bool is_unicode_id_start(int32_t cp) {
   // Joiners, connector punctuation and combining marks continue a name but
   // cannot start one.
-  if (cp == 0x200C || cp == 0x200D || cp == 0x203F || cp == 0x2040 || cp == 0x2054 ||
-      (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xFE33 && cp <= 0xFE34) || (cp >= 0xFE4D && cp <= 0xFE4F) ||
-      cp == 0xFF3F) {
+  if (cp == 0x200C || cp == 0x200D || cp == 0x203F || cp == 0x2040 || cp == 0x2054 || (cp >= 0x0300 && cp <= 0x036F) ||
+      (cp >= 0xFE33 && cp <= 0xFE34) || (cp >= 0xFE4D && cp <= 0xFE4F) || cp == 0xFF3F) {
     return false;
   }
   return is_unicode_id_char(cp);
@@ -123,8 +121,8 @@ void Lexer::scan_identifier_slow(uint32_t start, uint32_t pos) {
         int32_t cp = read_unicode_escape(p);
         bool ok = cp >= 0 && !(cp >= 0xD800 && cp <= 0xDFFF) &&
                   (cp >= 0x80 ? (first ? chars::is_unicode_id_start(cp) : chars::is_unicode_id_char(cp))
-                                         : (first ? chars::is_id_start_ascii(static_cast<unsigned char>(cp))
-                                                  : chars::is_id_part_ascii(static_cast<unsigned char>(cp))));
+                              : (first ? chars::is_id_start_ascii(static_cast<unsigned char>(cp))
+                                       : chars::is_id_part_ascii(static_cast<unsigned char>(cp))));
         if (!ok) return fail(pos, msg::kBadEscape);
         escaped = true;
         pos = p;

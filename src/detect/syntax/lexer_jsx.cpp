@@ -70,8 +70,7 @@ void Lexer::next_jsx_tag() {
     case '=': return set_token(TokenKind::kEq, start + 1);
     case ':': return set_token(TokenKind::kColon, start + 1);
     case '.': return set_token(TokenKind::kDot, start + 1);
-    default:
-      return fail(start, msg::kUnexpectedCharacter);
+    default: return fail(start, msg::kUnexpectedCharacter);
   }
 }
 

@@ -1,7 +1,7 @@
 // Numbers, strings and templates.
-#include "detect/syntax/lexer.h"
-
 #include <bit>
+
+#include "detect/syntax/lexer.h"
 
 namespace tessaron {
 
@@ -201,8 +201,7 @@ std::string_view Lexer::decode_string(std::string_view raw, bool has_escapes) {
       case '\r':
         if (i < raw.size() && raw[i] == '\n') ++i;
         break;
-      case '\n':
-        break;
+      case '\n': break;
       case 'x': {
         int32_t cp = hexv(i) * 16 + hexv(i + 1);
         i += 2;

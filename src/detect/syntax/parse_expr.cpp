@@ -75,12 +75,10 @@ bool Parser::starts_expression(TokenKind k) const {
     case TokenKind::kTypeof:
     case TokenKind::kVoid:
     case TokenKind::kDelete:
-    case TokenKind::kAt:
-      return true;
+    case TokenKind::kAt: return true;
     case TokenKind::kLt:  // JSX, or a TypeScript assertion (`yield <T>x`)
       return kind_.jsx || ts_;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -245,8 +243,8 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
     }
     right = parse_binary(right, op == TokenKind::kStarStar ? prec : prec + 1);
     bool logical = op == TokenKind::kQuestionQuestion || op == TokenKind::kPipePipe || op == TokenKind::kAmpAmp;
-    auto* n = make<BinaryExpression>(logical ? NodeKind::kLogicalExpression : NodeKind::kBinaryExpression,
-                                     left->span.start);
+    auto* n =
+        make<BinaryExpression>(logical ? NodeKind::kLogicalExpression : NodeKind::kBinaryExpression, left->span.start);
     n->op = static_cast<uint8_t>(op);
     n->left = left;
     n->right = right;
@@ -255,7 +253,8 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
       report(n->span.start, msg::kMixedCoalesce);
     }
     if (op != TokenKind::kQuestionQuestion && prec <= 3 &&
-        ((left->kind == NodeKind::kLogicalExpression && left->op == static_cast<uint8_t>(TokenKind::kQuestionQuestion)) ||
+        ((left->kind == NodeKind::kLogicalExpression &&
+          left->op == static_cast<uint8_t>(TokenKind::kQuestionQuestion)) ||
          (right->kind == NodeKind::kLogicalExpression &&
           right->op == static_cast<uint8_t>(TokenKind::kQuestionQuestion)))) {
       report(n->span.start, msg::kMixedCoalesce);
@@ -289,16 +288,14 @@ bool Parser::await_is_operator() {
     case TokenKind::kImport:
     case TokenKind::kTypeof:
     case TokenKind::kVoid:
-    case TokenKind::kDelete:
-      return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
+    case TokenKind::kDelete: return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
     case TokenKind::kLBrace:
     case TokenKind::kBang:
     case TokenKind::kTilde:
       // TypeScript takes only a word or a literal for an operand here
       // (`await!` asserts a name).
       return !ts_;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -362,17 +359,14 @@ Node* Parser::parse_unary() {
     case TokenKind::kLBracket:
     case TokenKind::kLParen:
     case TokenKind::kNoSubstitutionTemplate:
-    case TokenKind::kTemplateHead:
-      expr = parse_call_tail(expr, start, false);
-      break;
+    case TokenKind::kTemplateHead: expr = parse_call_tail(expr, start, false); break;
     case TokenKind::kLt:
     case TokenKind::kShl:
     case TokenKind::kBang:
       // Type arguments and the non-null assertion.
       if (ts_) expr = parse_call_tail(expr, start, false);
       break;
-    default:
-      break;
+    default: break;
   }
   if ((at(TokenKind::kPlusPlus) || at(TokenKind::kMinusMinus)) && !newline_before()) {
     if (!is_simple_target(expr)) report(expr->span.start, msg::kInvalidUpdateTarget);
@@ -505,8 +499,7 @@ Node* Parser::parse_call_tail(Node* expr, uint32_t start, bool no_call) {
         }
         break;
       }
-      default:
-        goto done;
+      default: goto done;
     }
     if (failed()) return expr;
   }
@@ -554,12 +547,8 @@ Node* Parser::parse_primary() {
       }
       return id;
     }
-    case TokenKind::kThis:
-      next();
-      return finish(make<Node>(NodeKind::kThisExpression, start));
-    case TokenKind::kNull:
-      next();
-      return finish(make<Node>(NodeKind::kNullLiteral, start));
+    case TokenKind::kThis: next(); return finish(make<Node>(NodeKind::kThisExpression, start));
+    case TokenKind::kNull: next(); return finish(make<Node>(NodeKind::kNullLiteral, start));
     case TokenKind::kTrue:
     case TokenKind::kFalse: {
       auto* n = make<Node>(NodeKind::kBooleanLiteral, start);
@@ -568,26 +557,17 @@ Node* Parser::parse_primary() {
       return finish(n);
     }
     case TokenKind::kNumber:
-    case TokenKind::kBigInt:
-      return parse_numeric_literal();
-    case TokenKind::kString:
-      return parse_string_literal();
+    case TokenKind::kBigInt: return parse_numeric_literal();
+    case TokenKind::kString: return parse_string_literal();
     case TokenKind::kNoSubstitutionTemplate:
-    case TokenKind::kTemplateHead:
-      return parse_template(false);
+    case TokenKind::kTemplateHead: return parse_template(false);
     case TokenKind::kSlash:
-    case TokenKind::kSlashEq:
-      return parse_regex();
-    case TokenKind::kLParen:
-      return parse_paren_or_arrow();
-    case TokenKind::kLBracket:
-      return parse_array_literal();
-    case TokenKind::kLBrace:
-      return parse_object_literal();
-    case TokenKind::kFunction:
-      return parse_function(start, NodeKind::kFunctionExpression, false, true);
-    case TokenKind::kClass:
-      return parse_class(start, NodeKind::kClassExpression, {}, true);
+    case TokenKind::kSlashEq: return parse_regex();
+    case TokenKind::kLParen: return parse_paren_or_arrow();
+    case TokenKind::kLBracket: return parse_array_literal();
+    case TokenKind::kLBrace: return parse_object_literal();
+    case TokenKind::kFunction: return parse_function(start, NodeKind::kFunctionExpression, false, true);
+    case TokenKind::kClass: return parse_class(start, NodeKind::kClassExpression, {}, true);
     case TokenKind::kAt: {
       NodeList decorators = parse_decorators();
       if (!at(TokenKind::kClass)) {
@@ -596,12 +576,9 @@ Node* Parser::parse_primary() {
       }
       return parse_class(start, NodeKind::kClassExpression, decorators, true);
     }
-    case TokenKind::kNew:
-      return parse_new();
-    case TokenKind::kSuper:
-      return parse_super();
-    case TokenKind::kImport:
-      return parse_import_expression();
+    case TokenKind::kNew: return parse_new();
+    case TokenKind::kSuper: return parse_super();
+    case TokenKind::kImport: return parse_import_expression();
     case TokenKind::kPrivateName: {
       // Only as the left operand of `in`.
       Identifier* id = identifier_from_token(NodeKind::kPrivateIdentifier);
@@ -613,8 +590,7 @@ Node* Parser::parse_primary() {
       if (ts_) return parse_ts_angle_bracket(start);
       if (kind_.jsx) return parse_jsx_element(start, JsxAfter::kCode);
       break;
-    default:
-      break;
+    default: break;
   }
   fail_unexpected();
   return error_node();

@@ -32,7 +32,7 @@ Node* Parser::parse_function(uint32_t start, NodeKind k, bool is_async, bool nam
     BindingKind kind = !scopes_[scope_].function_scope
                            ? (is_async || is_generator ? BindingKind::kLexical : BindingKind::kBlockFunction)
                        : (module_ && scopes_[scope_].parent == UINT32_MAX) ? BindingKind::kLexical
-                                                                          : BindingKind::kVar;
+                                                                           : BindingKind::kVar;
     declare(fn->id, kind);
   }
   ScopeGuard names(*this, true);
@@ -143,8 +143,8 @@ Node* Parser::parse_function_body(uint32_t function_ctx, bool* own_use_strict) {
   }
   next();
   ContextScope scope(*this);
-  ctx_ = (ctx_ & (ctx::kStrict | ctx::kSuper | ctx::kFunction | ctx::kSuperCall)) | function_ctx | ctx::kIn |
-         ctx::kReturn;
+  ctx_ =
+      (ctx_ & (ctx::kStrict | ctx::kSuper | ctx::kFunction | ctx::kSuperCall)) | function_ctx | ctx::kIn | ctx::kReturn;
   size_t saved_label_base = label_base_;
   label_base_ = labels_.size();
   uint32_t saved_cover = cover_init_offset_;
@@ -397,9 +397,12 @@ Node* Parser::parse_class_member() {
     bool modifier = (at_property_key_start() || (word == "async" && at(TokenKind::kStar))) &&
                     !((word == "async" || word == "accessor") && newline_before());
     if (modifier) {
-      if (word == "async") is_async = true;
-      else if (word == "accessor") is_accessor = true;
-      else mk = word == "get" ? MethodKind::kGet : MethodKind::kSet;
+      if (word == "async")
+        is_async = true;
+      else if (word == "accessor")
+        is_accessor = true;
+      else
+        mk = word == "get" ? MethodKind::kGet : MethodKind::kSet;
     } else {
       rewind(saved);
     }
@@ -407,8 +410,10 @@ Node* Parser::parse_class_member() {
   if (eat(TokenKind::kStar)) is_generator = true;
   Node* key = parse_property_key(flags, true);
   if (ts_) {
-    if (eat(TokenKind::kQuestion)) flags |= node_flags::kOptional;
-    else if (!newline_before() && eat(TokenKind::kBang)) flags |= node_flags::kDefinite;
+    if (eat(TokenKind::kQuestion))
+      flags |= node_flags::kOptional;
+    else if (!newline_before() && eat(TokenKind::kBang))
+      flags |= node_flags::kDefinite;
   }
   if ((flags & node_flags::kStatic) && !(flags & node_flags::kComputed) &&
       ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "prototype") ||
@@ -424,10 +429,10 @@ Node* Parser::parse_class_member() {
     md->decorators = decorators;
     md->flags = flags;
     md->key = key;
-    bool is_constructor = !(flags & (node_flags::kStatic | node_flags::kComputed)) &&
-                          ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "constructor") ||
-                           (key->kind == NodeKind::kStringLiteral &&
-                            static_cast<StringLiteral*>(key)->value == "constructor"));
+    bool is_constructor =
+        !(flags & (node_flags::kStatic | node_flags::kComputed)) &&
+        ((key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "constructor") ||
+         (key->kind == NodeKind::kStringLiteral && static_cast<StringLiteral*>(key)->value == "constructor"));
     if (is_constructor) {
       if (mk != MethodKind::kMethod || is_async || is_generator) report(start, msg::kSpecialConstructor);
       mk = MethodKind::kConstructor;
@@ -447,7 +452,8 @@ Node* Parser::parse_class_member() {
     fail_unexpected();
     return error_node();
   }
-  auto* field = make<PropertyDefinition>(is_accessor ? NodeKind::kAccessorProperty : NodeKind::kPropertyDefinition, start);
+  auto* field =
+      make<PropertyDefinition>(is_accessor ? NodeKind::kAccessorProperty : NodeKind::kPropertyDefinition, start);
   field->decorators = decorators;
   field->flags = flags;
   field->key = key;

@@ -28,8 +28,7 @@ bool same_jsx_name(const Node* a, const Node* b) {
         b = y->object;
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
   return a == b;
@@ -156,9 +155,7 @@ void Parser::parse_jsx_children() {
         if (at(TokenKind::kSlash)) return;  // the closing tag: the caller reads it
         push(parse_jsx_element(start, JsxAfter::kChild));
         break;
-      default:
-        fail_unexpected();
-        return;
+      default: fail_unexpected(); return;
     }
   }
 }

@@ -15,9 +15,7 @@ void Parser::note_module_syntax(uint32_t offset, bool top_level) {
   if (kind_.module_kind != ModuleKind::kModule) report(offset, msg::kImportExportInScript);
 }
 
-void Parser::note_exported(std::string_view name, uint32_t offset) {
-  exported_.push_back(NamedOffset{name, offset});
-}
+void Parser::note_exported(std::string_view name, uint32_t offset) { exported_.push_back(NamedOffset{name, offset}); }
 
 void Parser::note_exported_bindings(const Node* target) {
   std::vector<const Node*> stack;
@@ -299,7 +297,8 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
       next();
       n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, true);
       n->declaration->flags |= node_flags::kAbstract;
-    } else if (at_word("async") && peek().kind == TokenKind::kFunction && !(peek().flags & token_flags::kNewlineBefore)) {
+    } else if (at_word("async") && peek().kind == TokenKind::kFunction &&
+               !(peek().flags & token_flags::kNewlineBefore)) {
       next();
       n->declaration = parse_function(d_start, NodeKind::kFunctionDeclaration, true, true);
     } else {
@@ -351,9 +350,7 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
   switch (kind()) {
     case TokenKind::kVar:
     case TokenKind::kConst:
-    case TokenKind::kFunction:
-      n->declaration = parse_statement();
-      break;
+    case TokenKind::kFunction: n->declaration = parse_statement(); break;
     case TokenKind::kClass:
       n->declaration = parse_class(d_start, NodeKind::kClassDeclaration, decorators, false);
       break;
@@ -388,9 +385,7 @@ Node* Parser::parse_export_declaration(uint32_t start, bool top_level, NodeList 
       }
       fail_unexpected();
       return error_node();
-    default:
-      fail_unexpected();
-      return error_node();
+    default: fail_unexpected(); return error_node();
   }
   note_exported_bindings(n->declaration);
   return finish(n);

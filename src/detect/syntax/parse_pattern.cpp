@@ -6,9 +6,7 @@
 namespace tessaron {
 
 namespace {
-bool is_reserved_word(std::string_view name) {
-  return keyword_kind(name) != TokenKind::kIdentifier;
-}
+bool is_reserved_word(std::string_view name) { return keyword_kind(name) != TokenKind::kIdentifier; }
 
 bool is_strict_reserved_word(std::string_view name) {
   switch (name.size()) {
@@ -29,10 +27,14 @@ void Parser::check_identifier_name_now(std::string_view name, uint32_t offset, b
   if (!escaped) {
     if (name.size() < 3 || name.size() > 10) return;
     switch (name[0]) {
-      case 'a': case 'e': case 'i': case 'l': case 'p': case 's': case 'y':
-        break;
-      default:
-        return;
+      case 'a':
+      case 'e':
+      case 'i':
+      case 'l':
+      case 'p':
+      case 's':
+      case 'y': break;
+      default: return;
     }
   }
   if (escaped && is_reserved_word(name)) {
@@ -74,21 +76,17 @@ bool Parser::at_property_key_start() const {
     case TokenKind::kNumber:
     case TokenKind::kBigInt:
     case TokenKind::kLBracket:
-    case TokenKind::kPrivateName:
-      return true;
-    default:
-      return is_keyword(kind());
+    case TokenKind::kPrivateName: return true;
+    default: return is_keyword(kind());
   }
 }
 
 Node* Parser::parse_property_key(uint32_t& flags, bool allow_private) {
   uint32_t start = pos();
   switch (kind()) {
-    case TokenKind::kString:
-      return parse_string_literal();
+    case TokenKind::kString: return parse_string_literal();
     case TokenKind::kNumber:
-    case TokenKind::kBigInt:
-      return parse_numeric_literal();
+    case TokenKind::kBigInt: return parse_numeric_literal();
     case TokenKind::kLBracket: {
       next();
       flags |= node_flags::kComputed;
@@ -141,8 +139,10 @@ Node* Parser::parse_object_literal() {
         bool modifier = (at_property_key_start() || (word == "async" && at(TokenKind::kStar))) &&
                         !(word == "async" && newline_before());
         if (modifier) {
-          if (word == "async") is_async = true;
-          else pk = word == "get" ? PropertyKind::kGet : PropertyKind::kSet;
+          if (word == "async")
+            is_async = true;
+          else
+            pk = word == "get" ? PropertyKind::kGet : PropertyKind::kSet;
         } else {
           rewind(saved);
         }
@@ -169,8 +169,9 @@ Node* Parser::parse_object_literal() {
       } else if (eat(TokenKind::kColon)) {
         p->value = parse_assignment();
         if (!(p->flags & node_flags::kComputed)) {
-          bool proto = (key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "__proto__") ||
-                       (key->kind == NodeKind::kStringLiteral && static_cast<StringLiteral*>(key)->value == "__proto__");
+          bool proto =
+              (key->kind == NodeKind::kIdentifier && static_cast<Identifier*>(key)->name == "__proto__") ||
+              (key->kind == NodeKind::kStringLiteral && static_cast<StringLiteral*>(key)->value == "__proto__");
           if (proto) {
             // Reported only if this stays an object literal; a pattern may
             // repeat the key. Recorded like a cover error would be overkill.
@@ -312,16 +313,12 @@ namespace {
 // for any other node.
 const Node* target_wrapper_inner(const Node* n) {
   switch (n->kind) {
-    case NodeKind::kParenthesizedExpression:
-      return static_cast<const ParenthesizedExpression*>(n)->expression;
+    case NodeKind::kParenthesizedExpression: return static_cast<const ParenthesizedExpression*>(n)->expression;
     case NodeKind::kTSNonNullExpression:
     case NodeKind::kTSAsExpression:
-    case NodeKind::kTSSatisfiesExpression:
-      return static_cast<const TSNode*>(n)->children[0];
-    case NodeKind::kTSTypeAssertion:
-      return static_cast<const TSNode*>(n)->children[1];
-    default:
-      return nullptr;
+    case NodeKind::kTSSatisfiesExpression: return static_cast<const TSNode*>(n)->children[0];
+    case NodeKind::kTSTypeAssertion: return static_cast<const TSNode*>(n)->children[1];
+    default: return nullptr;
   }
 }
 }  // namespace
@@ -360,14 +357,12 @@ bool Parser::to_pattern(Node* n, PatternGoal goal) {
       if (binding) n->kind = NodeKind::kBindingIdentifier;
       return true;
     }
-    case NodeKind::kMemberExpression:
-      return !binding;
+    case NodeKind::kMemberExpression: return !binding;
     case NodeKind::kParenthesizedExpression:
     case NodeKind::kTSNonNullExpression:
     case NodeKind::kTSAsExpression:
     case NodeKind::kTSSatisfiesExpression:
-    case NodeKind::kTSTypeAssertion:
-      return !binding && is_simple_target(n);
+    case NodeKind::kTSTypeAssertion: return !binding && is_simple_target(n);
     case NodeKind::kArrayExpression:
     case NodeKind::kArrayPattern: {
       if (n->op != 0) return false;  // a comma after a rest element
@@ -421,8 +416,7 @@ bool Parser::to_pattern(Node* n, PatternGoal goal) {
       n->op = 0;
       return to_pattern(static_cast<BinaryExpression*>(n)->left, goal);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -65,17 +65,10 @@ void Parser::declare_now(const Node* target, BindingKind kind) {
         }
         break;
       }
-      case NodeKind::kProperty:
-        stack[top++] = static_cast<const Property*>(n)->value;
-        break;
-      case NodeKind::kRestElement:
-        stack[top++] = static_cast<const RestElement*>(n)->argument;
-        break;
-      case NodeKind::kAssignmentPattern:
-        stack[top++] = static_cast<const AssignmentPattern*>(n)->left;
-        break;
-      default:
-        break;
+      case NodeKind::kProperty: stack[top++] = static_cast<const Property*>(n)->value; break;
+      case NodeKind::kRestElement: stack[top++] = static_cast<const RestElement*>(n)->argument; break;
+      case NodeKind::kAssignmentPattern: stack[top++] = static_cast<const AssignmentPattern*>(n)->left; break;
+      default: break;
     }
   }
 }
@@ -91,9 +84,7 @@ void Parser::check_redeclarations(size_t first_entry) {
   }
   std::sort(order_.begin(), order_.end());
   auto entry = [&](size_t k) -> const DeclaredName& { return declared_[order_[k] & 0xFFFFFFFFu]; };
-  auto is_lexical = [](BindingKind k) {
-    return k == BindingKind::kLexical || k == BindingKind::kBlockFunction;
-  };
+  auto is_lexical = [](BindingKind k) { return k == BindingKind::kLexical || k == BindingKind::kBlockFunction; };
   // Whether `outer` is `inner` or one of its enclosing scopes.
   auto encloses = [&](uint32_t outer, uint32_t inner) {
     for (uint32_t s = inner; s != UINT32_MAX; s = scopes_[s].parent) {
@@ -125,8 +116,8 @@ void Parser::check_redeclarations(size_t first_entry) {
         if (is_lexical(a.kind)) {
           if (b.scope == a.scope) {
             // Sloppy code may declare the same function twice in a block.
-            conflict = !(a.kind == BindingKind::kBlockFunction && b.kind == BindingKind::kBlockFunction &&
-                         !a.strict && !b.strict);
+            conflict = !(a.kind == BindingKind::kBlockFunction && b.kind == BindingKind::kBlockFunction && !a.strict &&
+                         !b.strict);
           } else if (b.kind == BindingKind::kVar) {
             conflict = encloses(a.scope, b.scope);  // the var hoists through a's scope
           }

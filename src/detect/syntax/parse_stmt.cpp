@@ -126,9 +126,7 @@ Node* Parser::parse_statement(StatementPosition where) {
   ctx_ |= ctx::kIn;
   Node* result = nullptr;
   switch (kind()) {
-    case TokenKind::kLBrace:
-      result = parse_block();
-      break;
+    case TokenKind::kLBrace: result = parse_block(); break;
     case TokenKind::kVar:
       next();
       result = parse_variable_declaration(start, DeclarationKind::kVar, false);
@@ -182,9 +180,7 @@ Node* Parser::parse_statement(StatementPosition where) {
       result = inner;
       break;
     }
-    case TokenKind::kFor:
-      result = parse_for(start);
-      break;
+    case TokenKind::kFor: result = parse_for(start); break;
     case TokenKind::kWhile: {
       next();
       auto* n = make<WhileStatement>(NodeKind::kWhileStatement, start);
@@ -254,9 +250,7 @@ Node* Parser::parse_statement(StatementPosition where) {
       result = finish(n);
       break;
     }
-    case TokenKind::kSwitch:
-      result = parse_switch(start);
-      break;
+    case TokenKind::kSwitch: result = parse_switch(start); break;
     case TokenKind::kThrow: {
       next();
       if (newline_before()) {
@@ -269,9 +263,7 @@ Node* Parser::parse_statement(StatementPosition where) {
       result = finish(n);
       break;
     }
-    case TokenKind::kTry:
-      result = parse_try(start);
-      break;
+    case TokenKind::kTry: result = parse_try(start); break;
     case TokenKind::kDebugger:
       next();
       semicolon();
@@ -319,9 +311,7 @@ Node* Parser::parse_statement(StatementPosition where) {
       }
       break;
     }
-    case TokenKind::kExport:
-      result = parse_export_declaration(start, top_level, {});
-      break;
+    case TokenKind::kExport: result = parse_export_declaration(start, top_level, {}); break;
     case TokenKind::kEnum:
       if (!ts_) {
         result = parse_expression_statement(start, where);
@@ -366,9 +356,7 @@ Node* Parser::parse_statement(StatementPosition where) {
         result = parse_expression_statement(start, where);
       }
       break;
-    default:
-      result = parse_expression_statement(start, where);
-      break;
+    default: result = parse_expression_statement(start, where); break;
   }
   if (result == nullptr) return error_node();
   check_cover_init();
@@ -444,8 +432,9 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
     }
     if (eat(TokenKind::kEq)) {
       d->init = parse_assignment();
-    } else if (!in_for && !ts_ && (k == DeclarationKind::kConst || k == DeclarationKind::kUsing ||
-                           k == DeclarationKind::kAwaitUsing || d->id->kind != NodeKind::kBindingIdentifier)) {
+    } else if (!in_for && !ts_ &&
+               (k == DeclarationKind::kConst || k == DeclarationKind::kUsing || k == DeclarationKind::kAwaitUsing ||
+                d->id->kind != NodeKind::kBindingIdentifier)) {
       report(lexer_.prev_end(), msg::kMissingInitializer);
     }
     push(finish(d));
@@ -457,7 +446,7 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
 
 Node* Parser::parse_for(uint32_t start) {
   ScopeGuard names(*this, false);  // the head's let and const
-  next();  // for
+  next();                          // for
   bool is_await = false;
   if (at_word("await") && (ctx_ & (ctx::kAwait | ctx::kMaybeTopAwait))) {
     is_await = true;
@@ -543,8 +532,8 @@ Node* Parser::parse_for(uint32_t start) {
     auto* decl = static_cast<VariableDeclaration*>(init);
     for (Node* dn : decl->declarations) {
       auto* d = static_cast<VariableDeclarator*>(dn);
-      if (d->init == nullptr && (decl->op == static_cast<uint8_t>(DeclarationKind::kConst) ||
-                                 d->id->kind != NodeKind::kBindingIdentifier)) {
+      if (d->init == nullptr &&
+          (decl->op == static_cast<uint8_t>(DeclarationKind::kConst) || d->id->kind != NodeKind::kBindingIdentifier)) {
         report(d->span.end, msg::kMissingInitializer);
       }
     }
@@ -585,8 +574,7 @@ Node* Parser::parse_switch(uint32_t start) {
     }
     expect(TokenKind::kColon);
     size_t body = mark();
-    while (!at(TokenKind::kCase) && !at(TokenKind::kDefault) && !at(TokenKind::kRBrace) &&
-           !at(TokenKind::kEndOfFile)) {
+    while (!at(TokenKind::kCase) && !at(TokenKind::kDefault) && !at(TokenKind::kRBrace) && !at(TokenKind::kEndOfFile)) {
       push(parse_statement());
     }
     c->consequent = list_from(body);
@@ -615,8 +603,8 @@ Node* Parser::parse_try(uint32_t start) {
         a->type = parse_type();
         c->param = finish(a);
       }
-      declare(c->param, c->param->kind == NodeKind::kBindingIdentifier ? BindingKind::kCatchSimple
-                                                                       : BindingKind::kCatchPattern);
+      declare(c->param,
+              c->param->kind == NodeKind::kBindingIdentifier ? BindingKind::kCatchSimple : BindingKind::kCatchPattern);
       Node* param = c->param;
       check_params(NodeList{&param, 1}, true, false);
       expect(TokenKind::kRParen);

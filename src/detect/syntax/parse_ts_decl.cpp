@@ -10,8 +10,8 @@ namespace {
 // The words TypeScript takes for modifiers that lex as identifiers
 // (`isModifierKind` without the reserved words and `async`).
 bool is_modifier_identifier(std::string_view w) {
-  return w == "public" || w == "private" || w == "protected" || w == "readonly" || w == "override" ||
-         w == "static" || w == "abstract" || w == "declare" || w == "accessor" || w == "out";
+  return w == "public" || w == "private" || w == "protected" || w == "readonly" || w == "override" || w == "static" ||
+         w == "abstract" || w == "declare" || w == "accessor" || w == "out";
 }
 }  // namespace
 
@@ -165,8 +165,7 @@ Node* Parser::try_ts_declaration(uint32_t start) {
     case 9:
       if (w != "interface" && w != "namespace") return nullptr;
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   Token t = peek();
   if (t.flags & token_flags::kNewlineBefore) return nullptr;
@@ -181,7 +180,7 @@ Node* Parser::try_ts_declaration(uint32_t start) {
   }
   if (w == "module") {
     return t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kString ? parse_module_declaration(start, 0)
-                                                                              : nullptr;
+                                                                            : nullptr;
   }
   if (w == "global") {
     return t.kind == TokenKind::kLBrace ? parse_module_declaration(start, 0) : nullptr;
@@ -200,16 +199,13 @@ Node* Parser::try_ts_declaration(uint32_t start) {
     case TokenKind::kConst:
     case TokenKind::kFunction:
     case TokenKind::kClass:
-    case TokenKind::kEnum:
-      declaration = true;
-      break;
+    case TokenKind::kEnum: declaration = true; break;
     case TokenKind::kIdentifier:
       declaration = t.value == "let" || t.value == "type" || t.value == "interface" || t.value == "namespace" ||
                     t.value == "module" || t.value == "global" || t.value == "abstract" || t.value == "async" ||
                     t.value == "using";
       break;
-    default:
-      break;
+    default: break;
   }
   if (!declaration) return nullptr;
   next();

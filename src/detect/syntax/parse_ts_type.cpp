@@ -108,7 +108,7 @@ Node* Parser::parse_type_operator() {
         size_t m = mark();
         push(parse_type_operator());
         Node* n = ts_node(NodeKind::kTSTypeOperator, start, m);
-        n->op = static_cast<uint8_t>(w == "keyof" ? TSOperator::kKeyof
+        n->op = static_cast<uint8_t>(w == "keyof"    ? TSOperator::kKeyof
                                      : w == "unique" ? TSOperator::kUnique
                                                      : TSOperator::kReadonly);
         return n;
@@ -196,9 +196,7 @@ Node* Parser::parse_primary_type() {
       }
       break;
     case TokenKind::kVoid:
-    case TokenKind::kNull:
-      next();
-      return finish(make<TSNode>(NodeKind::kTSKeywordType, start));
+    case TokenKind::kNull: next(); return finish(make<TSNode>(NodeKind::kTSKeywordType, start));
     case TokenKind::kThis: {
       next();
       Node* self = finish(make<TSNode>(NodeKind::kTSThisType, start));
@@ -211,14 +209,10 @@ Node* Parser::parse_primary_type() {
       }
       return self;
     }
-    case TokenKind::kTypeof:
-      return parse_type_query();
-    case TokenKind::kImport:
-      return parse_import_type();
-    case TokenKind::kLBrace:
-      return at_mapped_type_start() ? parse_mapped_type(start) : parse_type_literal();
-    case TokenKind::kLBracket:
-      return parse_tuple_type();
+    case TokenKind::kTypeof: return parse_type_query();
+    case TokenKind::kImport: return parse_import_type();
+    case TokenKind::kLBrace: return at_mapped_type_start() ? parse_mapped_type(start) : parse_type_literal();
+    case TokenKind::kLBracket: return parse_tuple_type();
     case TokenKind::kLParen: {
       next();
       no_conditional_types_ = false;
@@ -252,8 +246,7 @@ Node* Parser::parse_primary_type() {
       return ts_node(NodeKind::kTSLiteralType, start, m);
     }
     case TokenKind::kNoSubstitutionTemplate:
-    case TokenKind::kTemplateHead:
-      return parse_template_type();
+    case TokenKind::kTemplateHead: return parse_template_type();
     default:
       if (!is_keyword(kind())) {
         fail_unexpected();
@@ -314,14 +307,10 @@ Node* Parser::parse_import_type() {
 bool Parser::at_function_type_start() {
   switch (kind()) {
     case TokenKind::kLt:
-    case TokenKind::kNew:
-      return true;
-    case TokenKind::kIdentifier:
-      return at_word("abstract") && peek().kind == TokenKind::kNew;
-    case TokenKind::kLParen:
-      break;
-    default:
-      return false;
+    case TokenKind::kNew: return true;
+    case TokenKind::kIdentifier: return at_word("abstract") && peek().kind == TokenKind::kNew;
+    case TokenKind::kLParen: break;
+    default: return false;
   }
   Checkpoint start = checkpoint();
   next();
@@ -562,9 +551,12 @@ Node* Parser::parse_type_member() {
       rewind(before);
       break;
     }
-    if (w == "get") mk = MethodKind::kGet;
-    else if (w == "set") mk = MethodKind::kSet;
-    else if (w == "readonly") flags |= node_flags::kReadonly;
+    if (w == "get")
+      mk = MethodKind::kGet;
+    else if (w == "set")
+      mk = MethodKind::kSet;
+    else if (w == "readonly")
+      flags |= node_flags::kReadonly;
   }
   if (at_index_signature()) return parse_index_signature(start, flags);
   uint32_t key_flags = 0;
@@ -715,32 +707,39 @@ bool Parser::can_follow_type_arguments() {
   switch (kind()) {
     case TokenKind::kLParen:
     case TokenKind::kNoSubstitutionTemplate:
-    case TokenKind::kTemplateHead:
-      return true;
+    case TokenKind::kTemplateHead: return true;
     case TokenKind::kLt:
     case TokenKind::kGt:
     case TokenKind::kPlus:
-    case TokenKind::kMinus:
-      return false;
-    default:
-      break;
+    case TokenKind::kMinus: return false;
+    default: break;
   }
   if (newline_before()) return true;
   // A binary operator, or anything that cannot start an expression.
   switch (kind()) {
-    case TokenKind::kQuestionQuestion: case TokenKind::kPipePipe: case TokenKind::kAmpAmp:
-    case TokenKind::kPipe: case TokenKind::kCaret: case TokenKind::kAmp: case TokenKind::kEqEq:
-    case TokenKind::kNotEq: case TokenKind::kEqEqEq: case TokenKind::kNotEqEq: case TokenKind::kLtEq:
-    case TokenKind::kGtEq: case TokenKind::kInstanceof: case TokenKind::kShl: case TokenKind::kShr:
-    case TokenKind::kUShr: case TokenKind::kStar: case TokenKind::kSlash: case TokenKind::kPercent:
-    case TokenKind::kStarStar:
-      return true;
-    case TokenKind::kIn:
-      return ctx_ & ctx::kIn;
-    case TokenKind::kIdentifier:
-      return at_word("as") || at_word("satisfies");
-    default:
-      break;
+    case TokenKind::kQuestionQuestion:
+    case TokenKind::kPipePipe:
+    case TokenKind::kAmpAmp:
+    case TokenKind::kPipe:
+    case TokenKind::kCaret:
+    case TokenKind::kAmp:
+    case TokenKind::kEqEq:
+    case TokenKind::kNotEq:
+    case TokenKind::kEqEqEq:
+    case TokenKind::kNotEqEq:
+    case TokenKind::kLtEq:
+    case TokenKind::kGtEq:
+    case TokenKind::kInstanceof:
+    case TokenKind::kShl:
+    case TokenKind::kShr:
+    case TokenKind::kUShr:
+    case TokenKind::kStar:
+    case TokenKind::kSlash:
+    case TokenKind::kPercent:
+    case TokenKind::kStarStar: return true;
+    case TokenKind::kIn: return ctx_ & ctx::kIn;
+    case TokenKind::kIdentifier: return at_word("as") || at_word("satisfies");
+    default: break;
   }
   return !starts_expression(kind()) && !at(TokenKind::kLt);
 }

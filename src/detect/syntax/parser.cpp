@@ -13,8 +13,7 @@ namespace {
 bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
 }  // namespace
 
-Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors,
-               int max_depth)
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors, int max_depth)
     : arena_(arena),
       source_(source),
       kind_(kind),
@@ -49,8 +48,7 @@ Token Parser::peek() {
 }
 
 bool Parser::can_insert_semicolon() const {
-  return at(TokenKind::kSemicolon) || at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) ||
-         newline_before();
+  return at(TokenKind::kSemicolon) || at(TokenKind::kRBrace) || at(TokenKind::kEndOfFile) || newline_before();
 }
 
 void Parser::semicolon() {
@@ -99,15 +97,9 @@ Program* Parser::parse_program() {
       module_ = true;
       ctx_ = ctx::kIn | ctx::kStrict | ctx::kAwait | ctx::kTopLevel;
       break;
-    case ModuleKind::kCommonJs:
-      ctx_ = ctx::kIn | ctx::kReturn | ctx::kTopLevel;
-      break;
-    case ModuleKind::kUnambiguous:
-      ctx_ = ctx::kIn | ctx::kTopLevel | ctx::kMaybeTopAwait;
-      break;
-    case ModuleKind::kScript:
-      ctx_ = ctx::kIn | ctx::kTopLevel;
-      break;
+    case ModuleKind::kCommonJs: ctx_ = ctx::kIn | ctx::kReturn | ctx::kTopLevel; break;
+    case ModuleKind::kUnambiguous: ctx_ = ctx::kIn | ctx::kTopLevel | ctx::kMaybeTopAwait; break;
+    case ModuleKind::kScript: ctx_ = ctx::kIn | ctx::kTopLevel; break;
   }
   if (kind_.language == Language::kTypeScriptDeclaration) ctx_ |= ctx::kAmbient;
   if (source_.size() >= (uint64_t{1} << 32)) {

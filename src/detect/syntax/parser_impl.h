@@ -35,21 +35,21 @@ namespace tessaron {
 
 // Context flags, saved and restored by ContextScope.
 namespace ctx {
-constexpr uint32_t kIn = 1 << 0;          // `in` is an operator here (off in for-heads)
-constexpr uint32_t kYield = 1 << 1;       // inside a generator: yield is an expression
-constexpr uint32_t kAwait = 1 << 2;       // inside async code or a module top level
-constexpr uint32_t kReturn = 1 << 3;      // return is allowed
+constexpr uint32_t kIn = 1 << 0;      // `in` is an operator here (off in for-heads)
+constexpr uint32_t kYield = 1 << 1;   // inside a generator: yield is an expression
+constexpr uint32_t kAwait = 1 << 2;   // inside async code or a module top level
+constexpr uint32_t kReturn = 1 << 3;  // return is allowed
 constexpr uint32_t kStrict = 1 << 4;
-constexpr uint32_t kFunction = 1 << 5;    // inside a non-arrow function (new.target)
-constexpr uint32_t kBreak = 1 << 6;       // inside a loop or switch
-constexpr uint32_t kContinue = 1 << 7;    // inside a loop
-constexpr uint32_t kTopLevel = 1 << 8;    // a statement of the program itself
+constexpr uint32_t kFunction = 1 << 5;       // inside a non-arrow function (new.target)
+constexpr uint32_t kBreak = 1 << 6;          // inside a loop or switch
+constexpr uint32_t kContinue = 1 << 7;       // inside a loop
+constexpr uint32_t kTopLevel = 1 << 8;       // a statement of the program itself
 constexpr uint32_t kMaybeTopAwait = 1 << 9;  // unambiguous top level: `await x` may be module code
-constexpr uint32_t kSuper = 1 << 10;      // inside a method: super.x allowed
-constexpr uint32_t kParams = 1 << 11;     // inside a parameter list
-constexpr uint32_t kSuperCall = 1 << 12;  // inside a derived class's constructor: super() allowed
-constexpr uint32_t kLexical = 1 << 13;    // binding names of let/const: `let` refused
-constexpr uint32_t kAmbient = 1 << 14;    // TypeScript: a declaration file or `declare`
+constexpr uint32_t kSuper = 1 << 10;         // inside a method: super.x allowed
+constexpr uint32_t kParams = 1 << 11;        // inside a parameter list
+constexpr uint32_t kSuperCall = 1 << 12;     // inside a derived class's constructor: super() allowed
+constexpr uint32_t kLexical = 1 << 13;       // binding names of let/const: `let` refused
+constexpr uint32_t kAmbient = 1 << 14;       // TypeScript: a declaration file or `declare`
 }  // namespace ctx
 
 class Parser {
@@ -109,8 +109,8 @@ class Parser {
     bool module;
   };
   Checkpoint checkpoint() const {
-    return Checkpoint{lexer_.save(), log_.diagnostics.size(), scratch_.size(), arena_.mark(),
-                      cover_init_offset_, last_yield_or_await_, log_.gave_up, module_};
+    return Checkpoint{lexer_.save(),      log_.diagnostics.size(), scratch_.size(), arena_.mark(),
+                      cover_init_offset_, last_yield_or_await_,    log_.gave_up,    module_};
   }
   void rewind(const Checkpoint& c) {
     // A limit met in a trial (nesting, tree size) is one the text is past
@@ -204,12 +204,9 @@ class Parser {
       case TokenKind::kTilde:
       case TokenKind::kBang:
       case TokenKind::kPlusPlus:
-      case TokenKind::kMinusMinus:
-        return true;
-      case TokenKind::kIdentifier:
-        return at_await_expression();
-      default:
-        return false;
+      case TokenKind::kMinusMinus: return true;
+      case TokenKind::kIdentifier: return at_await_expression();
+      default: return false;
     }
   }
   Node* parse_postfix();
@@ -311,9 +308,9 @@ class Parser {
 
   // ---- declared names, for redeclaration errors (parse_scope.cpp)
   enum class BindingKind : uint8_t {
-    kVar,           // var, and functions at the top of a function or script
-    kLexical,       // let, const, using, class, import, module-level functions
-    kBlockFunction, // a function declared in a block (sloppy code may repeat it)
+    kVar,            // var, and functions at the top of a function or script
+    kLexical,        // let, const, using, class, import, module-level functions
+    kBlockFunction,  // a function declared in a block (sloppy code may repeat it)
     kParam,
     kCatchSimple,   // catch (e): a var of the same name is tolerated
     kCatchPattern,  // catch ({ e })
@@ -447,7 +444,7 @@ class Parser {
   bool raise_max_depth();
   bool module_ = false;  // parsed as a module (by kind, or module syntax seen)
   bool early_errors_ = true;
-  bool ts_ = false;               // TypeScript grammar on
+  bool ts_ = false;                    // TypeScript grammar on
   bool no_conditional_types_ = false;  // inside `A extends B` of a conditional type
   // Where the branch before `:` of a conditional starts: an arrow there
   // takes a return type only if a `:` follows it (`a ? (b): T => c : d`).
@@ -489,8 +486,8 @@ class Parser {
     std::string_view name;
     uint32_t offset;
   };
-  std::vector<NamedOffset> exported_;       // names a module exports
-  std::vector<NamedOffset> export_locals_;  // locals of `export { a }` without from
+  std::vector<NamedOffset> exported_;        // names a module exports
+  std::vector<NamedOffset> export_locals_;   // locals of `export { a }` without from
   uint32_t cover_init_offset_ = UINT32_MAX;  // pending `{a = 1}` outside a pattern
 };
 

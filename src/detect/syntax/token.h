@@ -7,6 +7,7 @@ namespace tessaron {
 // Token kinds. Reserved words have kinds of their own; contextual words
 // (async, await, yield, let, static, get, set, of, from, as, using, ...) are
 // identifiers that the parser recognises by name.
+// clang-format off
 #define TESSARON_TOKENS(X)                                                                       \
   X(EndOfFile, "end of file") X(Identifier, "identifier") X(PrivateName, "private name")         \
   X(String, "string") X(Number, "number") X(BigInt, "bigint") X(Regex, "regular expression")     \
@@ -32,6 +33,7 @@ namespace tessaron {
   X(Return, "return") X(Super, "super") X(Switch, "switch") X(This, "this") X(Throw, "throw")    \
   X(True, "true") X(Try, "try") X(Typeof, "typeof") X(Var, "var") X(Void, "void")                \
   X(While, "while") X(With, "with")
+// clang-format on
 
 enum class TokenKind : uint8_t {
 #define TESSARON_TOKEN_ENUM(name, text) k##name,

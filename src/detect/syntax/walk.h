@@ -71,20 +71,11 @@ void walk_tree(const Node* root, WalkStack& stack, V& visitor) {
     stack.pop_back();
     if constexpr (kStructure) {
       switch (item.tag) {
-        case WalkItem::kLeave:
-          visitor.leave(item.node);
-          continue;
-        case WalkItem::kNull:
-          visitor.null_child();
-          continue;
-        case WalkItem::kListOpen:
-          visitor.list_open();
-          continue;
-        case WalkItem::kListClose:
-          visitor.list_close();
-          continue;
-        case WalkItem::kEnter:
-          break;
+        case WalkItem::kLeave: visitor.leave(item.node); continue;
+        case WalkItem::kNull: visitor.null_child(); continue;
+        case WalkItem::kListOpen: visitor.list_open(); continue;
+        case WalkItem::kListClose: visitor.list_close(); continue;
+        case WalkItem::kEnter: break;
       }
     }
     const Node* n = item.node;

@@ -32,8 +32,11 @@ TEST(LexerTest, SplitGreaterLeavesOneGreaterAndScansTheRest) {
   struct Case {
     std::string_view source;
     TokenKind rest;
-  } cases[] = {{">> x", TokenKind::kGt},  {">>> x", TokenKind::kShr}, {">= x", TokenKind::kEq},
-               {">>= x", TokenKind::kGtEq}, {">>>= x", TokenKind::kShrEq}};
+  } cases[] = {{">> x", TokenKind::kGt},
+               {">>> x", TokenKind::kShr},
+               {">= x", TokenKind::kEq},
+               {">>= x", TokenKind::kGtEq},
+               {">>>= x", TokenKind::kShrEq}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Arena arena;
@@ -74,7 +77,7 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
   struct Case {
     const char* before;
     const char* after;
-    TokenKind kind;  // of the first token
+    TokenKind kind;      // of the first token
     size_t value_extra;  // bytes of `before` and `after` in the token's value
   };
   const Case cases[] = {

@@ -14,7 +14,10 @@ TEST(LineIndexTest, OnlyLineFeedsStartLines) {
       {"", {0}},
       {"a\r\nb\n", {0, 3, 5}},
       {"a\rb", {0}},
-      {"a\xE2\x80\xA8" "b\xC2\x85" "c", {0}},  // U+2028 and NEL stay inside the line
+      {"a\xE2\x80\xA8"
+       "b\xC2\x85"
+       "c",
+       {0}},  // U+2028 and NEL stay inside the line
       {"\n\n", {0, 1, 2}},
       {"abc", {0}},
   };

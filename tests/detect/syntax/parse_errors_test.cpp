@@ -198,8 +198,13 @@ TEST(ParseErrorsTest, YieldAndAwaitInArrowParameters) {
 
 TEST(ParseErrorsTest, SloppyCodeKeepsItsOldForms) {
   static constexpr std::string_view kCases[] = {
-      "if (a) function f() {}", "function f(a, a) {}", "x = tag`\\07`", "class A extends B { constructor() { () => super(); } }",
-      "var await; function let() {}", "label: function f() {}", "for (var x = 1 in o);",
+      "if (a) function f() {}",
+      "function f(a, a) {}",
+      "x = tag`\\07`",
+      "class A extends B { constructor() { () => super(); } }",
+      "var await; function let() {}",
+      "label: function f() {}",
+      "for (var x = 1 in o);",
   };
   for (std::string_view source : kCases) {
     SCOPED_TRACE(source);

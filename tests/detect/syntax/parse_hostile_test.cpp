@@ -117,8 +117,7 @@ TEST(ParseHostileTest, TheNestingBoundComesFromTheStack) {
   constexpr size_t kMiB = size_t{1} << 20;
   // A quarter of the stack and a fixed reserve are kept; the rest is
   // divided by the cost of a level.
-  EXPECT_EQ(max_parse_depth(8 * kMiB, 0),
-            static_cast<int>((6 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
+  EXPECT_EQ(max_parse_depth(8 * kMiB, 0), static_cast<int>((6 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
   EXPECT_EQ(max_parse_depth(8 * kMiB, 2 * kMiB),
             static_cast<int>((4 * kMiB - kParseStackReserve) / kParseStackBytesPerLevel));
   EXPECT_EQ(max_parse_depth(64 * kMiB, 0),

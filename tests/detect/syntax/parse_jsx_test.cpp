@@ -15,14 +15,21 @@ using testing::expect_dumps;
 TEST(ParseJsxTest, SourcesParseIntoTheirTrees) {
   static constexpr DumpCase kCases[] = {
       {R"~(<></>)~", R"~((ExpressionStatement (JSXFragment)))~"},
-      {R"~(<a:b c:d="e" />)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing (JSXNamespacedName a b) [(JSXAttribute (JSXNamespacedName c d) "e")]) _)))~"},
-      {R"~(<A.B.C x={1}><D /></A.B.C>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement (JSXMemberExpression (JSXMemberExpression A B) C) [(JSXAttribute x (JSXExpressionContainer 1))]) [(JSXElement (JSXOpeningElement selfclosing D) _)] (JSXClosingElement (JSXMemberExpression (JSXMemberExpression A B) C)))))~"},
-      {R"~(<p>{/* only a comment */}</p>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXExpressionContainer (JSXEmptyExpression))] (JSXClosingElement p))))~"},
-      {R"~(<p>{...children}</p>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXSpreadChild children)] (JSXClosingElement p))))~"},
-      {R"~(<a b=<c /> />)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing a [(JSXAttribute b (JSXElement (JSXOpeningElement selfclosing c) _))]) _)))~"},
+      {R"~(<a:b c:d="e" />)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing (JSXNamespacedName a b) [(JSXAttribute (JSXNamespacedName c d) "e")]) _)))~"},
+      {R"~(<A.B.C x={1}><D /></A.B.C>)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement (JSXMemberExpression (JSXMemberExpression A B) C) [(JSXAttribute x (JSXExpressionContainer 1))]) [(JSXElement (JSXOpeningElement selfclosing D) _)] (JSXClosingElement (JSXMemberExpression (JSXMemberExpression A B) C)))))~"},
+      {R"~(<p>{/* only a comment */}</p>)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXExpressionContainer (JSXEmptyExpression))] (JSXClosingElement p))))~"},
+      {R"~(<p>{...children}</p>)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement p) [(JSXSpreadChild children)] (JSXClosingElement p))))~"},
+      {R"~(<a b=<c /> />)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement selfclosing a [(JSXAttribute b (JSXElement (JSXOpeningElement selfclosing c) _))]) _)))~"},
       {R"~(a < b > c)~", R"~((ExpressionStatement (BinaryExpression > (BinaryExpression < a b) c)))~"},
-      {R"~(x = <a>&amp; text</a>)~", R"~((ExpressionStatement (AssignmentExpression = x (JSXElement (JSXOpeningElement a) [(JSXText "&amp; text")] (JSXClosingElement a)))))~"},
-      {R"~(<div data-x-y="1" aria-label='q'>{a ? <b/> : <c/>}</div>)~", R"~((ExpressionStatement (JSXElement (JSXOpeningElement div [(JSXAttribute data-x-y "1") (JSXAttribute aria-label "q")]) [(JSXExpressionContainer (ConditionalExpression a (JSXElement (JSXOpeningElement selfclosing b) _) (JSXElement (JSXOpeningElement selfclosing c) _)))] (JSXClosingElement div))))~"},
+      {R"~(x = <a>&amp; text</a>)~",
+       R"~((ExpressionStatement (AssignmentExpression = x (JSXElement (JSXOpeningElement a) [(JSXText "&amp; text")] (JSXClosingElement a)))))~"},
+      {R"~(<div data-x-y="1" aria-label='q'>{a ? <b/> : <c/>}</div>)~",
+       R"~((ExpressionStatement (JSXElement (JSXOpeningElement div [(JSXAttribute data-x-y "1") (JSXAttribute aria-label "q")]) [(JSXExpressionContainer (ConditionalExpression a (JSXElement (JSXOpeningElement selfclosing b) _) (JSXElement (JSXOpeningElement selfclosing c) _)))] (JSXClosingElement div))))~"},
   };
   expect_dumps(kCases, kJsxKind);
 }
@@ -34,8 +41,8 @@ TEST(ParseJsxTest, AttributeStringsResolveCharacterReferences) {
 }
 
 TEST(ParseJsxTest, MalformedElementsMakeTheParserGiveUp) {
-  static constexpr std::string_view kCases[] = {"<a></b>", "<a>", "<a.b></a.c>", "<a b=></a>", "<></a>",
-                                                "<a>{</a>", "<a {b} />"};
+  static constexpr std::string_view kCases[] = {"<a></b>", "<a>",      "<a.b></a.c>", "<a b=></a>",
+                                                "<></a>",  "<a>{</a>", "<a {b} />"};
   for (std::string_view source : kCases) {
     SCOPED_TRACE(source);
     EXPECT_EQ(dump_statements(source, kJsxKind).substr(0, 8), "gave up:");

@@ -1,11 +1,11 @@
 #pragma once
 // Helpers for the parser's table tests: parse a source and describe the
 // outcome in one string.
+#include <gtest/gtest.h>
+
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "detect/syntax/arena.h"
 #include "detect/syntax/dump.h"

@@ -30,7 +30,8 @@ TEST(ParseToolTest, StatusLinesFactsAndExitStatus) {
             "@@ bad.js\ngave-up 1:7 unexpected token\n"
             "@@ missing.js\ngave-up 0:0 read error: No such file or directory (os error 2)\n"
             "@@ ok.js\nok\n");
-  EXPECT_EQ(r.err, "bad.js:1:7: unexpected token\nmissing.js:0:0: read error: No such file or directory (os error 2)\n");
+  EXPECT_EQ(r.err,
+            "bad.js:1:7: unexpected token\nmissing.js:0:0: read error: No such file or directory (os error 2)\n");
 
   // Overrides: JSX off means no JSX retry; a script refuses module syntax.
   r = run_binary(TESSARON_PARSE_BIN, {"--check", "--jsx=off", "App.js"}, tree.root());
@@ -46,8 +47,8 @@ TEST(ParseToolTest, UnwritableStandardOutputIsNotSuccess) {
   // remaining files are not parsed for nothing.
   FixtureTree tree;
   tree.write("ok.js", "fetch(u);\n");
-  testing::RunOutput r = run_binary(
-      "/bin/sh", {"-c", std::string(TESSARON_PARSE_BIN) + " ok.js ok.js > /dev/full"}, tree.root());
+  testing::RunOutput r =
+      run_binary("/bin/sh", {"-c", std::string(TESSARON_PARSE_BIN) + " ok.js ok.js > /dev/full"}, tree.root());
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tessaron-parse: cannot write to standard output: No space left on device (os error 28)\n");
 }
