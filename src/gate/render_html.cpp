@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "detect/rule_catalogue.h"
 #include "gate/messages.h"
 #include "gate/render.h"
 #include "gate/shown_text.h"
@@ -9,11 +10,11 @@
 namespace tessaron::gate {
 namespace {
 
-// Findings of these rules reach a data store (the fourth reaches the
-// network); they rank the folders of the "talks to data" list.
+// Findings that reach a data store rank the folders of the "talks to
+// data" list; a rule the checker does not have counts as none.
 bool reaches_data(const std::string& rule) {
-  return rule == "banned-import-in-component" || rule == "raw-db-call-in-component" ||
-         rule == "inline-query-in-component";
+  const RuleInfo* info = find_rule(rule);
+  return info != nullptr && info->reach == Reach::kDataStore;
 }
 
 // Text for an HTML element or a quoted attribute, control characters
