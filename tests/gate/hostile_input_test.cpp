@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gate/gate_harness.h"
@@ -46,46 +47,43 @@ std::string report_naming(const std::string& file) {
          "\"scanned\":1,\"errors\":[]}\n";
 }
 
-TEST(GateHostileInput, UpdateBaselineWritesOnlyRegularFiles) {
+// A write target the gate is given (`--update-baseline` or `--output`), what
+// the gate must say, and what is at the target afterwards.
+struct WriteCase {
+  std::string target;
+  int status;
+  std::string err;
+  std::string kind_after;  // of `target` itself
+  std::string written_to;  // the regular file that now holds what was written
+};
+
+// Runs `flag target report.json` for each case in a tree holding a FIFO, a
+// directory, a device node of its own (only root may make one, never the
+// system's), links to a regular file, to the FIFO and to nowhere; checks
+// what each run wrote with `check_written`.
+void expect_writes_only_regular_files(const std::string& flag, const std::vector<WriteCase>& cases,
+                                      const std::function<void(const std::string&)>& check_written) {
   FixtureTree tree;
   tree.write("report.json", kEmptyReport);
-  tree.write("real/base.json", "old\n");
+  tree.write("real/old.json", "old\n");
   tree.mkdir("dir");
   ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0644), 0);
-  tree.symlink("real/base.json", "link.json");
+  tree.symlink("real/old.json", "link.json");
   tree.symlink("../real/new.json", "links/dangling.json");
   tree.symlink("fifo", "to-fifo");
-  // A device node of its own, never the system's: only root may make one.
   const bool device = ::mknod(tree.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 
-  const std::string wrote = ": 0 entries for 0 violations\n";
-  struct Case {
-    std::string target;
-    int status;
-    std::string err;
-    std::string kind_after;  // of `target` itself
-    std::string written_to;  // the regular file that now holds the baseline
-  };
-  const std::vector<Case> cases = {
-      {"fifo", 2, "tessaron-gate: cannot write baseline fifo: not a regular file\n", "fifo", ""},
-      {"to-fifo", 2, "tessaron-gate: cannot write baseline to-fifo: not a regular file\n", "link", ""},
-      {"dir", 2, "tessaron-gate: cannot write baseline dir: Is a directory (os error 21)\n", "directory", ""},
-      {"null", 2, "tessaron-gate: cannot write baseline null: not a regular file\n", "char device", ""},
-      {"link.json", 0, "tessaron-gate: wrote link.json" + wrote, "link", "real/base.json"},
-      {"links/dangling.json", 0, "tessaron-gate: wrote links/dangling.json" + wrote, "link", "real/new.json"},
-      {"fresh.json", 0, "tessaron-gate: wrote fresh.json" + wrote, "file", "fresh.json"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(flag + " " + c.target);
     if (c.target == "null" && !device) continue;
-    RunOutput r = run_gate({"--update-baseline", c.target, "report.json"}, tree.root());
+    RunOutput r = run_gate({flag, c.target, "report.json"}, tree.root());
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(kind_at(tree.path(c.target)), c.kind_after);
     if (!c.written_to.empty()) {
       EXPECT_EQ(kind_at(tree.path(c.written_to)), "file");
-      EXPECT_EQ(contents(tree.path(c.written_to)).substr(0, 15), "{\n  \"version\": ");
+      check_written(contents(tree.path(c.written_to)));
     }
   }
   // Nothing is left behind beside the targets.
@@ -94,43 +92,34 @@ TEST(GateHostileInput, UpdateBaselineWritesOnlyRegularFiles) {
   }
 }
 
-TEST(GateHostileInput, OutputGoesOnlyToRegularFiles) {
-  FixtureTree tree;
-  tree.write("report.json", kEmptyReport);
-  tree.write("real/out.txt", "old\n");
-  tree.mkdir("dir");
-  ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0644), 0);
-  tree.symlink("real/out.txt", "link.txt");
-  tree.symlink("fifo", "to-fifo");
-  const bool device = ::mknod(tree.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+TEST(GateHostileInput, UpdateBaselineWritesOnlyRegularFiles) {
+  const std::string wrote = ": 0 entries for 0 violations\n";
+  expect_writes_only_regular_files(
+      "--update-baseline",
+      {
+          {"fifo", 2, "tessaron-gate: cannot write baseline fifo: not a regular file\n", "fifo", ""},
+          {"to-fifo", 2, "tessaron-gate: cannot write baseline to-fifo: not a regular file\n", "link", ""},
+          {"dir", 2, "tessaron-gate: cannot write baseline dir: Is a directory (os error 21)\n", "directory", ""},
+          {"null", 2, "tessaron-gate: cannot write baseline null: not a regular file\n", "char device", ""},
+          {"link.json", 0, "tessaron-gate: wrote link.json" + wrote, "link", "real/old.json"},
+          {"links/dangling.json", 0, "tessaron-gate: wrote links/dangling.json" + wrote, "link", "real/new.json"},
+          {"fresh.json", 0, "tessaron-gate: wrote fresh.json" + wrote, "file", "fresh.json"},
+      },
+      [](const std::string& written) { EXPECT_EQ(written.substr(0, 15), "{\n  \"version\": "); });
+}
 
-  struct Case {
-    std::string target;
-    int status;
-    std::string err;
-    std::string kind_after;  // of `target` itself
-    std::string written_to;  // the regular file that now holds the output
-  };
-  const std::vector<Case> cases = {
-      {"fifo", 2, "tessaron-gate: cannot write fifo: not a regular file\n", "fifo", ""},
-      {"to-fifo", 2, "tessaron-gate: cannot write to-fifo: not a regular file\n", "link", ""},
-      {"dir", 2, "tessaron-gate: cannot write dir: Is a directory (os error 21)\n", "directory", ""},
-      {"null", 2, "tessaron-gate: cannot write null: not a regular file\n", "char device", ""},
-      {"link.txt", 0, "", "link", "real/out.txt"},
-      {"fresh.txt", 0, "", "file", "fresh.txt"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    if (c.target == "null" && !device) continue;
-    RunOutput r = run_gate({"--output", c.target, "report.json"}, tree.root());
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(kind_at(tree.path(c.target)), c.kind_after);
-    if (!c.written_to.empty()) {
-      EXPECT_EQ(contents(tree.path(c.written_to)), kPassed);
-    }
-  }
+TEST(GateHostileInput, OutputGoesOnlyToRegularFiles) {
+  expect_writes_only_regular_files(
+      "--output",
+      {
+          {"fifo", 2, "tessaron-gate: cannot write fifo: not a regular file\n", "fifo", ""},
+          {"to-fifo", 2, "tessaron-gate: cannot write to-fifo: not a regular file\n", "link", ""},
+          {"dir", 2, "tessaron-gate: cannot write dir: Is a directory (os error 21)\n", "directory", ""},
+          {"null", 2, "tessaron-gate: cannot write null: not a regular file\n", "char device", ""},
+          {"link.json", 0, "", "link", "real/old.json"},
+          {"fresh.txt", 0, "", "file", "fresh.txt"},
+      },
+      [](const std::string& written) { EXPECT_EQ(written, kPassed); });
 }
 
 TEST(GateHostileInput, ReadsNeitherBlockNorGrowWithoutEnd) {
