@@ -54,7 +54,6 @@ int64_t read_hex(const uint8_t* p, size_t n, size_t i, size_t count) {
   return v;
 }
 
-
 using NeedleMasks = FindingScreen::NeedleMasks;
 
 // Places `i` to `i + 15` compared one by one: the reference the vector
