@@ -1,11 +1,13 @@
 // What detection adds to parsing, on a corpus of real JavaScript and JSX
 // held in memory, single-threaded:
 //
-//   scan_bench [CORPUS_DIR] [--rounds N]
+//   scan_bench [CORPUS_DIR | --list FILE] [--rounds N]
 //
 // CORPUS_DIR defaults to the conformance runner's packages
 // (tools/conformance/node_modules, after `npm ci` there). Every regular
 // .js/.mjs/.cjs/.jsx file below it counts, except the test262 syntax cases.
+// With --list, the files named in FILE (one path a line) count instead, of
+// any kind: the files a run selects, say (bench/run writes such lists).
 // Each round times, over all files:
 //   parse     parse as the checker does, then Arena::reset (the floor);
 //   passes    the same parse, then the line index and the rule pass (which
@@ -75,6 +77,24 @@ std::vector<CorpusFile> load_corpus(const fs::path& root) {
   return files;
 }
 
+std::vector<CorpusFile> load_list(const char* list_path) {
+  std::vector<CorpusFile> files;
+  std::string buffer;
+  auto list = tessaron::read_text_file(list_path, buffer);
+  if (!list) return files;
+  std::string paths(*list);
+  std::string_view rest = paths;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string path(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (path.empty()) continue;
+    auto text = tessaron::read_text_file(path.c_str(), buffer);
+    if (text) files.push_back({path, std::string(*text)});
+  }
+  return files;
+}
+
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Round {
@@ -87,17 +107,20 @@ struct Round {
 int main(int argc, char** argv) {
   using namespace tessaron;
   fs::path root = "tools/conformance/node_modules";
+  const char* list = nullptr;
   int rounds = 5;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
+      list = argv[++i];
     } else {
       root = argv[i];
     }
   }
-  std::vector<CorpusFile> files = load_corpus(root);
+  std::vector<CorpusFile> files = list ? load_list(list) : load_corpus(root);
   if (files.empty()) {
-    std::printf("no corpus at %s: nothing measured\n", root.string().c_str());
+    std::printf("no corpus at %s: nothing measured\n", list ? list : root.string().c_str());
     return 0;
   }
   size_t bytes = 0;

@@ -5,6 +5,9 @@
 // 0) to find the first with countr_zero. Written in GCC/Clang vector types,
 // which become plain SSE2 on x86-64 and NEON on arm64; only `lane_bits`
 // needs an instruction of each (and has a portable form for the rest).
+// The one exception is the finding screen's search, which looks up a table
+// in each lane (SSSE3's and NEON's byte shuffles, which these types have no
+// form for) and so holds its own intrinsics.
 #include <bit>
 #include <cstdint>
 #include <cstring>

@@ -6,6 +6,14 @@
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define TESSARON_SCREEN_SSSE3 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define TESSARON_SCREEN_NEON 1
+#endif
+
 namespace tessaron {
 namespace {
 
@@ -46,9 +54,103 @@ int64_t read_hex(const uint8_t* p, size_t n, size_t i, size_t count) {
   return v;
 }
 
+using NeedleMasks = FindingScreen::NeedleMasks;
+
+// Places `i` to `i + 15` compared one by one: the reference the vector
+// searches must agree with, and the search where there is none.
+uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
+  for (; i + 18 <= n; i += 16) {
+    uint32_t bits = 0;
+    for (size_t lane = 0; lane < 16; ++lane) {
+      const uint8_t* q = p + i + lane;
+      uint8_t g = masks.by_byte[0][q[0]] & masks.by_byte[1][q[1]] & masks.by_byte[2][q[2]];
+      groups[lane] = g;
+      bits |= static_cast<uint32_t>(g != 0) << lane;
+    }
+    if (bits != 0) return bits;
+  }
+  return 0;
+}
+
+#if defined(TESSARON_SCREEN_SSSE3)
+// Sixteen places at a time, with SSSE3's byte shuffle as the table lookup.
+__attribute__((target("ssse3"))) uint32_t search_blocks_ssse3(const NeedleMasks& masks, const uint8_t* p, size_t n,
+                                                              size_t& i, uint8_t* groups) {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i low[3], high[3];
+  for (size_t k = 0; k < 3; ++k) {
+    low[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data()));
+    high[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data()));
+  }
+  for (; i + 18 <= n; i += 16) {
+    __m128i found = _mm_set1_epi8(-1);
+    for (size_t k = 0; k < 3; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+      __m128i lo = _mm_shuffle_epi8(low[k], _mm_and_si128(v, nibble));
+      __m128i hi = _mm_shuffle_epi8(high[k], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+      found = _mm_and_si128(found, _mm_and_si128(lo, hi));
+    }
+    auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128()))) ^ 0xFFFFu;
+    if (bits != 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), found);
+      return bits;
+    }
+  }
+  return 0;
+}
+#endif
+
+#if defined(TESSARON_SCREEN_NEON)
+// Sixteen places at a time, with NEON's table lookup.
+uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
+  const uint8x16_t nibble = vdupq_n_u8(0x0F);
+  uint8x16_t low[3], high[3];
+  for (size_t k = 0; k < 3; ++k) {
+    low[k] = vld1q_u8(masks.low[k].data());
+    high[k] = vld1q_u8(masks.high[k].data());
+  }
+  for (; i + 18 <= n; i += 16) {
+    uint8x16_t found = vdupq_n_u8(0xFF);
+    for (size_t k = 0; k < 3; ++k) {
+      uint8x16_t v = vld1q_u8(p + i + k);
+      uint8x16_t lo = vqtbl1q_u8(low[k], vandq_u8(v, nibble));
+      uint8x16_t hi = vqtbl1q_u8(high[k], vshrq_n_u8(v, 4));
+      found = vandq_u8(found, vandq_u8(lo, hi));
+    }
+    if (vmaxvq_u8(found) != 0) {
+      vst1q_u8(groups, found);
+      return lane_bits(reinterpret_cast<Bytes16>(vtstq_u8(found, found)));
+    }
+  }
+  return 0;
+}
+#endif
+
+FindingScreen::BlockSearch fastest_search() {
+#if defined(TESSARON_SCREEN_SSSE3)
+#if defined(__SSSE3__)
+  return search_blocks_ssse3;
+#else
+  return __builtin_cpu_supports("ssse3") ? search_blocks_ssse3 : search_blocks_portable;
+#endif
+#elif defined(TESSARON_SCREEN_NEON)
+  return search_blocks_neon;
+#else
+  return search_blocks_portable;
+#endif
+}
+
+// The bytes one pattern may have at each of its first three places, as
+// 256-bit sets.
+struct Needle {
+  std::array<std::array<bool, 256>, 3> at{};
+  void allow_any(size_t k) { at[k].fill(true); }
+};
+
 }  // namespace
 
-FindingScreen::FindingScreen(const ScanRules& rules) {
+FindingScreen::FindingScreen(const ScanRules& rules, Search search)
+    : search_(search == Search::kPortable ? search_blocks_portable : fastest_search()) {
   auto add_name = [&](const std::string& name, uint8_t use) {
     if (name.empty() || name.size() >= 64) enabled_ = false;
     for (char ch : name) {
@@ -66,25 +168,8 @@ FindingScreen::FindingScreen(const ScanRules& rules) {
   for (const std::string& name : rules.db_methods) add_name(name, kMember);
   for (const std::string& name : rules.global_calls) add_name(name, kCallee);
   for (const std::string& name : rules.query_tags) add_name(name, kTag);
-  for (NameShape& shape : name_shapes_) {
-    shape.first.fill(0xFF);
-    shape.last.fill(0xFF);
-    shape.back = 0;
-  }
-  size_t shapes = 0;
   for (const Name& name : names_) {
-    if (name.text.empty()) continue;
     if (name.text.size() > longest_name_) longest_name_ = name.text.size();
-    if (shapes == kMaxShapes) {
-      // Past a few names, comparing with each costs more than it saves:
-      // every word end is looked at then.
-      compare_shapes_ = false;
-      continue;
-    }
-    NameShape& shape = name_shapes_[shapes++];
-    shape.first.fill(static_cast<uint8_t>(name.text.front()));
-    shape.last.fill(static_cast<uint8_t>(name.text.back()));
-    shape.back = name.text.size() - 1;
   }
   for (const std::string& module : rules.banned_modules) {
     if (module.empty() || module.find_first_of("\"'\\\n\r") != std::string::npos) enabled_ = false;
@@ -104,88 +189,171 @@ FindingScreen::FindingScreen(const ScanRules& rules) {
       }
     }
   }
+  build_masks();
+}
+
+void FindingScreen::build_masks() {
+  // Group 0: a quote, then the first two bytes of a module (or of the
+  // module and its closing quote). Group 1: a backslash, then anything.
+  // Groups 2 to 7: the first three bytes of the names (fewer for shorter
+  // ones, anything after them), each name in the group its bytes widen
+  // least; with six names or fewer, each in a group of its own.
+  constexpr size_t kGroups = 8;
+  std::array<Needle, kGroups> groups{};
+  std::array<bool, kGroups> used{};
+  for (const std::string& module : modules_) {
+    Needle& quoted = groups[0];
+    used[0] = true;
+    for (uint8_t quote : {'"', '\''}) {
+      std::string spelled = static_cast<char>(quote) + module + static_cast<char>(quote);
+      for (size_t k = 0; k < 3 && k < spelled.size(); ++k) quoted.at[k][static_cast<uint8_t>(spelled[k])] = true;
+    }
+  }
+  used[1] = true;
+  groups[1].at[0]['\\'] = true;
+  groups[1].allow_any(1);
+  groups[1].allow_any(2);
+  // The places a group lets through, counted as its masks do: the low
+  // halves times the high halves, at each of the three places.
+  auto breadth = [](const Needle& needle) {
+    size_t total = 0;
+    for (const auto& set : needle.at) {
+      uint32_t lows = 0, highs = 0;
+      for (size_t b = 0; b < 256; ++b) {
+        if (set[b]) {
+          lows |= 1u << (b & 15);
+          highs |= 1u << (b >> 4);
+        }
+      }
+      total += static_cast<size_t>(std::popcount(lows) * std::popcount(highs));
+    }
+    return total;
+  };
+  for (const Name& name : names_) {
+    Needle needle;
+    for (size_t k = 0; k < 3; ++k) {
+      if (k < name.text.size()) {
+        needle.at[k][static_cast<uint8_t>(name.text[k])] = true;
+      } else {
+        needle.allow_any(k);
+      }
+    }
+    size_t best = 0, best_cost = SIZE_MAX;
+    for (size_t g = 2; g < kGroups; ++g) {
+      if (!used[g]) {
+        best = g;
+        break;
+      }
+      Needle merged = groups[g];
+      for (size_t k = 0; k < 3; ++k) {
+        for (size_t b = 0; b < 256; ++b) merged.at[k][b] = merged.at[k][b] || needle.at[k][b];
+      }
+      size_t cost = breadth(merged) - breadth(groups[g]);
+      if (cost < best_cost) {
+        best = g;
+        best_cost = cost;
+      }
+    }
+    used[best] = true;
+    for (size_t k = 0; k < 3; ++k) {
+      for (size_t b = 0; b < 256; ++b) groups[best].at[k][b] = groups[best].at[k][b] || needle.at[k][b];
+    }
+  }
+  for (size_t g = 0; g < kGroups; ++g) {
+    auto bit = static_cast<uint8_t>(1u << g);
+    for (size_t k = 0; k < 3; ++k) {
+      for (size_t b = 0; b < 256; ++b) {
+        if (!groups[g].at[k][b]) continue;
+        masks_.low[k][b & 15] |= bit;
+        masks_.high[k][b >> 4] |= bit;
+      }
+    }
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    for (size_t b = 0; b < 256; ++b) masks_.by_byte[k][b] = masks_.low[k][b & 15] & masks_.high[k][b >> 4];
+  }
 }
 
 bool FindingScreen::may_have_findings(std::string_view text) const {
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
-  // The first bytes go byte by byte, so that every block below can look
-  // back over the longest name.
+  // The search stops only where something may begin: a quote before the
+  // first bytes of a module, a backslash, or the first bytes of a name;
+  // each such place then gets the closer look. Every backslash stops it,
+  // so escapes are read one after the other as a parse reads them.
+  Cursor cursor;
+  alignas(16) uint8_t groups[16];
   size_t i = 0;
-  if (scan_bytes(text, i, longest_name_)) return true;
-  // The block loop stops only where something may begin: a quote, a
-  // backslash, or the end of a word whose last byte is that of some name
-  // and whose byte as far back as that name is long is its first byte.
-  // Each block also reads the byte after it.
-  while (i + 17 <= n) {
-    Bytes16 b = load16(p + i);
-    // Lanes that may end a name: those whose byte, and the byte as far
-    // back as the name is long, are its last and first (all of them
-    // identifier characters), or, past a few names, every identifier byte.
-    Bytes16 name_end = splat16(0);
-    if (!compare_shapes_) {
-      name_end = ascii_word_lanes(b);
-    } else {
-      for (const NameShape& shape : name_shapes_) {
-        name_end |= reinterpret_cast<Bytes16>(b == load16(shape.last.data())) &
-                    reinterpret_cast<Bytes16>(load16(p + i - shape.back) == load16(shape.first.data()));
-      }
+  auto look_at = [&](uint32_t bits, size_t base) {
+    for (; bits != 0; bits &= bits - 1) {
+      auto lane = static_cast<size_t>(std::countr_zero(bits));
+      if (candidate_may_match(text, base + lane, groups[lane], cursor)) return true;
     }
-    Bytes16 word_end = name_end & ~ascii_word_lanes(load16(p + i + 1));
-    Bytes16 stops = word_end | lanes_equal(b, '"') | lanes_equal(b, '\'') | lanes_equal(b, '\\');
-    uint32_t bits = lane_bits(stops);
-    size_t resume = i + 16;
-    while (bits != 0) {
-      size_t at = i + static_cast<size_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-      uint8_t c = p[at];
-      if (c == '\\') {
-        size_t next;
-        if (escape_may_matter(text, at, next)) return true;
-        // The escape took the bytes after it: go on behind them.
-        resume = next;
-        break;
-      }
-      if (c == '"' || c == '\'') {
-        if (quoted_may_match(text, at)) return true;
-        continue;
-      }
-      size_t start = at;
-      while (start > 0 && kClasses[p[start - 1]] == kWord) --start;
-      if (word_may_match(text, start, at + 1)) return true;
-    }
-    i = resume;
+    return false;
+  };
+  while (uint32_t bits = search_(masks_, p, n, i, groups)) {
+    if (look_at(bits, i)) return true;
+    i += 16;
   }
-  return scan_bytes(text, i, n);
-}
-
-bool FindingScreen::scan_bytes(std::string_view text, size_t& i, size_t limit) const {
-  auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  size_t n = text.size();
-  while (i < limit && i < n) {
-    switch (kClasses[p[i]]) {
-      case kWord: {
-        size_t start = i;
-        while (start > 0 && kClasses[p[start - 1]] == kWord) --start;  // a word the blocks left unfinished
-        while (i < n && kClasses[p[i]] == kWord) ++i;
-        if (word_may_match(text, start, i)) return true;
-        break;
-      }
-      case kQuote:
-        if (quoted_may_match(text, i)) return true;
-        ++i;
-        break;
-      case kBackslash: {
-        size_t next;
-        if (escape_may_matter(text, i, next)) return true;
-        i = next;
-        break;
-      }
-      default: ++i; break;
-    }
+  // The last bytes, fewer than a block and the two after it: copied into
+  // zeros, which begin no pattern, and searched alike.
+  alignas(16) uint8_t tail[48] = {};
+  std::memcpy(tail, p + i, n - i);
+  size_t j = 0;
+  while (uint32_t bits = search_(masks_, tail, 34, j, groups)) {
+    if (look_at(bits, i + j)) return true;
+    j += 16;
   }
   return false;
+}
+
+bool FindingScreen::candidate_may_match(std::string_view text, size_t at, uint8_t groups, Cursor& cursor) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  if (at >= text.size()) return false;
+  uint8_t c = p[at];
+  if (c == '"' || c == '\'') {
+    // A quote an escape took is no string's start.
+    return (groups & 1) && at >= cursor.escaped_until && quoted_may_match(text, at);
+  }
+  if (c == '\\') {
+    // One an escape took (the second of two) begins none.
+    if (!(groups & 2) || at < cursor.escaped_until) return false;
+    size_t next;
+    if (escape_may_matter(text, at, next)) return true;
+    cursor.escaped_until = next;
+    return false;
+  }
+  // A name may end a run that begins inside an escape (word_may_match
+  // reads such a run as suffixes), so names are looked at wherever they
+  // stand, escaped or not.
+  return (groups & 0xFC) && name_may_start_at(text, at, cursor);
+}
+
+bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& cursor) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  if (kClasses[p[at]] != kWord) return false;
+  // A name counts only where it ends a run of word bytes (whole, or as
+  // the tail of a run word_may_match reads as suffixes).
+  // Places come in increasing order: one outside the run known last
+  // begins a new one.
+  if (at < cursor.from || at >= cursor.end) {
+    size_t end = at;
+    while (end < n && kClasses[p[end]] == kWord) ++end;
+    cursor.from = at;
+    cursor.end = end;
+    cursor.start_known = false;
+  }
+  size_t len = cursor.end - at;
+  if (len > longest_name_ || !((last_byte_lengths_[p[cursor.end - 1]] >> len) & 1)) return false;
+  if (!cursor.start_known) {
+    size_t start = cursor.from;
+    while (start > 0 && kClasses[p[start - 1]] == kWord) --start;
+    cursor.start = start;
+    cursor.start_known = true;
+  }
+  return word_may_match(text, cursor.start, cursor.end);
 }
 
 bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end) const {

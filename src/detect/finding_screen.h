@@ -27,10 +27,30 @@ namespace tessaron {
 // it then answers "maybe" for every text.
 class FindingScreen {
  public:
-  explicit FindingScreen(const ScanRules& rules);
+  // How to find the places worth a closer look: with the widest search the
+  // processor offers, or byte by byte (the same places, found slower).
+  enum class Search { kFastest, kPortable };
+
+  explicit FindingScreen(const ScanRules& rules, Search search = Search::kFastest);
 
   // False only when `text` cannot yield a finding with these rules.
   bool may_have_findings(std::string_view text) const;
+
+  // For each of the three bytes from a place on, and each half of such a
+  // byte, the groups of patterns that may begin there: a place is a
+  // candidate where some group has the bit in all six (by way of a shuffle
+  // of sixteen bytes, one lookup per lane). Group 0 is a quote before a
+  // module, group 1 a backslash, the other six the names.
+  struct NeedleMasks {
+    std::array<std::array<uint8_t, 16>, 3> low{};
+    std::array<std::array<uint8_t, 16>, 3> high{};
+    std::array<std::array<uint8_t, 256>, 3> by_byte{};  // low & high of each byte
+  };
+  // Finds, from `i` on, the first block of sixteen places with a candidate
+  // while the block and the two bytes after it lie in `p[0, n)`; leaves `i`
+  // at it (or after the last block) and each place's groups in `groups`.
+  // Zero when no block is left; else one bit per candidate, place 0 in bit 0.
+  using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups);
 
  private:
   enum : uint8_t { kCallee = 1, kMember = 2, kTag = 4 };
@@ -38,10 +58,19 @@ class FindingScreen {
     std::string text;
     uint8_t uses;  // kCallee, kMember, kTag: where the name counts
   };
+  // What one candidate leaves to the next (they come in increasing order):
+  // where the last escape ends, and the word run a name candidate lies in,
+  // so that no byte of a run is read more than twice.
+  struct Cursor {
+    size_t escaped_until = 0;
+    size_t from = 0, end = 0;  // [from, end) word bytes, then the end of the run
+    size_t start = 0;
+    bool start_known = false;
+  };
 
-  // The byte-by-byte test from `i` on, over the tokens that start before
-  // `limit`; leaves `i` after the last of them.
-  bool scan_bytes(std::string_view text, size_t& i, size_t limit) const;
+  void build_masks();
+  bool candidate_may_match(std::string_view text, size_t at, uint8_t groups, Cursor& cursor) const;
+  bool name_may_start_at(std::string_view text, size_t at, Cursor& cursor) const;
   bool word_may_match(std::string_view text, size_t start, size_t end) const;
   bool quoted_may_match(std::string_view text, size_t quote) const;
   bool escape_may_matter(std::string_view text, size_t backslash, size_t& next) const;
@@ -55,18 +84,6 @@ class FindingScreen {
   // For each byte, bit n set: some name of n bytes (n < 64) ends with it.
   // One lookup rules out nearly every word of a text.
   std::array<uint64_t, 256> last_byte_lengths_{};
-  // First and last byte of each name and the distance between them; empty
-  // when there are too many names to compare each.
-  struct NameShape {
-    std::array<uint8_t, 16> first;  // the byte in every lane, to compare blocks with
-    std::array<uint8_t, 16> last;
-    size_t back;
-  };
-  // Always kMaxShapes of them, so the block loop has a fixed count; the
-  // unused ones hold 0xFF, a byte no UTF-8 text holds.
-  static constexpr size_t kMaxShapes = 8;
-  std::array<NameShape, kMaxShapes> name_shapes_;
-  bool compare_shapes_ = true;
   size_t longest_name_ = 0;
   std::vector<std::string> modules_;
   std::array<bool, 256> module_first_{};  // first bytes of the modules
@@ -75,6 +92,8 @@ class FindingScreen {
   // those escapes are written with.
   std::array<bool, 256> string_byte_{};
   bool entry_has_non_ascii_ = false;
+  NeedleMasks masks_;
+  BlockSearch search_;
 };
 
 }  // namespace tessaron

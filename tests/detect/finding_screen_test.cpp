@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scan_test_util.h"
 
@@ -77,10 +81,12 @@ const char* const kTextsThatOnlyMention[] = {
     "this.#query(q);\n",
     "new XMLHttpRequest;\n",
     "fetch!(u);\n",
-    "const re = /^\\s+\\d*-$/;\n",          // escapes outside any string
-    "const t = `p\\g`;\n",                  // a template is never a module
-    "const s = 'a b\\s';\n",                // a blank: never a module
-    "\\u0061bc(x); const x\\u{62} = 1;\n",  // escaped names, but not listed ones
+    "const re = /^\\s+\\d*-$/;\n",             // escapes outside any string
+    "const t = `p\\g`;\n",                     // a template is never a module
+    "const s = 'a b\\s';\n",                   // a blank: never a module
+    "\\u0061bc(x); const x\\u{62} = 1;\n",     // escaped names, but not listed ones
+    "const s = '\\'pg';\n",                    // the escape takes the quote: no module string
+    "const s = '\\\\x70' + \"\\\\u0067\";\n",  // an escaped backslash, then plain letters
 };
 
 TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
@@ -121,16 +127,34 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
   }
 }
 
+// A text may end right after what the screen looks for: in the last block
+// or in the bytes after it, at every offset into a block.
+TEST(FindingScreenTest, LooksUpToTheLastByte) {
+  const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "x = 'p\\x67'"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  for (size_t pad = 0; pad < 40; ++pad) {
+    for (const char* end : ends) {
+      SCOPED_TRACE(end);
+      std::string text(pad, ' ');
+      text += end;
+      EXPECT_TRUE(screen.may_have_findings(text));
+      EXPECT_FALSE(screen.may_have_findings(text.substr(0, text.size() - 1) + "_"));
+    }
+  }
+}
+
 // Escapes that may stand for a byte of an entry, or for nothing, keep a text
 // in, wherever they stand; so do names glued to numbers.
 TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
   const char* const texts[] = {
-      "const s = 'a\\sb';\n",      // 's' occurs in "mysql"
-      "const s = 'a\\\nb';\n",     // a line continuation
-      "const s = 'a\\101b';\n",    // an octal escape
-      "const s = 'a\\u0070b';\n",  // 'p'
-      "const s = 'a\\x2Fb';\n",    // '/'
-      "const s = 'a\\u{zz}';\n",   // malformed: no telling
+      "const s = 'a\\sb';\n",        // 's' occurs in "mysql"
+      "const s = 'a\\\nb';\n",       // a line continuation
+      "const s = 'a\\101b';\n",      // an octal escape
+      "const s = 'a\\u0070b';\n",    // 'p'
+      "const s = 'a\\x2Fb';\n",      // '/'
+      "const s = 'a\\u{zz}';\n",     // malformed: no telling
+      "const s = 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
       "1fetch(u);\n",
   };
   ScanRules rules = rules_of();
@@ -159,6 +183,63 @@ TEST(FindingScreenTest, ListsItCannotReasonAboutTurnItOff) {
   FindingScreen custom(rules_of(config));
   EXPECT_TRUE(custom.may_have_findings("load(u);\n"));
   EXPECT_FALSE(custom.may_have_findings("fetch(u);\n"));
+}
+
+// Lists of every shape: more names than the search has groups, names and
+// modules of one or two bytes.
+std::vector<std::pair<Config, std::vector<std::string>>> lists_and_findings() {
+  Config many = builtin_config();
+  for (const char* extra : {"load", "send", "post", "put", "get2", "del_", "$run", "z9"}) {
+    many.db_methods.push_back(extra);
+  }
+  Config short_entries = builtin_config();
+  short_entries.db_methods = {"q", "ex"};
+  short_entries.global_calls = {"f"};
+  short_entries.banned_modules = {"x", "db"};
+  return {
+      {builtin_config(), {"fetch(u);", "db.query(q);", "import 'ky';"}},
+      {many, {"a.z9();", "a.$run();", "a.get2();", "a.del_();", "db.query(q);", "XMLHttpRequest();"}},
+      {short_entries, {"a.q();", "a.ex();", "f(u);", "f\u0028u);", "import 'x';", "import \"db\";", "import 'd\x62';"}},
+  };
+}
+
+// Under each list, its findings are let through at every offset into a
+// block; and random texts made of the pieces the screen looks for get the
+// same answer from the vector search as from the byte-by-byte one, never
+// "no" where the scan finds something.
+TEST(FindingScreenTest, BothSearchesAgreeAndPassOverNoFinding) {
+  const char* const pieces[] = {
+      "'",         "\"",   "\\", "\\\\", "\\u0066", "\\x70",    "\\u{67}", "\\\n", "pg",  "ky",
+      "x",         "db",   "q",  "ex",   "f",       "fetch",    "query",   "sql",  "raw", "XMLHttpRequest",
+      "$queryRaw", "load", "z9", ".",    "(",       ")",        "`",       "<",    ";",   " ",
+      "\n",        "1",    "a",  "_",    "/",       "\xC2\xA0", "import ", "=",    "{",   "}",
+  };
+  std::mt19937 random(18);
+  for (const auto& [config, findings] : lists_and_findings()) {
+    ScanRules rules = rules_of(config);
+    FindingScreen fastest(rules);
+    FindingScreen portable(rules, FindingScreen::Search::kPortable);
+    for (const std::string& finding : findings) {
+      SCOPED_TRACE(finding);
+      ASSERT_FALSE(scan_text(finding, "src/A.tsx", rules).empty());
+      for (size_t pad = 0; pad < 34; ++pad) {
+        std::string text = std::string(pad, ' ') + finding + std::string(34 - pad, ' ');
+        EXPECT_TRUE(fastest.may_have_findings(text));
+        EXPECT_TRUE(portable.may_have_findings(text));
+      }
+    }
+    for (int round = 0; round < 3000; ++round) {
+      std::string text;
+      size_t count = random() % 40;
+      for (size_t k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+      SCOPED_TRACE(text);
+      bool maybe = fastest.may_have_findings(text);
+      ASSERT_EQ(maybe, portable.may_have_findings(text));
+      if (!maybe) {
+        ASSERT_TRUE(scan_text(text, "src/A.tsx", rules).empty());
+      }
+    }
+  }
 }
 
 }  // namespace
