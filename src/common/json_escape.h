@@ -9,4 +9,8 @@ namespace tessaron {
 // text is UTF-8 already, so nothing above 0x7F needs escaping).
 void append_json_string(std::string& out, std::string_view text);
 
+// The same without the quotes around it: escaping goes byte by byte, so the
+// bodies of several texts in a row are the body of the texts joined.
+void append_json_string_body(std::string& out, std::string_view text);
+
 }  // namespace tessaron
