@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli/order.h"
 #include "common/json_escape.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
+#include "report/order.h"
 #include "select/scan_root.h"
 
 namespace tessaron {
@@ -78,9 +78,7 @@ Status write_run_report(RunReport& run, int fd) {
   }
   ReportWriter writer(fd);
   visit_in_order(run.files, [&](const OrderedFinding& f) {
-    const FileFindings::Entry& e = *f.entry;
-    writer.violation_json_snippet(f.file->file, e.line, e.col, e.rule, e.severity, e.message,
-                                  f.file->snippets[e.snippet]);
+    writer.violation(*f.file, *f.entry, f.file->snippets[f.entry->snippet]);
   });
   return writer.finish(run.scanned, run.errors);
 }

@@ -21,8 +21,8 @@ TEST(ScanFileTest, ViolationsCarryThePathAndFollowEachOther) {
   std::vector<Violation> violations;
   uint64_t scanned = 0;
   FileScanner scanner(rules);
-  scanner.scan("./src/components/B.jsx", "db.query();\nfetch(u);\n", violations, scanned);
-  scanner.scan("./src/components/A.jsx", "sql`x`;\n", violations, scanned);
+  testing::scan_into(scanner, "./src/components/B.jsx", "db.query();\nfetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "./src/components/A.jsx", "sql`x`;\n", violations, scanned);
   EXPECT_EQ(scanned, 2u);
   ASSERT_EQ(violations.size(), 3u);
   EXPECT_EQ(violations[0].file, "./src/components/B.jsx");
@@ -39,10 +39,10 @@ TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
   FileScanner scanner(rules);
   std::string many_names;
   for (int i = 0; i < 10000; ++i) many_names += "let v" + std::to_string(i) + ";\n";
-  scanner.scan("a.js", many_names + "const fetch = f; fetch(u);\n", violations, scanned);
-  scanner.scan("b.js", "fetch(u);\n", violations, scanned);
-  scanner.scan("c.js", "function fetch() {}\n", violations, scanned);
-  scanner.scan("d.js", "fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "a.js", many_names + "const fetch = f; fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "b.js", "fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "c.js", "function fetch() {}\n", violations, scanned);
+  testing::scan_into(scanner, "d.js", "fetch(u);\n", violations, scanned);
   EXPECT_EQ(scanned, 4u);
   ASSERT_EQ(violations.size(), 2u);
   EXPECT_EQ(violations[0].file, "b.js");
@@ -119,7 +119,7 @@ TEST(ScanFileTest, MillionTermChains) {
   for (const Case& c : cases) {
     std::vector<Violation> v;
     uint64_t scanned = 0;
-    scanner.scan("src/A.js", c.source, v, scanned);
+    testing::scan_into(scanner, "src/A.js", c.source, v, scanned);
     EXPECT_EQ(scanned, 1u);
     EXPECT_EQ(brief(v), c.findings);
   }
