@@ -23,17 +23,6 @@ void JsonWriter::new_line(size_t depth) {
   out_.append(2 * depth, ' ');
 }
 
-void JsonWriter::separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (filled_.empty()) return;
-  if (filled_.back()) out_ += ',';
-  filled_.back() = 1;
-  if (indented_) new_line(filled_.size());
-}
-
 JsonWriter& JsonWriter::open(char c) {
   separate();
   out_ += c;
@@ -50,17 +39,23 @@ JsonWriter& JsonWriter::close(char c) {
   return *this;
 }
 
+void JsonWriter::quoted(std::string_view text, std::string_view tail) {
+  out_ += '"';
+  append_json_string_body(out_, text);
+  out_ += '"';
+  out_ += tail;
+}
+
 JsonWriter& JsonWriter::key(std::string_view name) {
   separate();
-  append_json_string(out_, name);
-  out_ += indented_ ? std::string_view(": ") : std::string_view(":");
+  quoted(name, indented_ ? std::string_view(": ") : std::string_view(":"));
   after_key_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
   separate();
-  append_json_string(out_, text);
+  quoted(text, {});
   return *this;
 }
 
@@ -93,12 +88,6 @@ JsonWriter& JsonWriter::boolean(bool b) {
 JsonWriter& JsonWriter::null() {
   separate();
   out_ += "null";
-  return *this;
-}
-
-JsonWriter& JsonWriter::raw(std::string_view json) {
-  separate();
-  out_ += json;
   return *this;
 }
 

@@ -42,6 +42,16 @@ class JsonWriter {
   JsonWriter& end_array() { return close(']'); }
   // The key of the next member; the value follows with any call below.
   JsonWriter& key(std::string_view name);
+  // The same with the key already in JSON form, its quotes included (as
+  // append_json_string writes it): a key written many times is escaped once.
+  JsonWriter& key_json(std::string_view quoted_name) {
+    separate();
+    out_ += quoted_name;
+    out_ += ':';
+    if (indented_) out_ += ' ';
+    after_key_ = true;
+    return *this;
+  }
   JsonWriter& string(std::string_view text);
   // One string whose text is `parts` one after another.
   JsonWriter& string_of(std::initializer_list<std::string_view> parts);
@@ -51,7 +61,11 @@ class JsonWriter {
   JsonWriter& null();
   // A value already written as JSON (a string with its quotes, say), added
   // as it is.
-  JsonWriter& raw(std::string_view json);
+  JsonWriter& raw(std::string_view json) {
+    separate();
+    out_ += json;
+    return *this;
+  }
   // The line feed that ends a document.
   JsonWriter& line_feed();
 
@@ -69,9 +83,22 @@ class JsonWriter {
  private:
   JsonWriter& open(char c);
   JsonWriter& close(char c);
-  // Puts the comma (and the line break) before a value or a key.
-  void separate();
+  // Puts the comma (and in the indented layout the line break) before a
+  // value or a key.
+  void separate() {
+    if (after_key_) {
+      after_key_ = false;
+      return;
+    }
+    if (filled_.empty()) return;
+    if (filled_.back()) out_ += ',';
+    filled_.back() = 1;
+    if (indented_) new_line(filled_.size());
+  }
   void new_line(size_t depth);
+  // `text` in quotes, escaped; `tail` (at most 2 bytes) after the closing
+  // quote.
+  void quoted(std::string_view text, std::string_view tail);
 
   std::string out_;
   // Per open container: 1 once it holds a value.

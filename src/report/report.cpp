@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <exception>
+#include <iterator>
 #include <string_view>
 
+#include "common/json_escape.h"
 #include "common/write_all.h"
 
 namespace tessaron {
@@ -13,19 +15,34 @@ namespace {
 enum ViolationKey : size_t { kFile, kLine, kCol, kRule, kSeverity, kMessage, kSnippet };
 enum ReportKey : size_t { kViolations, kScanned, kErrors };
 
+// A violation's keys as JSON strings: every violation writes them, so they
+// are escaped once.
+struct QuotedKeys {
+  std::string key[std::size(kViolationKeys)];
+  QuotedKeys() {
+    for (size_t i = 0; i < std::size(kViolationKeys); ++i) append_json_string(key[i], kViolationKeys[i]);
+  }
+  std::string_view operator[](ViolationKey k) const { return key[k]; }
+};
+const QuotedKeys& quoted_keys() {
+  static const QuotedKeys keys;
+  return keys;
+}
+
 // One violation, its fields in the report's order; `message(json)` and
 // `snippet(json)` write the last two values.
 template <class Message, class Snippet>
 void write_violation(JsonWriter& json, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
                      std::string_view severity, Message&& message, Snippet&& snippet) {
+  const QuotedKeys& quoted = quoted_keys();
   json.begin_object();
-  json.key(kViolationKeys[kFile]).string(file);
-  json.key(kViolationKeys[kLine]).unsigned_number(line);
-  json.key(kViolationKeys[kCol]).unsigned_number(col);
-  json.key(kViolationKeys[kRule]).string(rule);
-  json.key(kViolationKeys[kSeverity]).string(severity);
-  message(json.key(kViolationKeys[kMessage]));
-  snippet(json.key(kViolationKeys[kSnippet]));
+  json.key_json(quoted[kFile]).string(file);
+  json.key_json(quoted[kLine]).unsigned_number(line);
+  json.key_json(quoted[kCol]).unsigned_number(col);
+  json.key_json(quoted[kRule]).string(rule);
+  json.key_json(quoted[kSeverity]).string(severity);
+  message(json.key_json(quoted[kMessage]));
+  snippet(json.key_json(quoted[kSnippet]));
   json.end_object();
 }
 
