@@ -31,6 +31,36 @@ struct Finding {
   std::string message() const { return rule_message(rule_info(rule), name); }
 };
 
+// Texts kept one after another in one buffer: no allocation and no string
+// header per text.
+class TextList {
+ public:
+  // Appends `text`; its index is the count before.
+  void push_back(std::string_view text) {
+    bytes_ += text;
+    ends_.push_back(bytes_.size());
+  }
+  std::string_view operator[](size_t i) const {
+    const size_t start = i ? ends_[i - 1] : 0;
+    return std::string_view(bytes_).substr(start, ends_[i] - start);
+  }
+  size_t size() const { return ends_.size(); }
+  // The list of `texts`, in one allocation each for the bytes and the ends.
+  static TextList of(const std::vector<std::string_view>& texts) {
+    TextList list;
+    size_t bytes = 0;
+    for (std::string_view text : texts) bytes += text.size();
+    list.bytes_.reserve(bytes);
+    list.ends_.reserve(texts.size());
+    for (std::string_view text : texts) list.push_back(text);
+    return list;
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<size_t> ends_;
+};
+
 // The findings of one scanned file as the run keeps them until the report:
 // each offending line and each matched name is kept once, however many
 // findings share it (a minified line with thousands of calls would
@@ -44,8 +74,8 @@ struct FileFindings {
     RuleId rule = RuleId::kBannedImport;
   };
   std::string file;
-  std::vector<std::string> snippets;
-  std::vector<std::string> names;
+  TextList snippets;
+  TextList names;
   std::vector<Entry> entries;  // in the order the rules met them
 };
 

@@ -50,13 +50,17 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     // one list entry one view of it: the same start.
     kept_snippets_.clear();
     kept_names_.clear();
+    snippets_.clear();
+    names_.clear();
     for (const Finding& f : findings_) {
-      auto snippet = kept_snippets_.try_emplace(f.snippet.data(), static_cast<uint32_t>(file.snippets.size())).first;
-      if (snippet->second == file.snippets.size()) file.snippets.emplace_back(f.snippet);
-      auto name = kept_names_.try_emplace(f.name.data(), static_cast<uint32_t>(file.names.size())).first;
-      if (name->second == file.names.size()) file.names.emplace_back(f.name);
+      auto snippet = kept_snippets_.try_emplace(f.snippet.data(), static_cast<uint32_t>(snippets_.size())).first;
+      if (snippet->second == snippets_.size()) snippets_.push_back(f.snippet);
+      auto name = kept_names_.try_emplace(f.name.data(), static_cast<uint32_t>(names_.size())).first;
+      if (name->second == names_.size()) names_.push_back(f.name);
       file.entries.push_back(FileFindings::Entry{f.line, f.col, snippet->second, name->second, f.rule});
     }
+    file.snippets = TextList::of(snippets_);
+    file.names = TextList::of(names_);
   }
   clear_file();
 }

@@ -52,6 +52,8 @@ class FileScanner {
   // FileFindings, by the start of its view.
   std::unordered_map<const char*, uint32_t> kept_snippets_;
   std::unordered_map<const char*, uint32_t> kept_names_;
+  std::vector<std::string_view> snippets_;
+  std::vector<std::string_view> names_;
 
   // Runs the rules over one file; true when findings_ holds its findings.
   bool find_in_file(std::string_view path_text, std::string_view source_text);

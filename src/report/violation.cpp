@@ -27,7 +27,7 @@ void append_violations(const FileFindings& file, std::vector<Violation>& out) {
   for (const FileFindings::Entry& e : file.entries) {
     const RuleInfo& rule = rule_info(e.rule);
     out.push_back(Violation{file.file, e.line, e.col, std::string(rule.id), std::string(rule.severity),
-                            rule_message(rule, file.names[e.name]), file.snippets[e.snippet]});
+                            rule_message(rule, file.names[e.name]), std::string(file.snippets[e.snippet])});
   }
 }
 

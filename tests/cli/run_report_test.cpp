@@ -14,11 +14,15 @@
 namespace tessaron {
 namespace {
 
-// Names that need escaping in a message, as a configured list may hold.
-const std::vector<std::string> kNames = {"fetch", "q\"\\\x01", "sql"};
+TextList texts(const std::vector<std::string>& list) {
+  TextList out;
+  for (const std::string& text : list) out.push_back(text);
+  return out;
+}
 
 FileFindings file_of(std::string name, std::vector<std::string> snippets, std::vector<FileFindings::Entry> entries) {
-  return FileFindings{std::move(name), std::move(snippets), kNames, std::move(entries)};
+  // Names that need escaping in a message, as a configured list may hold.
+  return FileFindings{std::move(name), texts(snippets), texts({"fetch", "q\"\\\x01", "sql"}), std::move(entries)};
 }
 
 FileFindings::Entry entry(uint32_t line, uint32_t col, uint32_t snippet, RuleId rule, uint32_t name = 0) {
