@@ -4,9 +4,7 @@
 
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
 
-#include "common/json_escape.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
@@ -69,26 +67,7 @@ RunReport run_scan(const RunRequest& request) {
 
 Status write_run_report(RunReport& run, int fd) {
   ReportWriter writer(fd);
-  // Each offending line is escaped once, however many violations print it,
-  // and only while its file is written: one file's lines at a time.
-  const std::string* file_name = nullptr;
-  std::unordered_map<const FileFindings*, TextList> escaped;
-  std::string one;
-  visit_in_order(run.files, [&](const OrderedFinding& f) {
-    if (file_name == nullptr || *file_name != f.file->file) {
-      escaped.clear();
-      file_name = &f.file->file;
-    }
-    auto [at, added] = escaped.try_emplace(f.file);
-    if (added) {
-      for (size_t i = 0; i < f.file->snippets.size(); ++i) {
-        one.clear();
-        append_json_string(one, f.file->snippets[i]);
-        at->second.push_back(one);
-      }
-    }
-    writer.violation(*f.file, *f.entry, at->second[f.entry->snippet]);
-  });
+  visit_in_order(run.files, [&](const OrderedFinding& f) { writer.violation(*f.file, *f.entry); });
   return writer.finish(run.scanned, run.errors);
 }
 

@@ -72,8 +72,20 @@ std::string build_document(const Report& report) {
 
 ReportWriter::ReportWriter(int fd) : fd_(fd) { begin_document(json_); }
 
-void ReportWriter::violation(const FileFindings& file, const FileFindings::Entry& entry,
-                             std::string_view snippet_json) {
+void ReportWriter::violation(const FileFindings& file, const FileFindings::Entry& entry) {
+  if (escaped_.empty() || file_name_ != file.file) {
+    escaped_.clear();
+    file_name_ = file.file;
+  }
+  auto [lines, added] = escaped_.try_emplace(&file);
+  if (added) {
+    for (size_t i = 0; i < file.snippets.size(); ++i) {
+      scratch_.clear();
+      append_json_string(scratch_, file.snippets[i]);
+      lines->second.push_back(scratch_);
+    }
+  }
+  const std::string_view snippet_json = lines->second[entry.snippet];
   const RuleInfo& rule = rule_info(entry.rule);
   write_violation(
       json_, file.file, entry.line, entry.col, rule.id, rule.severity,

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/json_writer.h"
@@ -39,10 +40,12 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;  // holds the unwritten tail
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  // One finding of `file`, its snippet given as its JSON string, quotes
-  // included (as append_json_string writes it): a line shared by many
-  // violations is escaped once.
-  void violation(const FileFindings& file, const FileFindings::Entry& entry, std::string_view snippet_json);
+  // One finding of `file` (`entry` is one of its entries). A file's
+  // offending lines are escaped once, when its first finding is written,
+  // and kept until a finding of another file name comes: findings given
+  // file by file (as visit_in_order gives them) escape each line once
+  // however many violations print it, and hold one file's lines at a time.
+  void violation(const FileFindings& file, const FileFindings::Entry& entry);
   // Writes the rest of the document; the error is the first failed write
   // (as print_report's), after which nothing more was written.
   Status finish(uint64_t scanned, const std::vector<std::string>& errors);
@@ -54,6 +57,11 @@ class ReportWriter {
   int fd_;
   JsonWriter json_;
   Status failure_ = Ok{};
+  // The escaped lines (JSON strings, quotes included) of the files of the
+  // current file name.
+  std::string_view file_name_;
+  std::unordered_map<const FileFindings*, TextList> escaped_;
+  std::string scratch_;
 };
 
 }  // namespace tessaron
