@@ -31,6 +31,30 @@ TEST(ScanFileTest, ViolationsCarryThePathAndFollowEachOther) {
   EXPECT_EQ(brief(violations), "1:1 db; 2:1 io; 1:1 tag");
 }
 
+// A file's findings are kept with each offending line and each matched
+// name once, however many findings share them.
+TEST(ScanFileTest, KeepsEachLineAndNameOnce) {
+  ScanRules rules = rules_of();
+  std::vector<FileFindings> files;
+  uint64_t scanned = 0;
+  FileScanner scanner(rules);
+  scanner.scan("A.jsx", "  fetch(a); fetch(b); db.query(q);  \n\tfetch(c);\n", files, scanned);
+  ASSERT_EQ(files.size(), 1u);
+  const FileFindings& f = files[0];
+  ASSERT_EQ(f.snippets.size(), 2u);
+  EXPECT_EQ(f.snippets[0], "fetch(a); fetch(b); db.query(q);");
+  EXPECT_EQ(f.snippets[1], "fetch(c);");
+  ASSERT_EQ(f.names.size(), 2u);
+  EXPECT_EQ(f.names[0], "fetch");
+  EXPECT_EQ(f.names[1], "query");
+  std::string kept;
+  for (const FileFindings::Entry& e : f.entries) {
+    kept += std::to_string(e.line) + ":" + std::to_string(e.col) + " s" + std::to_string(e.snippet) + " n" +
+            std::to_string(e.name) + "; ";
+  }
+  EXPECT_EQ(kept, "1:3 s0 n0; 1:13 s0 n0; 1:23 s0 n1; 2:2 s1 n0; ");
+}
+
 // The scanner is reused; what one file declares must not reach the next.
 TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
   ScanRules rules = rules_of();
