@@ -122,7 +122,7 @@ int run(const char* name, bool dense, int edits) {
   tessaron::ScanRules rules = tessaron::build_scan_rules(tessaron::builtin_config()).value();
   tessaron::FileScanner scanner(rules);
   std::vector<double> scan_times;
-  std::vector<tessaron::Violation> violations;
+  std::vector<tessaron::FileFindings> violations;
   uint64_t scanned = 0;
   for (int i = 0; i < edits; ++i) {
     violations.clear();

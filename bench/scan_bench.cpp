@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   FileScanner scanner(*rules);
   for (int r = 0; r < rounds; ++r) {
     Round round;
-    std::vector<Violation> violations;
+    std::vector<FileFindings> violations;
     uint64_t scanned = 0;
     auto s0 = Clock::now();
     for (const CorpusFile& f : files) scanner.scan(f.path, f.text, violations, scanned);

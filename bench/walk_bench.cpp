@@ -133,14 +133,14 @@ BENCHMARK(BM_FindProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 // What the checker does with each file the intake hands over.
 class ScanSink : public FileSink {
  public:
-  ScanSink(const ScanRules& rules, std::vector<Violation>& violations, uint64_t& scanned)
+  ScanSink(const ScanRules& rules, std::vector<FileFindings>& violations, uint64_t& scanned)
       : violations_(violations), scanned_(scanned), scanner_(rules) {}
   void on_file(std::string_view path_text, std::string_view text) override {
     scanner_.scan(path_text, text, violations_, scanned_);
   }
 
  private:
-  std::vector<Violation>& violations_;
+  std::vector<FileFindings>& violations_;
   uint64_t& scanned_;
   FileScanner scanner_;
 };
@@ -154,7 +154,7 @@ void BM_ScanRoot(benchmark::State& state) {
   }
   uint64_t scanned = 0;
   for (auto _ : state) {
-    std::vector<Violation> violations;
+    std::vector<FileFindings> violations;
     std::vector<std::string> errors;
     scanned = 0;
     ScanSink sink(*rules, violations, scanned);

@@ -24,6 +24,7 @@
 #include "detect/scan_file.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
+#include "report/violation.h"
 #include "source_paths.h"
 
 namespace {
@@ -80,10 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (!is_valid_utf8(text)) return 0;
   static const ScanRules rules = build_scan_rules(builtin_config()).value();
-  std::vector<Violation> violations;
+  std::vector<FileFindings> files;
   uint64_t scanned = 0;
-  scan_file(path, text, rules, violations, scanned);
-  if (scanned != 1) __builtin_trap();
+  scan_file(path, text, rules, files, scanned);
+  if (scanned != 1 || files.size() > 1) __builtin_trap();
+  std::vector<Violation> violations;
+  for (const FileFindings& f : files) append_violations(f, violations);
   // The tree once more, without the screen: the rule pass against a count
   // of the declared names and of the global-I/O calls, made walk by walk.
   Arena arena;
@@ -98,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IoCalls io{rules, declared.names, 0};
   walk_tree(program, stack, io);
   size_t io_findings = 0;
-  for (const Finding& f : findings) io_findings += f.rule == "raw-global-io-in-component";
+  for (const Finding& f : findings) io_findings += f.rule == RuleId::kRawGlobalIo;
   if (io_findings != io.undeclared) __builtin_trap();
   if (violations.size() != findings.size()) __builtin_trap();
   static const FindingScreen screen(rules);

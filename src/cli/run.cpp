@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli/order.h"
-#include "common/json_escape.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
+#include "report/order.h"
 #include "select/scan_root.h"
 
 namespace tessaron {
@@ -67,21 +66,8 @@ RunReport run_scan(const RunRequest& request) {
 }
 
 Status write_run_report(RunReport& run, int fd) {
-  // Each offending line is escaped once, in place, however many
-  // violations print it.
-  for (FileFindings& file : run.files) {
-    for (std::string& snippet : file.snippets) {
-      std::string json;
-      append_json_string(json, snippet);
-      snippet = std::move(json);
-    }
-  }
   ReportWriter writer(fd);
-  visit_in_order(run.files, [&](const OrderedFinding& f) {
-    const FileFindings::Entry& e = *f.entry;
-    writer.violation_json_snippet(f.file->file, e.line, e.col, e.rule, e.severity, e.message,
-                                  f.file->snippets[e.snippet]);
-  });
+  visit_in_order(run.files, [&](const OrderedFinding& f) { writer.violation(*f.file, *f.entry); });
   return writer.finish(run.scanned, run.errors);
 }
 

@@ -4,12 +4,11 @@
 
 namespace tessaron {
 
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
+void append_json_string_body(std::string& out, std::string_view text) {
   size_t run = 0;  // start of the pending run of bytes that need no escape
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = first_json_escaped(text); i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!kJsonEscaped[c]) continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
     switch (c) {
@@ -27,6 +26,11 @@ void append_json_string(std::string& out, std::string_view text) {
     }
   }
   out.append(text.data() + run, text.size() - run);
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  append_json_string_body(out, text);
   out += '"';
 }
 

@@ -1,62 +1,87 @@
 #include "common/json_writer.h"
 
+#include <charconv>
+
 #include "common/json_escape.h"
+#include "common/write_all.h"
 
 namespace tessaron {
+namespace {
 
-void JsonWriter::separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (!filled_.empty()) {
-    if (filled_.back()) out_ += ',';
-    filled_.back() = true;
-  }
+template <class Integer>
+void append_integer(std::string& out, Integer n) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // 24 bytes hold any 64-bit value with its sign
+  out.append(digits, end);
+}
+
+}  // namespace
+
+void JsonWriter::new_line(size_t depth) {
+  out_ += '\n';
+  out_.append(2 * depth, ' ');
 }
 
 JsonWriter& JsonWriter::open(char c) {
   separate();
   out_ += c;
-  filled_.push_back(false);
+  filled_.push_back(0);
   return *this;
 }
 
 JsonWriter& JsonWriter::close(char c) {
+  if (!filled_.empty()) {
+    if (indented_ && filled_.back()) new_line(filled_.size() - 1);
+    filled_.pop_back();
+  }
   out_ += c;
-  if (!filled_.empty()) filled_.pop_back();
   return *this;
+}
+
+void JsonWriter::quoted(std::string_view text, std::string_view tail) {
+  out_ += '"';
+  append_json_string_body(out_, text);
+  out_ += '"';
+  out_ += tail;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
   separate();
-  append_json_string(out_, name);
-  out_ += ':';
+  quoted(name, indented_ ? std::string_view(": ") : std::string_view(":"));
   after_key_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
   separate();
-  append_json_string(out_, text);
+  quoted(text, {});
+  return *this;
+}
+
+JsonWriter& JsonWriter::string_of(std::initializer_list<std::string_view> parts) {
+  separate();
+  out_ += '"';
+  for (std::string_view part : parts) append_json_string_body(out_, part);
+  out_ += '"';
   return *this;
 }
 
 JsonWriter& JsonWriter::number(int64_t n) {
   separate();
-  out_ += std::to_string(n);
+  append_integer(out_, n);
   return *this;
 }
 
 JsonWriter& JsonWriter::unsigned_number(uint64_t n) {
   separate();
-  out_ += std::to_string(n);
+  append_integer(out_, n);
   return *this;
 }
 
 JsonWriter& JsonWriter::boolean(bool b) {
   separate();
-  out_ += b ? "true" : "false";
+  out_ += b ? std::string_view("true") : std::string_view("false");
   return *this;
 }
 
@@ -66,10 +91,15 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
-JsonWriter& JsonWriter::raw(std::string_view json) {
-  separate();
-  out_ += json;
+JsonWriter& JsonWriter::line_feed() {
+  out_ += '\n';
   return *this;
+}
+
+Status JsonWriter::flush_to(int fd) {
+  Status written = write_all(fd, out_);
+  out_.clear();
+  return written;
 }
 
 }  // namespace tessaron

@@ -50,8 +50,8 @@ std::string_view trim_white_space(std::string_view line) {
   return line;
 }
 
-void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, std::string_view rule,
-                    std::string_view severity, std::string message) {
+void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, RuleId rule,
+                    std::string_view name) {
   const std::vector<uint32_t>& starts = line_index.line_starts;
   // The last line start not greater than the offset; the first start is 0.
   size_t i = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
@@ -62,8 +62,7 @@ void push_violation(std::vector<Finding>& findings, const LineIndex& line_index,
   f.line = static_cast<uint32_t>(i + 1);
   f.col = offset - start + 1;
   f.rule = rule;
-  f.severity = severity;
-  f.message = std::move(message);
+  f.name = name;
   f.snippet = trim_white_space(line);
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "detect/finding.h"
 #include "detect/syntax/line_index.h"
-#include "detect/violation.h"
 
 namespace tessaron {
 
@@ -13,9 +13,11 @@ namespace tessaron {
 // `line_index`) to `findings`: the line by binary search over the line
 // starts, the column in bytes from the line's start (both 1-based), and the
 // whole line as snippet (a view into the text), trimmed of Unicode
-// White_Space at both ends and never shortened. `rule` and `severity` are copied; `message` is kept.
-void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, std::string_view rule,
-                    std::string_view severity, std::string message);
+// White_Space at both ends and never shortened. The finding's severity and
+// message are those of `rule` in the catalogue, with `name` (kept as a view:
+// the list entry the rule matched) in the message.
+void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, RuleId rule,
+                    std::string_view name);
 
 // `line` without the Unicode White_Space characters at either end (the 25
 // code points of that property; U+200B and U+FEFF are not among them).

@@ -9,10 +9,10 @@ namespace tessaron {
 namespace {
 
 // Records a finding at `n`, marking `marked` (n itself or its callee or tag).
+// `entry` is the list entry that matched: it outlives the file.
 void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Node* marked, RuleId id,
-            std::string_view name) {
-  const RuleInfo& rule = rule_info(id);
-  push_violation(findings, line_index, n->span.start, rule.id, rule.severity, rule_message(rule, name));
+            const std::string& entry) {
+  push_violation(findings, line_index, n->span.start, id, entry);
   findings.back().start = marked->span.start;
   findings.back().end = marked->span.end;
 }
@@ -31,8 +31,8 @@ const std::string* first_match(const std::vector<std::string>& list, std::string
 void RulePass::check_import(const ImportDeclaration* n) {
   if (n->source == nullptr || n->source->kind != NodeKind::kStringLiteral) return;
   std::string_view specifier = static_cast<const StringLiteral*>(n->source)->value;
-  if (first_match(rules_.banned_modules, specifier))
-    record(findings_, line_index_, n, n, RuleId::kBannedImport, specifier);
+  if (const std::string* entry = first_match(rules_.banned_modules, specifier))
+    record(findings_, line_index_, n, n, RuleId::kBannedImport, *entry);
 }
 
 void RulePass::check_call(const CallExpression* n) {
@@ -41,16 +41,18 @@ void RulePass::check_call(const CallExpression* n) {
     std::string_view name = static_cast<const Identifier*>(callee)->name;
     // The names are asked about in finish(), and only for calls that a
     // list entry matched: few do.
-    if (!first_match(rules_.global_calls, name)) return;
+    const std::string* entry = first_match(rules_.global_calls, name);
+    if (!entry) return;
     candidates_.emplace_back(findings_.size(), name);
-    record(findings_, line_index_, n, callee, RuleId::kRawGlobalIo, name);
+    record(findings_, line_index_, n, callee, RuleId::kRawGlobalIo, *entry);
     return;
   }
   if (callee->kind == NodeKind::kMemberExpression && !(callee->flags & node_flags::kComputed)) {
     const Node* property = static_cast<const MemberExpression*>(callee)->property;
     if (property->kind != NodeKind::kIdentifier) return;  // a private name
     std::string_view name = static_cast<const Identifier*>(property)->name;
-    if (first_match(rules_.db_methods, name)) record(findings_, line_index_, n, callee, RuleId::kRawDbCall, name);
+    if (const std::string* entry = first_match(rules_.db_methods, name))
+      record(findings_, line_index_, n, callee, RuleId::kRawDbCall, *entry);
   }
 }
 
@@ -58,7 +60,8 @@ void RulePass::check_tag(const TaggedTemplateExpression* n) {
   const Node* tag = n->tag;
   if (tag->kind != NodeKind::kIdentifier) return;
   std::string_view name = static_cast<const Identifier*>(tag)->name;
-  if (first_match(rules_.query_tags, name)) record(findings_, line_index_, n, tag, RuleId::kInlineQuery, name);
+  if (const std::string* entry = first_match(rules_.query_tags, name))
+    record(findings_, line_index_, n, tag, RuleId::kInlineQuery, *entry);
 }
 
 void RulePass::finish() {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/finding.h"
 #include "detect/local_names.h"
 #include "detect/syntax/ast.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/walk.h"
-#include "detect/violation.h"
 
 namespace tessaron {
 

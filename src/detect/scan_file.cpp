@@ -1,7 +1,5 @@
 #include "detect/scan_file.h"
 
-#include <unordered_map>
-
 #include "detect/rule_pass.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
@@ -40,17 +38,6 @@ void FileScanner::clear_file() {
   if (stack_.capacity() > kKeptStackItems) WalkStack().swap(stack_);
 }
 
-void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
-                       uint64_t& scanned) {
-  ++scanned;
-  if (!find_in_file(path_text, source_text)) return;
-  for (Finding& f : findings_) {
-    run_violations.push_back(Violation{std::string(path_text), f.line, f.col, std::move(f.rule), std::move(f.severity),
-                                       std::move(f.message), std::string(f.snippet)});
-  }
-  clear_file();
-}
-
 void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
                        uint64_t& scanned) {
   ++scanned;
@@ -59,14 +46,21 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     FileFindings& file = run_files.emplace_back();
     file.file = path_text;
     file.entries.reserve(findings_.size());
-    // The snippets of one line are one view of the text: the same start.
-    std::unordered_map<const char*, uint32_t> kept;
-    for (Finding& f : findings_) {
-      auto [at, added] = kept.try_emplace(f.snippet.data(), static_cast<uint32_t>(file.snippets.size()));
-      if (added) file.snippets.emplace_back(f.snippet);
-      file.entries.push_back(FileFindings::Entry{f.line, f.col, at->second, std::move(f.rule), std::move(f.severity),
-                                                 std::move(f.message)});
+    // The snippets of one line are one view of the text, and the names of
+    // one list entry one view of it: the same start.
+    kept_snippets_.clear();
+    kept_names_.clear();
+    snippets_.clear();
+    names_.clear();
+    for (const Finding& f : findings_) {
+      auto snippet = kept_snippets_.try_emplace(f.snippet.data(), static_cast<uint32_t>(snippets_.size())).first;
+      if (snippet->second == snippets_.size()) snippets_.push_back(f.snippet);
+      auto name = kept_names_.try_emplace(f.name.data(), static_cast<uint32_t>(names_.size())).first;
+      if (name->second == names_.size()) names_.push_back(f.name);
+      file.entries.push_back(FileFindings::Entry{f.line, f.col, snippet->second, name->second, f.rule});
     }
+    file.snippets = TextList::of(snippets_);
+    file.names = TextList::of(names_);
   }
   clear_file();
 }
@@ -84,9 +78,9 @@ bool FileScanner::find(std::string_view path_text, std::string_view source_text,
 }
 
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
-               std::vector<Violation>& run_violations, uint64_t& scanned) {
+               std::vector<FileFindings>& run_files, uint64_t& scanned) {
   FileScanner scanner(scan_rules);
-  scanner.scan(path_text, source_text, run_violations, scanned);
+  scanner.scan(path_text, source_text, run_files, scanned);
 }
 
 }  // namespace tessaron

@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/finding.h"
 #include "detect/finding_screen.h"
 #include "detect/local_names.h"
 #include "detect/rule_pass.h"
 #include "detect/syntax/arena.h"
 #include "detect/syntax/walk.h"
-#include "detect/violation.h"
 
 namespace tessaron {
 
@@ -28,11 +29,6 @@ class FileScanner {
   FileScanner& operator=(const FileScanner&) = delete;
 
   // See scan_file.
-  void scan(std::string_view path_text, std::string_view source_text, std::vector<Violation>& run_violations,
-            uint64_t& scanned);
-  // The same, keeping the file's findings as one FileFindings (appended to
-  // `run_files` only when there are findings): an offending line is copied
-  // once for all its findings.
   void scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
             uint64_t& scanned);
 
@@ -52,6 +48,12 @@ class FileScanner {
   LocalNames local_names_;
   std::vector<Finding> findings_;
   RulePass::Candidates io_candidates_;
+  // Where each offending line and each matched name went in the file's
+  // FileFindings, by the start of its view.
+  std::unordered_map<const char*, uint32_t> kept_snippets_;
+  std::unordered_map<const char*, uint32_t> kept_names_;
+  std::vector<std::string_view> snippets_;
+  std::vector<std::string_view> names_;
 
   // Runs the rules over one file; true when findings_ holds its findings.
   bool find_in_file(std::string_view path_text, std::string_view source_text);
@@ -59,11 +61,13 @@ class FileScanner {
 };
 
 // Scans one selected file: parses `source_text`, collects the names it
-// declares, applies the rules, appends the file's violations (with
-// `path_text` as their file, in the order the rules met them) to
-// `run_violations` and adds 1 to `scanned`. Cannot fail; syntax errors are
-// passed over, and a text the parser gives up on yields nothing but counts.
+// declares, applies the rules, appends the file's findings (in the order
+// the rules met them, with `path_text` as their file) to `run_files` as one
+// FileFindings when there are any, and adds 1 to `scanned`. Cannot fail;
+// syntax errors are passed over, and a text the parser gives up on yields
+// nothing but counts. The report layer turns the findings into the run's
+// violations (report/violation.h).
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,
-               std::vector<Violation>& run_violations, uint64_t& scanned);
+               std::vector<FileFindings>& run_files, uint64_t& scanned);
 
 }  // namespace tessaron

@@ -4,8 +4,8 @@
 #include <map>
 #include <tuple>
 
-#include "common/json_escape.h"
 #include "common/json_reader.h"
+#include "common/json_writer.h"
 #include "gate/normal_path.h"
 #include "gate/report_input.h"
 
@@ -40,6 +40,10 @@ std::string fingerprint_of(std::string_view file, std::string_view rule, std::st
   return out;
 }
 
+// An entry's keys, in the order the baseline writes them.
+constexpr std::string_view kEntryKeys[] = {"fingerprint", "file", "rule", "message", "snippet", "count"};
+enum EntryKey : size_t { kFingerprint, kFile, kRule, kMessage, kSnippet, kCount };
+
 auto key_of(const BaselineEntry& e) { return std::tie(e.file, e.rule, e.snippet, e.message); }
 
 }  // namespace
@@ -60,23 +64,22 @@ Baseline baseline_of(const std::vector<Violation>& violations) {
 }
 
 std::string render_baseline(const Baseline& baseline) {
-  std::string out = "{\n  \"version\": 1,\n  \"entries\": [";
-  for (size_t i = 0; i < baseline.entries.size(); ++i) {
-    const BaselineEntry& e = baseline.entries[i];
-    out += i ? ",\n    {\n" : "\n    {\n";
-    out += "      \"fingerprint\": \"" + fingerprint_of(e.file, e.rule, e.message, e.snippet) + "\",\n";
-    out += "      \"file\": ";
-    append_json_string(out, e.file);
-    out += ",\n      \"rule\": ";
-    append_json_string(out, e.rule);
-    out += ",\n      \"message\": ";
-    append_json_string(out, e.message);
-    out += ",\n      \"snippet\": ";
-    append_json_string(out, e.snippet);
-    out += ",\n      \"count\": " + std::to_string(e.count) + "\n    }";
+  JsonWriter json(JsonWriter::Layout::kIndented);
+  json.begin_object();
+  json.key("version").unsigned_number(1);
+  json.key("entries").begin_array();
+  for (const BaselineEntry& e : baseline.entries) {
+    json.begin_object();
+    json.key(kEntryKeys[kFingerprint]).string(fingerprint_of(e.file, e.rule, e.message, e.snippet));
+    json.key(kEntryKeys[kFile]).string(e.file);
+    json.key(kEntryKeys[kRule]).string(e.rule);
+    json.key(kEntryKeys[kMessage]).string(e.message);
+    json.key(kEntryKeys[kSnippet]).string(e.snippet);
+    json.key(kEntryKeys[kCount]).unsigned_number(e.count);
+    json.end_object();
   }
-  out += baseline.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  json.end_array().end_object().line_feed();
+  return json.take();
 }
 
 Result<Baseline> parse_baseline(std::string_view text) {
@@ -87,7 +90,6 @@ Result<Baseline> parse_baseline(std::string_view text) {
   std::vector<size_t> entry_offsets;
   std::vector<std::string> written_files;  // each entry's file as the baseline spells it
 
-  static constexpr std::string_view kEntryKeys[] = {"fingerprint", "file", "rule", "message", "snippet", "count"};
   auto read_entry = [&]() {
     size_t entry_start = json.next_offset();
     BaselineEntry& e = baseline.entries.emplace_back();
@@ -97,11 +99,11 @@ Result<Baseline> parse_baseline(std::string_view text) {
     bool ok = json.object("a baseline entry object", kEntryKeys, [&](size_t index, std::string_view, size_t) {
       seen |= uint64_t{1} << index;
       switch (index) {
-        case 0: fingerprint_offset = json.next_offset(); return json.string_value(stored_fingerprint);
-        case 1: return json.string_value(e.file);
-        case 2: return json.string_value(e.rule);
-        case 3: return json.string_value(e.message);
-        case 4: return json.string_value(e.snippet);
+        case kFingerprint: fingerprint_offset = json.next_offset(); return json.string_value(stored_fingerprint);
+        case kFile: return json.string_value(e.file);
+        case kRule: return json.string_value(e.rule);
+        case kMessage: return json.string_value(e.message);
+        case kSnippet: return json.string_value(e.snippet);
         default: {
           size_t count_offset = json.next_offset();
           if (!json.unsigned_value(UINT64_MAX, e.count)) return false;

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "common/json_writer.h"
+#include "detect/finding.h"
 #include "detect/rule_catalogue.h"
-#include "detect/violation.h"
 #include "gate/messages.h"
 #include "gate/normal_path.h"
 #include "gate/verdict.h"
+#include "report/violation.h"
 
 #ifndef TESSARON_DOC_DIR
 #define TESSARON_DOC_DIR "/usr/local/share/doc/tessaron"
@@ -53,7 +54,7 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
   report.scanned = 1;
   const std::string file = gate::normal_path(path_text);
   for (const Finding& f : findings) {
-    report.violations.push_back(Violation{file, f.line, f.col, f.rule, f.severity, f.message, std::string(f.snippet)});
+    report.violations.push_back(violation_of(file, f));
   }
   gate::Verdict verdict = gate::decide(std::move(report), folder.baseline(), true,
                                        [&](const std::string&) -> Result<std::string> { return std::string(text); });
@@ -65,8 +66,8 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
     if (coverage == gate::Coverage::kSuppressed) continue;
     if (coverage == gate::Coverage::kBaselined && folder.options().hide_baselined) continue;
     const Finding& f = findings[i];
-    int severity = f.severity == "high" ? kSeverityError : kSeverityWarning;
-    std::string message = f.message;
+    int severity = f.severity() == "high" ? kSeverityError : kSeverityWarning;
+    std::string message = f.message();
     if (coverage == gate::Coverage::kBaselined) {
       severity = kSeverityHint;
       message += " (baselined)";
@@ -74,8 +75,8 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
     w.begin_object().key("range");
     write_range(w, map.position(f.start, encoding), map.position(f.end, encoding));
     w.key("severity").number(severity);
-    w.key("code").string(f.rule);
-    w.key("codeDescription").begin_object().key("href").string(rule_doc_href(f.rule)).end_object();
+    w.key("code").string(f.rule_id());
+    w.key("codeDescription").begin_object().key("href").string(rule_doc_href(f.rule_id())).end_object();
     w.key("source").string("tessaron");
     w.key("message").string(message);
     w.end_object();

@@ -2,88 +2,102 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <exception>
+#include <iterator>
 #include <string_view>
-#include <tuple>
 
 #include "common/json_escape.h"
-#include "common/os_error.h"
 #include "common/write_all.h"
 
 namespace tessaron {
 namespace {
 
-void append_number(std::string& out, uint64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;  // 24 bytes always hold a 64-bit value
-  out.append(digits, end);
-}
+enum ViolationKey : size_t { kFile, kLine, kCol, kRule, kSeverity, kMessage, kSnippet };
+enum ReportKey : size_t { kViolations, kScanned, kErrors };
 
-// A violation whose snippet `append_snippet(out)` writes.
-template <class AppendSnippet>
-void append_violation_with(std::string& out, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                           std::string_view severity, std::string_view message, AppendSnippet&& append_snippet) {
-  out += "{\"file\":";
-  append_json_string(out, file);
-  out += ",\"line\":";
-  append_number(out, line);
-  out += ",\"col\":";
-  append_number(out, col);
-  out += ",\"rule\":";
-  append_json_string(out, rule);
-  out += ",\"severity\":";
-  append_json_string(out, severity);
-  out += ",\"message\":";
-  append_json_string(out, message);
-  out += ",\"snippet\":";
-  append_snippet(out);
-  out += '}';
-}
-
-void append_tail(std::string& out, uint64_t scanned, const std::vector<std::string>& errors) {
-  out += "],\"scanned\":";
-  append_number(out, scanned);
-  out += ",\"errors\":[";
-  for (size_t i = 0; i < errors.size(); ++i) {
-    if (i) out += ',';
-    append_json_string(out, errors[i]);
+// A violation's keys as JSON strings: every violation writes them, so they
+// are escaped once.
+struct QuotedKeys {
+  std::string key[std::size(kViolationKeys)];
+  QuotedKeys() {
+    for (size_t i = 0; i < std::size(kViolationKeys); ++i) append_json_string(key[i], kViolationKeys[i]);
   }
-  out += "]}\n";
+  std::string_view operator[](ViolationKey k) const { return key[k]; }
+};
+const QuotedKeys& quoted_keys() {
+  static const QuotedKeys keys;
+  return keys;
+}
+
+// One violation, its fields in the report's order; `message(json)` and
+// `snippet(json)` write the last two values.
+template <class Message, class Snippet>
+void write_violation(JsonWriter& json, std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
+                     std::string_view severity, Message&& message, Snippet&& snippet) {
+  const QuotedKeys& quoted = quoted_keys();
+  json.begin_object();
+  json.key_json(quoted[kFile]).string(file);
+  json.key_json(quoted[kLine]).unsigned_number(line);
+  json.key_json(quoted[kCol]).unsigned_number(col);
+  json.key_json(quoted[kRule]).string(rule);
+  json.key_json(quoted[kSeverity]).string(severity);
+  message(json.key_json(quoted[kMessage]));
+  snippet(json.key_json(quoted[kSnippet]));
+  json.end_object();
+}
+
+void begin_document(JsonWriter& json) { json.begin_object().key(kReportKeys[kViolations]).begin_array(); }
+
+void end_document(JsonWriter& json, uint64_t scanned, const std::vector<std::string>& errors) {
+  json.end_array();
+  json.key(kReportKeys[kScanned]).unsigned_number(scanned);
+  json.key(kReportKeys[kErrors]).begin_array();
+  for (const std::string& error : errors) json.string(error);
+  json.end_array().end_object().line_feed();
 }
 
 std::string build_document(const Report& report) {
-  std::string out;
-  out += "{\"violations\":[";
-  for (size_t i = 0; i < report.violations.size(); ++i) {
-    if (i) out += ',';
-    const Violation& v = report.violations[i];
-    append_violation_with(out, v.file, v.line, v.col, v.rule, v.severity, v.message,
-                          [&](std::string& o) { append_json_string(o, v.snippet); });
+  JsonWriter json;
+  begin_document(json);
+  for (const Violation& v : report.violations) {
+    write_violation(
+        json, v.file, v.line, v.col, v.rule, v.severity, [&](JsonWriter& j) { j.string(v.message); },
+        [&](JsonWriter& j) { j.string(v.snippet); });
   }
-  append_tail(out, report.scanned, report.errors);
-  return out;
+  end_document(json, report.scanned, report.errors);
+  return json.take();
 }
-
 
 }  // namespace
 
-ReportWriter::ReportWriter(int fd) : fd_(fd) { buffer_ = "{\"violations\":["; }
+ReportWriter::ReportWriter(int fd) : fd_(fd) { begin_document(json_); }
 
-void ReportWriter::violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                                          std::string_view severity, std::string_view message,
-                                          std::string_view snippet_json) {
-  if (!first_) buffer_ += ',';
-  first_ = false;
-  append_violation_with(buffer_, file, line, col, rule, severity, message, [&](std::string& o) { o += snippet_json; });
-  if (buffer_.size() >= kFlushBytes) flush();
+void ReportWriter::violation(const FileFindings& file, const FileFindings::Entry& entry) {
+  if (escaped_.empty() || file_name_ != file.file) {
+    escaped_.clear();
+    file_name_ = file.file;
+  }
+  auto [lines, added] = escaped_.try_emplace(&file);
+  if (added) {
+    for (size_t i = 0; i < file.snippets.size(); ++i) {
+      scratch_.clear();
+      append_json_string(scratch_, file.snippets[i]);
+      lines->second.push_back(scratch_);
+    }
+  }
+  const std::string_view snippet_json = lines->second[entry.snippet];
+  const RuleInfo& rule = rule_info(entry.rule);
+  write_violation(
+      json_, file.file, entry.line, entry.col, rule.id, rule.severity,
+      [&](JsonWriter& json) {
+        json.string_of({rule.before, file.names[entry.name], rule.after});
+      },
+      [&](JsonWriter& json) { json.raw(snippet_json); });
+  if (json_.size() >= kFlushBytes) flush();
 }
 
 Status ReportWriter::finish(uint64_t scanned, const std::vector<std::string>& errors) {
-  append_tail(buffer_, scanned, errors);
+  end_document(json_, scanned, errors);
   flush();
   return std::move(failure_);
 }
@@ -91,8 +105,11 @@ Status ReportWriter::finish(uint64_t scanned, const std::vector<std::string>& er
 void ReportWriter::flush() {
   // After a failed write nothing more is written: the report is lost, and
   // the first cause is what the caller tells.
-  if (failure_.ok()) failure_ = write_all(fd_, buffer_);
-  buffer_.clear();
+  if (failure_.ok()) {
+    failure_ = json_.flush_to(fd_);
+  } else {
+    json_.discard();
+  }
 }
 
 std::string render_report(const Report& report) {
@@ -105,14 +122,6 @@ std::string render_report(const Report& report) {
     fallback.errors.push_back(std::string("serialize: ") + e.what());
     return build_document(fallback);
   }
-}
-
-void order_violations(std::vector<Violation>& violations) {
-  // std::string compares through char_traits<char>, whose compare is
-  // memcmp-based and so orders by unsigned bytes, shorter prefix first.
-  std::stable_sort(violations.begin(), violations.end(), [](const Violation& a, const Violation& b) {
-    return std::tie(a.file, a.line, a.col) < std::tie(b.file, b.line, b.col);
-  });
 }
 
 Status print_report(const Report& report) { return write_all(STDOUT_FILENO, render_report(report)); }

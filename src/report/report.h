@@ -2,27 +2,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "common/result.h"
-#include "detect/violation.h"
+#include "detect/finding.h"
+#include "report/violation.h"
 
 namespace tessaron {
 
 // The report's keys, in the order it writes them.
 inline constexpr std::string_view kReportKeys[] = {"violations", "scanned", "errors"};
-// A violation's keys, in the order the report writes them.
-inline constexpr std::string_view kViolationKeys[] = {"file", "line", "col", "rule", "severity", "message", "snippet"};
 
 struct Report {
   std::vector<Violation> violations;
   uint64_t scanned = 0;
   std::vector<std::string> errors;
 };
-
-// The report's order: stably by file (unsigned bytes, a prefix first), then
-// line, then col. Equal positions keep the order in which they were found.
-void order_violations(std::vector<Violation>& violations);
 
 // The report document in its exact bytes, followed by one line feed.
 // Keys: "violations", "scanned", "errors"; within a violation "file",
@@ -34,20 +31,21 @@ std::string render_report(const Report& report);
 // 28)"); the caller decides how to tell the user.
 Status print_report(const Report& report);
 
-// The report document written to a descriptor as it is produced, through a
-// buffer of about kFlushBytes: memory stays that of one violation however
-// long the report. Same bytes as render_report for the same violations.
+// The report document written to a descriptor as it is produced, in chunks
+// of about kFlushBytes: memory stays that of one violation however long the
+// report. Same bytes as render_report for the same violations.
 class ReportWriter {
  public:
   explicit ReportWriter(int fd);
   ReportWriter(const ReportWriter&) = delete;  // holds the unwritten tail
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  // One violation, its snippet given as its JSON string, quotes included
-  // (as append_json_string writes it): a line shared by many violations is
-  // escaped once.
-  void violation_json_snippet(std::string_view file, uint32_t line, uint32_t col, std::string_view rule,
-                              std::string_view severity, std::string_view message, std::string_view snippet_json);
+  // One finding of `file` (`entry` is one of its entries). A file's
+  // offending lines are escaped once, when its first finding is written,
+  // and kept until a finding of another file name comes: findings given
+  // file by file (as visit_in_order gives them) escape each line once
+  // however many violations print it, and hold one file's lines at a time.
+  void violation(const FileFindings& file, const FileFindings::Entry& entry);
   // Writes the rest of the document; the error is the first failed write
   // (as print_report's), after which nothing more was written.
   Status finish(uint64_t scanned, const std::vector<std::string>& errors);
@@ -57,10 +55,13 @@ class ReportWriter {
   void flush();
 
   int fd_;
-  std::string buffer_;
-  bool first_ = true;
+  JsonWriter json_;
   Status failure_ = Ok{};
+  // The escaped lines (JSON strings, quotes included) of the files of the
+  // current file name.
+  std::string_view file_name_;
+  std::unordered_map<const FileFindings*, TextList> escaped_;
+  std::string scratch_;
 };
-
 
 }  // namespace tessaron

@@ -95,6 +95,60 @@ TEST(JsonWriter, PutsCommasAndColonsWhereTheyBelong) {
   EXPECT_EQ(w.text(), R"({"a":-3,"b":["q\"\\\u0001",18446744073709551615,true,null,{},[],{"x":1}],"c":""})");
 }
 
+TEST(JsonWriter, IndentedLayoutPutsEachValueOnItsOwnLine) {
+  struct Case {
+    std::string_view name;
+    void (*write)(JsonWriter&);
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"empty containers stay on their line",
+       [](JsonWriter& w) { w.begin_object().key("a").begin_array().end_array().key("b").begin_object().end_object(); },
+       "{\n  \"a\": [],\n  \"b\": {}"},
+      {"nested",
+       [](JsonWriter& w) {
+         w.begin_object().key("v").unsigned_number(1).key("e").begin_array();
+         w.begin_object().key("s").string("\t").end_object().string("x").end_array();
+       },
+       "{\n  \"v\": 1,\n  \"e\": [\n    {\n      \"s\": \"\\t\"\n    },\n    \"x\"\n  ]"},
+  };
+  for (const Case& c : cases) {
+    JsonWriter w(JsonWriter::Layout::kIndented);
+    c.write(w);
+    w.end_object().line_feed();
+    EXPECT_EQ(w.text(), std::string(c.expected) + "\n}\n") << c.name;
+  }
+}
+
+TEST(JsonWriter, StringOfPartsEscapesLikeTheJoinedText) {
+  const std::string_view parts[] = {"a\"", "\x01\\", "", "\xC3\xA9\n"};
+  JsonWriter joined, in_parts;
+  joined.begin_array().string(std::string(parts[0]) + std::string(parts[1]) + std::string(parts[3]));
+  in_parts.begin_array().string_of({parts[0], parts[1], parts[2], parts[3]});
+  EXPECT_EQ(in_parts.text(), joined.text());
+  EXPECT_EQ(in_parts.text(), "[\"a\\\"\\u0001\\\\\xC3\xA9\\n\"");
+}
+
+TEST(JsonWriter, FlushedChunksMakeTheSameDocument) {
+  auto write = [](JsonWriter& w, std::string& flushed, bool flush) {
+    w.begin_object().key("a").begin_array();
+    for (int i = 0; i < 3; ++i) {
+      w.begin_object().key("i").number(i).end_object();
+      if (!flush) continue;
+      flushed += w.text();
+      w.discard();
+    }
+    w.end_array().end_object();
+    flushed += w.take();
+  };
+  JsonWriter whole, chunked;
+  std::string one, pieces;
+  write(whole, one, false);
+  write(chunked, pieces, true);
+  EXPECT_EQ(pieces, one);
+  EXPECT_EQ(one, R"({"a":[{"i":0},{"i":1},{"i":2}]})");
+}
+
 TEST(JsonObjectWalk, ChecksEachKnownKeyOnce) {
   constexpr std::array<std::string_view, 2> kKeys = {"one", "two"};
   struct Case {

@@ -49,14 +49,15 @@ TEST(PushViolationTest, LineColumnAndSnippet) {
     SCOPED_TRACE(c.text.substr(0, 60));
     std::vector<Finding> findings;
     LineIndex index = build_line_index(c.text);
-    push_violation(findings, index, c.offset, "rule", "high", "message");
+    push_violation(findings, index, c.offset, RuleId::kRawDbCall, "query");
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].line, c.line);
     EXPECT_EQ(findings[0].col, c.col);
     EXPECT_EQ(findings[0].snippet, c.snippet);
-    EXPECT_EQ(findings[0].rule, "rule");
-    EXPECT_EQ(findings[0].severity, "high");
-    EXPECT_EQ(findings[0].message, "message");
+    EXPECT_EQ(findings[0].rule_id(), "raw-db-call-in-component");
+    EXPECT_EQ(findings[0].severity(), "high");
+    EXPECT_EQ(findings[0].message(),
+              "direct `.query(...)` data call in presentation file \xE2\x80\x94 move to a repository/service");
   }
 }
 
@@ -64,12 +65,13 @@ TEST(PushViolationTest, FindingsKeepTheOrderOfTheCalls) {
   std::string text = "a\nfetch(u).query()\n";
   LineIndex index = build_line_index(text);
   std::vector<Finding> findings;
-  push_violation(findings, index, 2, "outer", "high", "m1");
-  push_violation(findings, index, 2, "inner", "medium", "m2");
+  push_violation(findings, index, 2, RuleId::kRawGlobalIo, "fetch");
+  push_violation(findings, index, 2, RuleId::kInlineQuery, "sql");
   ASSERT_EQ(findings.size(), 2u);
-  EXPECT_EQ(findings[0].rule, "outer");
-  EXPECT_EQ(findings[1].rule, "inner");
-  EXPECT_EQ(findings[1].severity, "medium");
+  EXPECT_EQ(findings[0].rule_id(), "raw-global-io-in-component");
+  EXPECT_EQ(findings[1].rule_id(), "inline-query-in-component");
+  EXPECT_EQ(findings[1].severity(), "medium");
+  EXPECT_EQ(findings[1].name, "sql");
   for (const Finding& f : findings) {
     EXPECT_EQ(f.line, 2u);
     EXPECT_EQ(f.col, 1u);

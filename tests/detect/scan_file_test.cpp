@@ -21,14 +21,38 @@ TEST(ScanFileTest, ViolationsCarryThePathAndFollowEachOther) {
   std::vector<Violation> violations;
   uint64_t scanned = 0;
   FileScanner scanner(rules);
-  scanner.scan("./src/components/B.jsx", "db.query();\nfetch(u);\n", violations, scanned);
-  scanner.scan("./src/components/A.jsx", "sql`x`;\n", violations, scanned);
+  testing::scan_into(scanner, "./src/components/B.jsx", "db.query();\nfetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "./src/components/A.jsx", "sql`x`;\n", violations, scanned);
   EXPECT_EQ(scanned, 2u);
   ASSERT_EQ(violations.size(), 3u);
   EXPECT_EQ(violations[0].file, "./src/components/B.jsx");
   EXPECT_EQ(violations[1].file, "./src/components/B.jsx");
   EXPECT_EQ(violations[2].file, "./src/components/A.jsx");
   EXPECT_EQ(brief(violations), "1:1 db; 2:1 io; 1:1 tag");
+}
+
+// A file's findings are kept with each offending line and each matched
+// name once, however many findings share them.
+TEST(ScanFileTest, KeepsEachLineAndNameOnce) {
+  ScanRules rules = rules_of();
+  std::vector<FileFindings> files;
+  uint64_t scanned = 0;
+  FileScanner scanner(rules);
+  scanner.scan("A.jsx", "  fetch(a); fetch(b); db.query(q);  \n\tfetch(c);\n", files, scanned);
+  ASSERT_EQ(files.size(), 1u);
+  const FileFindings& f = files[0];
+  ASSERT_EQ(f.snippets.size(), 2u);
+  EXPECT_EQ(f.snippets[0], "fetch(a); fetch(b); db.query(q);");
+  EXPECT_EQ(f.snippets[1], "fetch(c);");
+  ASSERT_EQ(f.names.size(), 2u);
+  EXPECT_EQ(f.names[0], "fetch");
+  EXPECT_EQ(f.names[1], "query");
+  std::string kept;
+  for (const FileFindings::Entry& e : f.entries) {
+    kept += std::to_string(e.line) + ":" + std::to_string(e.col) + " s" + std::to_string(e.snippet) + " n" +
+            std::to_string(e.name) + "; ";
+  }
+  EXPECT_EQ(kept, "1:3 s0 n0; 1:13 s0 n0; 1:23 s0 n1; 2:2 s1 n0; ");
 }
 
 // The scanner is reused; what one file declares must not reach the next.
@@ -39,10 +63,10 @@ TEST(ScanFileTest, NothingCarriesOverBetweenFiles) {
   FileScanner scanner(rules);
   std::string many_names;
   for (int i = 0; i < 10000; ++i) many_names += "let v" + std::to_string(i) + ";\n";
-  scanner.scan("a.js", many_names + "const fetch = f; fetch(u);\n", violations, scanned);
-  scanner.scan("b.js", "fetch(u);\n", violations, scanned);
-  scanner.scan("c.js", "function fetch() {}\n", violations, scanned);
-  scanner.scan("d.js", "fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "a.js", many_names + "const fetch = f; fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "b.js", "fetch(u);\n", violations, scanned);
+  testing::scan_into(scanner, "c.js", "function fetch() {}\n", violations, scanned);
+  testing::scan_into(scanner, "d.js", "fetch(u);\n", violations, scanned);
   EXPECT_EQ(scanned, 4u);
   ASSERT_EQ(violations.size(), 2u);
   EXPECT_EQ(violations[0].file, "b.js");
@@ -119,7 +143,7 @@ TEST(ScanFileTest, MillionTermChains) {
   for (const Case& c : cases) {
     std::vector<Violation> v;
     uint64_t scanned = 0;
-    scanner.scan("src/A.js", c.source, v, scanned);
+    testing::scan_into(scanner, "src/A.js", c.source, v, scanned);
     EXPECT_EQ(scanned, 1u);
     EXPECT_EQ(brief(v), c.findings);
   }

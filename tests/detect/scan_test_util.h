@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
+#include "report/violation.h"
 
 namespace tessaron::testing {
 
@@ -21,12 +22,24 @@ inline ScanRules rules_of(const Config& config = builtin_config()) {
   return std::move(rules).value();
 }
 
+// Scans one file with `scanner` and appends its violations as the run
+// reports them.
+inline void scan_into(FileScanner& scanner, std::string_view path_text, std::string_view source,
+                      std::vector<Violation>& violations, uint64_t& scanned) {
+  std::vector<FileFindings> files;
+  scanner.scan(path_text, source, files, scanned);
+  EXPECT_LE(files.size(), 1u);
+  for (const FileFindings& f : files) append_violations(f, violations);
+}
+
 inline std::vector<Violation> scan_text(std::string_view source, std::string_view path_text = "src/A.jsx",
                                         const ScanRules& rules = rules_of()) {
-  std::vector<Violation> violations;
+  std::vector<FileFindings> files;
   uint64_t scanned = 0;
-  scan_file(path_text, source, rules, violations, scanned);
+  scan_file(path_text, source, rules, files, scanned);
   EXPECT_EQ(scanned, 1u);
+  std::vector<Violation> violations;
+  for (const FileFindings& f : files) append_violations(f, violations);
   return violations;
 }
 

@@ -1,4 +1,4 @@
-#include "cli/order.h"
+#include "report/order.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "detect/violation.h"
-#include "report/report.h"
+#include "detect/finding.h"
+#include "report/violation.h"
 
 namespace tessaron {
 
