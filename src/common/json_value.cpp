@@ -5,6 +5,7 @@
 
 #include "common/json_escape.h"
 #include "common/json_reader.h"
+#include "common/json_writer.h"
 
 namespace tessaron {
 namespace {
@@ -138,39 +139,34 @@ long long JsonValue::find_index(std::string_view key) const {
 
 Result<JsonValue> parse_json(std::string_view text) { return TreeReader(text).parse(); }
 
-void append_json(std::string& out, const JsonValue& value) {
+void write_json(JsonWriter& out, const JsonValue& value) {
   // The tree is at most kMaxJsonDepth deep when read, and those built by
   // hand are a few levels: the recursion is bounded by the tree's depth.
   switch (value.kind()) {
-    case JsonValue::Kind::kNull: out += "null"; return;
-    case JsonValue::Kind::kBool: out += value.as_bool() ? "true" : "false"; return;
-    case JsonValue::Kind::kNumber: out += value.text(); return;
-    case JsonValue::Kind::kString: append_json_string(out, value.text()); return;
-    case JsonValue::Kind::kArray: {
-      out += '[';
-      bool first = true;
-      for (const JsonValue& e : value.elements()) {
-        if (!first) out += ',';
-        first = false;
-        append_json(out, e);
-      }
-      out += ']';
+    case JsonValue::Kind::kNull: out.null(); return;
+    case JsonValue::Kind::kBool: out.boolean(value.as_bool()); return;
+    case JsonValue::Kind::kNumber: out.raw(value.text()); return;
+    case JsonValue::Kind::kString: out.string(value.text()); return;
+    case JsonValue::Kind::kArray:
+      out.begin_array();
+      for (const JsonValue& e : value.elements()) write_json(out, e);
+      out.end_array();
       return;
-    }
-    case JsonValue::Kind::kObject: {
-      out += '{';
-      bool first = true;
+    case JsonValue::Kind::kObject:
+      out.begin_object();
       for (const auto& [key, member] : value.members()) {
-        if (!first) out += ',';
-        first = false;
-        append_json_string(out, key);
-        out += ':';
-        append_json(out, member);
+        out.key(key);
+        write_json(out, member);
       }
-      out += '}';
+      out.end_object();
       return;
-    }
   }
+}
+
+void append_json(std::string& out, const JsonValue& value) {
+  JsonWriter w;
+  write_json(w, value);
+  out += w.take();
 }
 
 }  // namespace tessaron

@@ -15,6 +15,8 @@
 
 namespace tessaron {
 
+class JsonWriter;
+
 inline constexpr size_t kMaxJsonDepth = 128;
 
 class JsonValue {
@@ -66,7 +68,10 @@ class JsonValue {
 // Parses one whole document. Error: "DESCRIPTION at line L column C".
 Result<JsonValue> parse_json(std::string_view text);
 
-// Appends `value` in compact form (no whitespace); numbers as written.
+// Writes `value` through `out`, in its layout; numbers as written.
+void write_json(JsonWriter& out, const JsonValue& value);
+
+// Appends `value` in compact form (no whitespace).
 void append_json(std::string& out, const JsonValue& value);
 
 }  // namespace tessaron

@@ -1,13 +1,10 @@
 #include "report/report.h"
 
-#include <unistd.h>
-
 #include <exception>
 #include <iterator>
 #include <string_view>
 
 #include "common/json_escape.h"
-#include "common/write_all.h"
 
 namespace tessaron {
 namespace {
@@ -124,6 +121,5 @@ std::string render_report(const Report& report) {
   }
 }
 
-Status print_report(const Report& report) { return write_all(STDOUT_FILENO, render_report(report)); }
 
 }  // namespace tessaron

@@ -26,11 +26,6 @@ struct Report {
 // "line", "col", "rule", "severity", "message", "snippet". No whitespace.
 std::string render_report(const Report& report);
 
-// Writes render_report(report) to standard output in one go. The error is a
-// description of the failed write (e.g. "No space left on device (os error
-// 28)"); the caller decides how to tell the user.
-Status print_report(const Report& report);
-
 // The report document written to a descriptor as it is produced, in chunks
 // of about kFlushBytes: memory stays that of one violation however long the
 // report. Same bytes as render_report for the same violations.
@@ -46,8 +41,10 @@ class ReportWriter {
   // file by file (as visit_in_order gives them) escape each line once
   // however many violations print it, and hold one file's lines at a time.
   void violation(const FileFindings& file, const FileFindings::Entry& entry);
-  // Writes the rest of the document; the error is the first failed write
-  // (as print_report's), after which nothing more was written.
+  // Writes the rest of the document; the error is a description of the
+  // first failed write (e.g. "No space left on device (os error 28)"),
+  // after which nothing more was written; the caller decides how to tell
+  // the user.
   Status finish(uint64_t scanned, const std::vector<std::string>& errors);
 
  private:
