@@ -1,13 +1,19 @@
 #pragma once
 // All fast-path patterns of one glob set, grouped so that one look at the
-// text serves every pattern of a shape: the whole-component names are
-// checked in a single walk over the text's components (each component only
-// against the names of its own length), and the infixes in one scan per
-// distinct first byte.
+// text serves every pattern of a shape, whatever their number: the names of
+// a shape are kept by length, and the text is looked up once per distinct
+// length (a few compares when the names of a length are few, a hash look-up
+// when they are many). The whole-component names are checked in a single
+// walk over the text's components, each against the names of its length;
+// the infixes at each place of the text whose byte starts one of them.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "select/glob_fast_path.h"
@@ -31,28 +37,62 @@ class GlobFastSet {
   std::size_t compiled_size() const { return bytes_; }
 
  private:
-  struct InfixGroup {
-    char first = 0;
-    std::vector<std::string> needles;
+  // Names of one length.
+  class Names {
+   public:
+    explicit Names(std::size_t length) : length_(length) {}
+    std::size_t length() const { return length_; }
+    void add(const std::string& name);
+    // True when `text` (of the names' length) is one of them.
+    bool contains(std::string_view text) const;
+
+   private:
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::size_t length_;
+    // Compared one by one while they are few, then hashed.
+    std::vector<std::string> few_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> many_;
+  };
+  // Names of any length, by length.
+  class NamesByLength {
+   public:
+    void add(const std::string& name);
+    bool empty() const { return lengths_.empty(); }
+    const std::vector<Names>& lengths() const { return lengths_; }
+
+   private:
+    std::vector<Names> lengths_;
   };
 
   bool matches_component(std::string_view text) const;
   bool matches_infix(std::string_view text) const;
+  bool matches_dir_prefix(std::string_view text) const;
   void add_text(std::vector<std::string>& list, std::string text);
 
   std::size_t size_ = 0;
   std::size_t bytes_ = 0;
+  std::size_t component_slots_ = 0;
   bool everything_ = false;
+  // The names as added, for what `below` asks of them.
   std::vector<std::string> exact_;
   std::vector<std::string> suffixes_;
   std::vector<std::string> base_names_;    // "/name"
   std::vector<std::string> dir_prefixes_;  // "name/"
-  // Component names without "/" (and not overly long), indexed by length.
-  std::vector<std::vector<std::string>> components_by_length_;
-  // The other component names, with a "/" appended: tried at every
-  // component start.
-  std::vector<std::string> multi_components_;
-  std::vector<InfixGroup> infix_groups_;
+  std::vector<std::string> components_;
+  std::vector<std::string> infixes_;
+  // Whole texts: the exact names, and the base names without their "/".
+  NamesByLength whole_;
+  // Ends of texts: the suffixes and the base names with their "/".
+  NamesByLength ends_;
+  NamesByLength dir_prefix_names_;
+  // Component names with a "/" appended, tried at every component start.
+  NamesByLength component_names_;
+  NamesByLength infix_names_;
+  // Bit b set when some infix starts with byte b.
+  std::array<uint64_t, 4> infix_first_{};
 };
 
 }  // namespace tessaron

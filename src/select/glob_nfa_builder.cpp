@@ -100,11 +100,14 @@ std::size_t GlobNfa::compiled_size() const {
 }
 
 void GlobNfaBuilder::check_size() {
-  if (building_ && nfa_.compiled_size() + pattern_starts_.size() * sizeof(uint32_t) > size_limit_) {
+  if (building_ &&
+      nfa_.compiled_size() + (pattern_starts_.size() + lead_rests_.size()) * sizeof(uint32_t) > size_limit_) {
     building_ = false;
     nfa_ = GlobNfa{};
     pattern_starts_.clear();
     pattern_starts_.shrink_to_fit();
+    lead_rests_.clear();
+    lead_rests_.shrink_to_fit();
   }
 }
 
@@ -155,7 +158,9 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
     seq = Seq{};
   };
 
-  std::size_t i = 0;
+  // "**/" and more: the rest hangs off the lead all such patterns share.
+  const bool shared_lead = p.size() > 3 && p.starts_with("**/");
+  std::size_t i = shared_lead ? 3 : 0;
   const std::size_t n = p.size();
   while (i < n) {
     const char c = p[i];
@@ -276,7 +281,7 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
       pattern_starts_.push_back(0);  // the empty pattern: only the empty text
     } else {
       if (seq.tail >= 0) nfa_.states_[static_cast<std::size_t>(seq.tail)].out = 0;
-      pattern_starts_.push_back(static_cast<uint32_t>(seq.start));
+      (shared_lead ? lead_rests_ : pattern_starts_).push_back(static_cast<uint32_t>(seq.start));
     }
     check_size();
   }
@@ -289,6 +294,18 @@ std::string GlobNfaBuilder::size_limit_reason(std::size_t size_limit) {
 
 Result<GlobNfa> GlobNfaBuilder::finish() && {
   if (!building_) return Error{size_limit_reason(size_limit_)};
+  if (!lead_rests_.empty()) {
+    // One `**` and one "/" for every pattern that starts with "**/": as if
+    // they were written "**/{rest,rest,...}". A table's state then holds one
+    // star thread, not one per pattern.
+    uint32_t rests = lead_rests_.back();
+    for (std::size_t k = lead_rests_.size() - 1; k-- > 0;) {
+      rests = add_state({GlobOp::kSplit, 0, rests, lead_rests_[k]});
+    }
+    const uint32_t slash = add_state({GlobOp::kByte, '/', 0, rests});
+    pattern_starts_.push_back(add_state({GlobOp::kDoubleStar, 0, 0, slash}));
+    if (!building_) return Error{size_limit_reason(size_limit_)};
+  }
   if (pattern_starts_.empty()) return GlobNfa{};
   uint32_t head = pattern_starts_.back();
   for (std::size_t k = pattern_starts_.size() - 1; k-- > 0;) {
@@ -296,6 +313,7 @@ Result<GlobNfa> GlobNfaBuilder::finish() && {
   }
   if (!building_) return Error{size_limit_reason(size_limit_)};
   nfa_.start_ = head;
+  nfa_.settle_final_stars();
   return std::move(nfa_);
 }
 

@@ -20,6 +20,11 @@
 //   which is what decides whether a `**` next to a brace is the `**/` form.
 // - `\` makes the next character ordinary.
 //
+// Every pattern that starts with "**/" and goes on shares one leading `**`
+// and "/" in the automaton, as if the set held "**/{rest,rest,...}" (which
+// matches the same texts, since a group behaves as its alternatives written
+// out): a state of a table then holds one star thread for all of them.
+//
 // Everything is iterative: nesting depth costs heap, never stack.
 
 #include <cstddef>
@@ -65,6 +70,8 @@ class GlobNfaBuilder {
   bool building_ = true;  // false once the size limit has been passed
   GlobNfa nfa_;
   std::vector<uint32_t> pattern_starts_;
+  // The first state after "**/" of each pattern that starts so.
+  std::vector<uint32_t> lead_rests_;
 };
 
 }  // namespace tessaron
