@@ -91,7 +91,7 @@ void GlobFastSet::add(const GlobFastPath& path) {
         bytes_ += sizeof(std::string) + name.size();
       }
       components_.push_back(concat(name, "/"));
-      component_names_.add(components_.back());
+      (name.find('/') == std::string_view::npos ? component_names_ : multi_component_names_).add(components_.back());
       break;
     case GlobShape::kInfix: {
       add_text(infixes_, std::string(name));
@@ -106,16 +106,23 @@ void GlobFastSet::add(const GlobFastPath& path) {
 // "name/" at the start of the text or right after a "/": at every component
 // start, each length of name is looked up once.
 bool GlobFastSet::matches_component(std::string_view text) const {
-  if (component_names_.empty()) return false;
+  if (component_names_.empty() && multi_component_names_.empty()) return false;
+  const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t start = 0;
   while (start < size) {
+    // Components are short: a plain loop beats a call to memchr.
+    std::size_t end = start;
+    while (end < size && data[end] != '/') ++end;
+    if (end == size) return false;  // a name must be followed by "/"
+    const std::size_t length = end + 1 - start;
     for (const Names& names : component_names_.lengths()) {
+      if (names.length() == length && names.contains(text.substr(start, length))) return true;
+    }
+    for (const Names& names : multi_component_names_.lengths()) {
       if (names.length() <= size - start && names.contains(text.substr(start, names.length()))) return true;
     }
-    const std::size_t slash = text.find('/', start);
-    if (slash == std::string_view::npos) return false;  // a name must be followed by "/"
-    start = slash + 1;
+    start = end + 1;
   }
   return false;
 }

@@ -49,7 +49,12 @@ class GlobFastSet {
    private:
     struct Hash {
       using is_transparent = void;
-      std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+      // Names are short: FNV-1a beats a general-purpose string hash.
+      std::size_t operator()(std::string_view text) const {
+        uint64_t h = 1469598103934665603u;
+        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<std::size_t>(h);
+      }
     };
     std::size_t length_;
     // Compared one by one while they are few, then hashed.
@@ -88,8 +93,11 @@ class GlobFastSet {
   // Ends of texts: the suffixes and the base names with their "/".
   NamesByLength ends_;
   NamesByLength dir_prefix_names_;
-  // Component names with a "/" appended, tried at every component start.
+  // Component names with a "/" appended: those of one component, tried
+  // against each component of their length; those that span several, at
+  // every component start.
   NamesByLength component_names_;
+  NamesByLength multi_component_names_;
   NamesByLength infix_names_;
   // Bit b set when some infix starts with byte b.
   std::array<uint64_t, 4> infix_first_{};

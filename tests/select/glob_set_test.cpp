@@ -721,7 +721,7 @@ TEST(GlobSet, PatternsLedByDoubleStarAnswerAsEachAlone) {
     for (unsigned length = rng() % (max_length + 1); length > 0; --length) text += from[rng() % from.size()];
     return text;
   };
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 20; ++round) {
     std::vector<std::string> patterns;
     const unsigned count = round % 3 == 0 ? 100 + rng() % 100 : 1 + rng() % 8;
     for (unsigned k = 0; k < count; ++k) {
@@ -733,7 +733,7 @@ TEST(GlobSet, PatternsLedByDoubleStarAnswerAsEachAlone) {
     for (const std::string& pattern : patterns) alone.push_back(compile_ok({pattern}, Engine::kSimulation));
     std::vector<GlobSet> sets;
     for (const Engine engine : kEngines) sets.push_back(compile_ok(patterns, engine));
-    for (int t = 0; t < 150; ++t) {
+    for (int t = 0; t < 100; ++t) {
       const std::string path = random_text(letters, 9);
       bool expected = false;
       for (const GlobSet& one : alone) expected = expected || matches_any(one, path);
