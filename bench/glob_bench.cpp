@@ -274,9 +274,10 @@ BENCHMARK(BM_Separate4000Class)->Unit(benchmark::kMillisecond);
 // must stay about the same however many patterns the set holds. The set is
 // compiled once, as in a run; a table built while matching learns its states
 // in the first pass.
-enum Shape { kStarQuestion, kModuleClass, kModule, kExtension, kBraces, kShapeCount };
-const char* const kShapeNames[] = {"*a????????????????????b*", "**/modNNNN[a-c]/**", "**/modNNNNa/**", "**/*.xNNNN",
-                                   "**/{aNNNN,bNNNN}/*.{ts,tsx}"};
+enum Shape { kStarQuestion, kModuleClass, kModule, kExtension, kBraces, kRootedModule, kShapeCount };
+const char* const kShapeNames[] = {
+    "*a????????????????????b*",    "**/modNNNN[a-c]/**",       "**/modNNNNa/**", "**/*.xNNNN",
+    "**/{aNNNN,bNNNN}/*.{ts,tsx}", "./apps/**/modNNNN[a-c]/**"};
 
 std::vector<std::string> shape_set(Shape shape, int count) {
   std::vector<std::string> patterns;
@@ -289,6 +290,7 @@ std::vector<std::string> shape_set(Shape shape, int count) {
       case kModule: std::snprintf(text, sizeof text, "**/mod%04da/**", i); break;
       case kExtension: std::snprintf(text, sizeof text, "**/*.x%04d", i); break;
       case kBraces: std::snprintf(text, sizeof text, "**/{a%04d,b%04d}/*.{ts,tsx}", i, i); break;
+      case kRootedModule: std::snprintf(text, sizeof text, "./apps/**/mod%04d[a-c]/**", i); break;
       case kShapeCount: break;
     }
     patterns.emplace_back(text);
@@ -322,7 +324,7 @@ void BM_Scaling(benchmark::State& state) {
   state.SetLabel(kShapeNames[shape]);
 }
 BENCHMARK(BM_Scaling)
-    ->ArgsProduct({{kStarQuestion, kModuleClass, kModule, kExtension, kBraces}, {1, 10, 100, 400, 4000}})
+    ->ArgsProduct({{kStarQuestion, kModuleClass, kModule, kExtension, kBraces, kRootedModule}, {1, 10, 100, 400, 4000}})
     ->Unit(benchmark::kMicrosecond);
 
 // The scaling table: microseconds per path for each shape and size, and the

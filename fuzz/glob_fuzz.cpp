@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every linear pattern bit-parallel, the rest by a table.
   tessaron::GlobSetOptions shift = table;
   shift.shift_and_every_linear = true;
+  shift.shift_and_whole_words = SIZE_MAX;
   // The same, running only the patterns whose literal the text holds.
   tessaron::GlobSetOptions filtered = shift;
   filtered.shift_and_whole_words = 0;

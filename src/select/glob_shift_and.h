@@ -9,7 +9,7 @@
 // table would need: a set of stars followed by runs of `?`, whose table
 // needs a state for every recent stretch of text, stays cheap.
 //
-// A large set is filtered first: each pattern names a literal of one to
+// A set is filtered first: each pattern names a literal of one to
 // eight bytes that every text it matches holds (from its longest run of
 // single-byte tokens), and the patterns are laid out grouped by that
 // literal. A text runs only the words of the groups whose literal it holds
@@ -109,7 +109,8 @@ class GlobShiftAnd {
   std::vector<GlobByteSet> takes_by_place_;
   std::size_t places_ = 0;
 
-  // Groups are used only in sets past a few words; smaller ones run whole.
+  // Groups are used only in sets past `whole_words` words (see finish());
+  // smaller ones run whole.
   std::vector<Group> groups_;
   std::vector<uint32_t> groups_without_literal_;
   std::vector<uint32_t> anchored_groups_;

@@ -392,6 +392,21 @@ TEST(GlobSet, CompiledFormIsBoundedBySizeLimit) {
   EXPECT_FALSE(matches_any(set, std::string(199, 'a')));
 }
 
+TEST(GlobSet, SharedBeginningsCountTowardsTheSizeLimitAsWrittenOut) {
+  // "**/aK?" shares its "**/" with the others; "*/aK?" has as many states
+  // and shares nothing. The limit must refuse both lists at the same size.
+  std::vector<std::string> shared;
+  std::vector<std::string> alone;
+  for (int k = 0; k < 40; ++k) {
+    shared.push_back("**/a" + std::to_string(k) + "?");
+    alone.push_back("*/a" + std::to_string(k) + "?");
+  }
+  GlobSetOptions options;
+  for (options.size_limit = 1000; options.size_limit < 3000; options.size_limit += 8) {
+    EXPECT_EQ(compile_glob_set(shared, options).ok(), compile_glob_set(alone, options).ok()) << options.size_limit;
+  }
+}
+
 TEST(GlobSet, DeepNestingNeedsNoRecursion) {
   const std::size_t depth = 200000;
   const std::string nested = std::string(depth, '{') + "a" + std::string(depth, '}');
@@ -708,10 +723,10 @@ TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
   }
 }
 
-// Patterns that start with "**/" share one leading `**` in the automaton:
-// the set answers as each of its patterns compiled alone, in every engine,
-// also for texts that satisfy one pattern's trailing star and not the
-// others.
+// Patterns that start with "**/", or with the same plain text and "**/",
+// share that beginning in the automaton: the set answers as each of its
+// patterns compiled alone, in every engine, also for texts that satisfy one
+// pattern's trailing star and not the others.
 TEST(GlobSet, PatternsLedByDoubleStarAnswerAsEachAlone) {
   const std::vector<std::string> pieces = {"a", "b", "/", "*", "**", "?", "[ab]", "{a,b/}", "**/", "/**", "\\*"};
   const std::vector<std::string> letters = {"a", "b", "/", "*"};
@@ -725,9 +740,11 @@ TEST(GlobSet, PatternsLedByDoubleStarAnswerAsEachAlone) {
     std::vector<std::string> patterns;
     const unsigned count = round % 3 == 0 ? 100 + rng() % 100 : 1 + rng() % 8;
     for (unsigned k = 0; k < count; ++k) {
-      // Mostly "**/"-led; now and then another start, or "**/" alone.
-      const unsigned lead = rng() % 8;
-      patterns.push_back((lead == 0 ? "" : "**/") + (lead == 1 ? "" : random_text(pieces, 4) + letters[k % 2]));
+      // Mostly led by "**/", alone or after a plain text (which may or may
+      // not end in "/"); now and then another start, or the lead alone.
+      const unsigned lead = rng() % 10;
+      const std::string plain = lead < 4 ? "" : lead < 6 ? "a/" : lead < 8 ? "ab" : "b";
+      patterns.push_back((lead == 0 ? "" : plain + "**/") + (lead == 1 ? "" : random_text(pieces, 4) + letters[k % 2]));
     }
     std::vector<GlobSet> alone;
     for (const std::string& pattern : patterns) alone.push_back(compile_ok({pattern}, Engine::kSimulation));
