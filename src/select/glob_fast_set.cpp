@@ -1,5 +1,6 @@
 #include "select/glob_fast_set.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tessaron {
@@ -15,12 +16,17 @@ std::string concat(std::string_view a, std::string_view b) {
 
 constexpr std::size_t kMaxBucketedLength = 64;
 
+// Component names shorter than this are found by their length directly.
+constexpr std::size_t kMaxSlottedLength = 256;
+
 // Up to this many names of one length are compared one by one.
 constexpr std::size_t kFewNames = 4;
 
 }  // namespace
 
 void GlobFastSet::Names::add(const std::string& name) {
+  const auto first = static_cast<unsigned char>(name[0]);
+  first_[first >> 6] |= uint64_t{1} << (first & 63);
   if (many_.empty() && few_.size() < kFewNames) {
     few_.push_back(name);
     return;
@@ -31,13 +37,6 @@ void GlobFastSet::Names::add(const std::string& name) {
     few_.shrink_to_fit();
   }
   many_.insert(name);
-}
-
-bool GlobFastSet::Names::contains(std::string_view text) const {
-  for (const std::string& name : few_) {
-    if (text == name) return true;
-  }
-  return !many_.empty() && many_.find(text) != many_.end();
 }
 
 void GlobFastSet::NamesByLength::add(const std::string& name) {
@@ -91,13 +90,28 @@ void GlobFastSet::add(const GlobFastPath& path) {
         bytes_ += sizeof(std::string) + name.size();
       }
       components_.push_back(concat(name, "/"));
-      (name.find('/') == std::string_view::npos ? component_names_ : multi_component_names_).add(components_.back());
+      if (name.find('/') == std::string_view::npos && name.size() < kMaxSlottedLength) {
+        const std::size_t length = components_.back().size();
+        if (component_slot_.size() <= length) component_slot_.resize(length + 1, -1);
+        if (component_slot_[length] < 0) {
+          component_slot_[length] = static_cast<int32_t>(component_names_.lengths().size());
+        }
+        component_names_.add(components_.back());
+      } else {
+        multi_component_names_.add(components_.back());
+      }
       break;
     case GlobShape::kInfix: {
       add_text(infixes_, std::string(name));
-      infix_names_.add(infixes_.back());
-      const auto first = static_cast<unsigned char>(name[0]);
-      infix_first_[first >> 6] |= uint64_t{1} << (first & 63);
+      InfixGroup* group = nullptr;
+      for (InfixGroup& known : infix_groups_) {
+        if (known.first == name[0]) group = &known;
+      }
+      if (group == nullptr) {
+        infix_groups_.push_back(InfixGroup{name[0], {}});
+        group = &infix_groups_.back();
+      }
+      group->names.add(infixes_.back());
       break;
     }
   }
@@ -116,8 +130,9 @@ bool GlobFastSet::matches_component(std::string_view text) const {
     while (end < size && data[end] != '/') ++end;
     if (end == size) return false;  // a name must be followed by "/"
     const std::size_t length = end + 1 - start;
-    for (const Names& names : component_names_.lengths()) {
-      if (names.length() == length && names.contains(text.substr(start, length))) return true;
+    if (length < component_slot_.size() && component_slot_[length] >= 0) {
+      const Names& names = component_names_.lengths()[static_cast<std::size_t>(component_slot_[length])];
+      if (names.contains(text.substr(start, length))) return true;
     }
     for (const Names& names : multi_component_names_.lengths()) {
       if (names.length() <= size - start && names.contains(text.substr(start, names.length()))) return true;
@@ -128,12 +143,17 @@ bool GlobFastSet::matches_component(std::string_view text) const {
 }
 
 bool GlobFastSet::matches_infix(std::string_view text) const {
-  if (infix_names_.empty()) return false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (((infix_first_[first >> 6] >> (first & 63)) & 1) == 0) continue;
-    for (const Names& names : infix_names_.lengths()) {
-      if (names.length() <= text.size() - at && names.contains(text.substr(at, names.length()))) return true;
+  const char* const data = text.data();
+  for (const InfixGroup& group : infix_groups_) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const void* hit = std::memchr(data + at, group.first, text.size() - at);
+      if (hit == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      for (const Names& names : group.names.lengths()) {
+        if (names.length() <= text.size() - at && names.contains(text.substr(at, names.length()))) return true;
+      }
+      ++at;
     }
   }
   return false;

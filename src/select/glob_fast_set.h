@@ -5,11 +5,13 @@
 // length (a few compares when the names of a length are few, a hash look-up
 // when they are many). The whole-component names are checked in a single
 // walk over the text's components, each against the names of its length;
-// the infixes at each place of the text whose byte starts one of them.
+// the infixes at each place of the text where the first byte of some of them
+// stands.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,8 +45,17 @@ class GlobFastSet {
     explicit Names(std::size_t length) : length_(length) {}
     std::size_t length() const { return length_; }
     void add(const std::string& name);
-    // True when `text` (of the names' length) is one of them.
-    bool contains(std::string_view text) const;
+    // True when `text` (of the names' length, which is never 0) is one of
+    // them.
+    bool contains(std::string_view text) const {
+      // Names are never empty; their first byte rules most texts out.
+      const auto first = static_cast<unsigned char>(text[0]);
+      if (((first_[first >> 6] >> (first & 63)) & 1) == 0) return false;
+      for (const std::string& name : few_) {
+        if (name[0] == text[0] && std::memcmp(name.data(), text.data(), length_) == 0) return true;
+      }
+      return !many_.empty() && many_.find(text) != many_.end();
+    }
 
    private:
     struct Hash {
@@ -57,6 +68,8 @@ class GlobFastSet {
       }
     };
     std::size_t length_;
+    // Bit b set when some name starts with byte b.
+    std::array<uint64_t, 4> first_{};
     // Compared one by one while they are few, then hashed.
     std::vector<std::string> few_;
     std::unordered_set<std::string, Hash, std::equal_to<>> many_;
@@ -98,9 +111,15 @@ class GlobFastSet {
   // every component start.
   NamesByLength component_names_;
   NamesByLength multi_component_names_;
-  NamesByLength infix_names_;
-  // Bit b set when some infix starts with byte b.
-  std::array<uint64_t, 4> infix_first_{};
+  // component_slot_[n]: the index in component_names_ of the names of
+  // length n, or -1; names longer than the table go with the multi ones.
+  std::vector<int32_t> component_slot_;
+  // Infixes by first byte: each group's byte is looked for with memchr.
+  struct InfixGroup {
+    char first = 0;
+    NamesByLength names;
+  };
+  std::vector<InfixGroup> infix_groups_;
 };
 
 }  // namespace tessaron
