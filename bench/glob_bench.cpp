@@ -269,6 +269,81 @@ BENCHMARK(BM_Separate4000FirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BraceGroup4000Class)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Separate4000Class)->Unit(benchmark::kMillisecond);
 
+// Sets of 1 to 4,000 patterns of one shape, matched against the same 4,000
+// path texts (a quarter of them under a "modNNNNa" folder): the cost per path
+// must stay about the same however many patterns the set holds. The set is
+// compiled once, as in a run; a table built while matching learns its states
+// in the first pass.
+enum Shape { kStarQuestion, kModuleClass, kModule, kExtension, kBraces, kRootedModule, kShapeCount };
+const char* const kShapeNames[] = {
+    "*a????????????????????b*",    "**/modNNNN[a-c]/**",       "**/modNNNNa/**", "**/*.xNNNN",
+    "**/{aNNNN,bNNNN}/*.{ts,tsx}", "./apps/**/modNNNN[a-c]/**"};
+
+std::vector<std::string> shape_set(Shape shape, int count) {
+  std::vector<std::string> patterns;
+  char text[64];
+  if (shape == kStarQuestion) return star_question_set(count);
+  for (int i = 0; i < count; ++i) {
+    switch (shape) {
+      case kStarQuestion: break;
+      case kModuleClass: std::snprintf(text, sizeof text, "**/mod%04d[a-c]/**", i); break;
+      case kModule: std::snprintf(text, sizeof text, "**/mod%04da/**", i); break;
+      case kExtension: std::snprintf(text, sizeof text, "**/*.x%04d", i); break;
+      case kBraces: std::snprintf(text, sizeof text, "**/{a%04d,b%04d}/*.{ts,tsx}", i, i); break;
+      case kRootedModule: std::snprintf(text, sizeof text, "./apps/**/mod%04d[a-c]/**", i); break;
+      case kShapeCount: break;
+    }
+    patterns.emplace_back(text);
+  }
+  return patterns;
+}
+
+const std::vector<std::string>& scaling_paths() {
+  static const std::vector<std::string> kScaling = [] {
+    std::mt19937 rng(11);
+    std::vector<std::string> out = paths();
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+      char dir[32];
+      std::snprintf(dir, sizeof dir, "/mod%04da/", static_cast<int>(rng() % 8000));
+      out[i].insert(out[i].rfind('/'), dir, std::strlen(dir) - 1);
+    }
+    return out;
+  }();
+  return kScaling;
+}
+
+void BM_Scaling(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const GlobSet set = compile(shape_set(shape, static_cast<int>(state.range(1))), Engine::kFastPaths);
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& path : scaling_paths()) hits += tessaron::matches_any(set, path);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * scaling_paths().size()));
+  state.SetLabel(kShapeNames[shape]);
+}
+BENCHMARK(BM_Scaling)
+    ->ArgsProduct({{kStarQuestion, kModuleClass, kModule, kExtension, kBraces, kRootedModule}, {1, 10, 100, 400, 4000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The scaling table: microseconds per path for each shape and size, and the
+// ratio to the same shape with one pattern.
+void print_scaling(const std::map<std::string, double>& ns_per_path) {
+  bool header = false;
+  for (int shape = 0; shape < kShapeCount; ++shape) {
+    const auto one = ns_per_path.find("BM_Scaling/" + std::to_string(shape) + "/1");
+    if (one == ns_per_path.end()) continue;
+    if (!header) std::printf("\n%-30s %8s %14s\n", "shape", "patterns", "us/path (x 1)");
+    header = true;
+    for (const int count : {1, 10, 100, 400, 4000}) {
+      const auto at = ns_per_path.find("BM_Scaling/" + std::to_string(shape) + "/" + std::to_string(count));
+      if (at == ns_per_path.end()) continue;
+      std::printf("%-30s %8d %8.3f (%5.1fx)\n", kShapeNames[shape], count, at->second / 1e3, at->second / one->second);
+    }
+  }
+}
+
 // Prints as usual and keeps the nanoseconds per path of every benchmark
 // over the path list, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -279,18 +354,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       const std::string name = run.benchmark_name();
-      const std::size_t count = name.starts_with("BM_StarQuestion") ? twenty_thousand_paths().size() : paths().size();
+      const std::size_t count = name.starts_with("BM_StarQuestion") ? twenty_thousand_paths().size()
+                                : name.starts_with("BM_Scaling")    ? scaling_paths().size()
+                                                                    : paths().size();
       ns_per_path_[name] = seconds * 1e9 / static_cast<double>(count);
     }
   }
 
   void print_ratios() const {
+    print_scaling(ns_per_path_);
     const auto baseline = ns_per_path_.find("BM_BaselineMemchrEndsWith");
     if (baseline == ns_per_path_.end()) return;
     std::printf("\n%zu path texts; baseline %.2f ns/path (%.1f M paths/s)\n", paths().size(), baseline->second,
                 1e3 / baseline->second);
     for (const auto& [name, ns] : ns_per_path_) {
-      if (name == baseline->first || name.starts_with("BM_ManyStars") || name.find("4000") != std::string::npos) {
+      if (name == baseline->first || name.starts_with("BM_ManyStars") || name.starts_with("BM_Scaling") ||
+          name.find("4000") != std::string::npos) {
         continue;
       }
       std::printf("%-36s %8.2f ns/path %8.2f M paths/s %6.1fx baseline\n", name.c_str(), ns, 1e3 / ns,
@@ -301,6 +380,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> ns_per_path_;
 };
+
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // line, then a NUL byte, then the path text. Compiling must return a set or
 // an error, never crash; matching must end; and the set with its fast paths
 // and the general engine's tables (built ahead or while matching) and its
-// bit-parallel matcher of linear patterns must
+// bit-parallel matcher of linear patterns (whole, or filtered by literal) must
 // answer (or fail) exactly as the simulation of its automaton. What each
 // way tells of the texts below a prefix (the path up to one of its "/")
 // must hold for the path: every one matching, or none.
@@ -47,18 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every linear pattern bit-parallel, the rest by a table.
   tessaron::GlobSetOptions shift = table;
   shift.shift_and_every_linear = true;
+  shift.shift_and_whole_words = SIZE_MAX;
+  // The same, running only the patterns whose literal the text holds.
+  tessaron::GlobSetOptions filtered = shift;
+  filtered.shift_and_whole_words = 0;
   auto fast_set = tessaron::compile_glob_set(patterns, fast);
   auto table_set = tessaron::compile_glob_set(patterns, table);
   auto lazy_set = tessaron::compile_glob_set(patterns, lazy);
   auto shift_set = tessaron::compile_glob_set(patterns, shift);
+  auto filtered_set = tessaron::compile_glob_set(patterns, filtered);
   auto simulation_set = tessaron::compile_glob_set(patterns, simulation);
   if (fast_set.ok() != simulation_set.ok() || table_set.ok() != simulation_set.ok() ||
-      lazy_set.ok() != simulation_set.ok() || shift_set.ok() != simulation_set.ok()) {
+      lazy_set.ok() != simulation_set.ok() || shift_set.ok() != simulation_set.ok() ||
+      filtered_set.ok() != simulation_set.ok()) {
     __builtin_trap();
   }
   if (!simulation_set.ok()) {
     if (fast_set.error() != simulation_set.error() || table_set.error() != simulation_set.error() ||
-        lazy_set.error() != simulation_set.error() || shift_set.error() != simulation_set.error()) {
+        lazy_set.error() != simulation_set.error() || shift_set.error() != simulation_set.error() ||
+        filtered_set.error() != simulation_set.error()) {
       __builtin_trap();
     }
     return 0;
@@ -67,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Asked twice, the second time with what the first one learnt.
   for (int round = 0; round < 2; ++round) {
     if (tessaron::matches_any(*fast_set, path) != expected || tessaron::matches_any(*table_set, path) != expected ||
-        tessaron::matches_any(*lazy_set, path) != expected || tessaron::matches_any(*shift_set, path) != expected) {
+        tessaron::matches_any(*lazy_set, path) != expected || tessaron::matches_any(*shift_set, path) != expected ||
+        tessaron::matches_any(*filtered_set, path) != expected) {
       __builtin_trap();
     }
   }
@@ -76,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t slash = path.find('/'); slash != std::string_view::npos && slash + 1 < path.size();
        slash = path.find('/', slash + 1)) {
     const std::string_view prefix = path.substr(0, slash + 1);
-    for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*shift_set, &*simulation_set}) {
+    for (const auto* set : {&*fast_set, &*table_set, &*lazy_set, &*shift_set, &*filtered_set, &*simulation_set}) {
       const tessaron::GlobBelow below = tessaron::below(*set, prefix);
       if ((below == tessaron::GlobBelow::kEvery && !expected) || (below == tessaron::GlobBelow::kNone && expected)) {
         __builtin_trap();

@@ -1,5 +1,7 @@
 #include "select/glob_nfa.h"
 
+#include <algorithm>
+
 namespace tessaron {
 namespace {
 
@@ -40,6 +42,7 @@ void GlobNfaRunner::push(uint32_t state, uint32_t context) {
 // those that wait for a byte. Returns true when one reaches the end.
 bool GlobNfaRunner::close(std::vector<uint32_t>& threads) {
   bool accepted = false;
+  uint32_t final_star = UINT32_MAX;
   while (!stack_.empty()) {
     const uint32_t slot = stack_.back();
     stack_.pop_back();
@@ -61,12 +64,14 @@ bool GlobNfaRunner::close(std::vector<uint32_t>& threads) {
         if (context == kSkipSlash) break;
         threads.push_back(slot);
         push(st.out, kAfterOther);
+        if (nfa_.final_star_[slot / kGlobContexts]) final_star = std::min(final_star, slot);
         break;
       case GlobOp::kDoubleStar:
         if (context == kSkipSlash) break;
         threads.push_back(slot);
         push(st.out, kAfterOther);
         if (context == kAfterSlash) push(st.out, kSkipSlash);
+        if (nfa_.final_star_[slot / kGlobContexts]) final_star = std::min(final_star, slot);
         break;
       case GlobOp::kSplit:
         push(st.out, context);
@@ -79,7 +84,52 @@ bool GlobNfaRunner::close(std::vector<uint32_t>& threads) {
       case GlobOp::kFail: break;
     }
   }
+  if (final_star != UINT32_MAX) {
+    // The lowest such thread stands for all, so equal points meet.
+    threads.assign(1, final_star);
+    return true;
+  }
   return accepted;
+}
+
+void GlobNfa::settle_final_stars() {
+  // Marked: the end is reached from the state without input, through
+  // splits, joins and stars taking nothing. Found backwards from the end
+  // along those moves.
+  const std::size_t count = states_.size();
+  std::vector<uint32_t> first(count + 1, 0);
+  const auto each_free_move = [this](uint32_t from, auto visit) {
+    const GlobState& st = states_[from];
+    switch (st.op) {
+      case GlobOp::kSplit: visit(st.out), visit(st.arg); break;
+      case GlobOp::kJoin:
+      case GlobOp::kStar:
+      case GlobOp::kDoubleStar: visit(st.out); break;
+      default: break;
+    }
+  };
+  for (uint32_t s = 0; s < count; ++s) each_free_move(s, [&first](uint32_t to) { ++first[to + 1]; });
+  for (std::size_t s = 0; s < count; ++s) first[s + 1] += first[s];
+  std::vector<uint32_t> from(first[count]);
+  std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+  for (uint32_t s = 0; s < count; ++s) each_free_move(s, [&](uint32_t to) { from[fill[to]++] = s; });
+  std::vector<uint8_t> reaches_end(count, 0);
+  std::vector<uint32_t> work;
+  for (uint32_t s = 0; s < count; ++s) {
+    if (states_[s].op == GlobOp::kMatch) reaches_end[s] = 1, work.push_back(s);
+  }
+  while (!work.empty()) {
+    const uint32_t s = work.back();
+    work.pop_back();
+    for (uint32_t k = first[s]; k < first[s + 1]; ++k) {
+      if (!reaches_end[from[k]]) reaches_end[from[k]] = 1, work.push_back(from[k]);
+    }
+  }
+  final_star_.assign(count, 0);
+  for (uint32_t s = 0; s < count; ++s) {
+    const GlobOp op = states_[s].op;
+    final_star_[s] = (op == GlobOp::kStar || op == GlobOp::kDoubleStar) && reaches_end[states_[s].out];
+  }
 }
 
 bool GlobNfaRunner::start(std::vector<uint32_t>& threads) {

@@ -67,8 +67,14 @@ class GlobNfa {
 
   friend class GlobNfaRunner;
 
+  // Works out final_star_.
+  void settle_final_stars();
+
   std::vector<GlobState> states_;
   std::vector<GlobByteSet> classes_;
+  // final_star_[s]: state s is a star from which the end is reached without
+  // input, so that every text going on from it matches.
+  std::vector<uint8_t> final_star_;
   uint32_t start_ = 0;
 };
 
@@ -87,6 +93,9 @@ class GlobNfaRunner {
   bool start(std::vector<uint32_t>& threads);
   // The threads after `byte` from `threads` (each listed once, in no
   // particular order). Returns true when the text read so far is matched.
+  // Once a thread stands on a star from which the end is reached without
+  // input, every text going on matches whatever the other threads do: that
+  // thread alone is kept, so that such points share few, small states.
   bool step(const std::vector<uint32_t>& threads, unsigned char byte, std::vector<uint32_t>& next);
 
   // What the texts going on past the point `threads` stand at give: kNone

@@ -100,11 +100,15 @@ std::size_t GlobNfa::compiled_size() const {
 }
 
 void GlobNfaBuilder::check_size() {
-  if (building_ && nfa_.compiled_size() + pattern_starts_.size() * sizeof(uint32_t) > size_limit_) {
+  if (building_ && nfa_.compiled_size() + shared_bytes_ + (pattern_starts_.size() + shared_count_) * sizeof(uint32_t) >
+                       size_limit_) {
     building_ = false;
     nfa_ = GlobNfa{};
     pattern_starts_.clear();
     pattern_starts_.shrink_to_fit();
+    leads_.clear();
+    leads_.shrink_to_fit();
+    lead_index_.clear();
   }
 }
 
@@ -155,7 +159,12 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
     seq = Seq{};
   };
 
-  std::size_t i = 0;
+  // Plain text, "**/" and more: the rest hangs off the lead that all
+  // patterns starting with the same text and "**/" share. The stars before
+  // the "/" are two, as the text before them holds no star.
+  const std::size_t plain = p.find_first_of("*?[]{}\\");
+  const bool shared_lead = plain != std::string_view::npos && p.size() > plain + 3 && p.substr(plain, 3) == "**/";
+  std::size_t i = shared_lead ? plain + 3 : 0;
   const std::size_t n = p.size();
   while (i < n) {
     const char c = p[i];
@@ -276,7 +285,22 @@ Status GlobNfaBuilder::add_pattern(std::string_view p) {
       pattern_starts_.push_back(0);  // the empty pattern: only the empty text
     } else {
       if (seq.tail >= 0) nfa_.states_[static_cast<std::size_t>(seq.tail)].out = 0;
-      pattern_starts_.push_back(static_cast<uint32_t>(seq.start));
+      if (shared_lead) {
+        const std::string_view lead = p.substr(0, plain + 3);
+        auto found = lead_index_.find(lead);
+        if (found == lead_index_.end()) {
+          leads_.push_back(Lead{std::string(lead), {}});
+          found = lead_index_.emplace(leads_.back().text, leads_.size() - 1).first;
+        }
+        leads_[found->second].rests.push_back(static_cast<uint32_t>(seq.start));
+        // The states the lead would have taken on its own still count
+        // towards the size limit, which thus falls where it would without
+        // the sharing.
+        shared_bytes_ += (lead.size() - 1) * sizeof(GlobState);
+        ++shared_count_;
+      } else {
+        pattern_starts_.push_back(static_cast<uint32_t>(seq.start));
+      }
     }
     check_size();
   }
@@ -289,13 +313,38 @@ std::string GlobNfaBuilder::size_limit_reason(std::size_t size_limit) {
 
 Result<GlobNfa> GlobNfaBuilder::finish() && {
   if (!building_) return Error{size_limit_reason(size_limit_)};
+  // Moved out: passing the size limit empties the builder.
+  const std::vector<Lead> leads = std::move(leads_);
+  for (const Lead& lead : leads) {
+    // One run of the lead's states for every pattern that starts with it:
+    // as if they were written "text**/{rest,rest,...}". A table's state
+    // then holds one star thread, not one per pattern. Its states replace
+    // what one of the patterns was counted for.
+    shared_bytes_ -= (lead.text.size() - 1) * sizeof(GlobState);
+    --shared_count_;
+    uint32_t head = lead.rests.back();
+    for (std::size_t k = lead.rests.size() - 1; k-- > 0 && building_;) {
+      head = add_state({GlobOp::kSplit, 0, head, lead.rests[k]});
+    }
+    head = add_state({GlobOp::kByte, '/', 0, head});
+    head = add_state({GlobOp::kDoubleStar, 0, 0, head});
+    for (std::size_t k = lead.text.size() - 3; k-- > 0;) {
+      head = add_state({GlobOp::kByte, static_cast<uint8_t>(lead.text[k]), 0, head});
+    }
+    pattern_starts_.push_back(head);
+    if (!building_) return Error{size_limit_reason(size_limit_)};
+  }
   if (pattern_starts_.empty()) return GlobNfa{};
-  uint32_t head = pattern_starts_.back();
-  for (std::size_t k = pattern_starts_.size() - 1; k-- > 0;) {
-    head = add_state({GlobOp::kSplit, 0, head, pattern_starts_[k]});
+  // A copy, which passing the limit in the last splits leaves whole (the
+  // starts still count towards the limit meanwhile).
+  const std::vector<uint32_t> starts = pattern_starts_;
+  uint32_t head = starts.back();
+  for (std::size_t k = starts.size() - 1; k-- > 0 && building_;) {
+    head = add_state({GlobOp::kSplit, 0, head, starts[k]});
   }
   if (!building_) return Error{size_limit_reason(size_limit_)};
   nfa_.start_ = head;
+  nfa_.settle_final_stars();
   return std::move(nfa_);
 }
 

@@ -20,12 +20,20 @@
 //   which is what decides whether a `**` next to a brace is the `**/` form.
 // - `\` makes the next character ordinary.
 //
+// Every pattern that starts with "**/", or with a plain text and "**/", and
+// goes on shares that beginning in the automaton with the others that start
+// the same, as if the set held "**/{rest,rest,...}" (which matches the same
+// texts, since a group behaves as its alternatives written out): a state of
+// a table then holds one star thread for all of them.
+//
 // Everything is iterative: nesting depth costs heap, never stack.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/result.h"
@@ -65,6 +73,22 @@ class GlobNfaBuilder {
   bool building_ = true;  // false once the size limit has been passed
   GlobNfa nfa_;
   std::vector<uint32_t> pattern_starts_;
+  // A plain text followed by "**/", and the first state after it of each
+  // pattern that starts so.
+  struct Lead {
+    std::string text;
+    std::vector<uint32_t> rests;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::vector<Lead> leads_;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> lead_index_;
+  // What the patterns sharing a lead would have taken besides: the lead's
+  // states, and their start.
+  std::size_t shared_bytes_ = 0;
+  std::size_t shared_count_ = 0;
 };
 
 }  // namespace tessaron

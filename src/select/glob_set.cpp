@@ -62,7 +62,7 @@ Result<GlobSet> compile_glob_set(const std::vector<std::string>& patterns, const
       if (!set.shift_.add(pattern, every_linear)) (void)rest.add_pattern(pattern);
     }
     if (!set.shift_.empty()) {
-      set.shift_.finish();
+      set.shift_.finish(options.shift_and_whole_words);
       auto rest_nfa = std::move(rest).finish();
       if (!rest_nfa) return Error{kGlobSetBuildFailed + rest_nfa.error()};
       if (rest_nfa->empty()) return set;

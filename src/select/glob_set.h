@@ -33,6 +33,11 @@ struct GlobSetOptions {
   // On (with `shift_and`), every linear pattern is matched bit-parallel;
   // the tests compare the ways.
   bool shift_and_every_linear = false;
+  // Bit-parallel sets of up to this many words of 64 places run every
+  // pattern for every text; larger ones (all, by default, as filtering pays
+  // even for one word) run only the patterns whose literal a text holds. The
+  // tests compare the ways.
+  std::size_t shift_and_whole_words = 0;
   // The cap on the memory of a table built while matching.
   std::size_t lazy_dfa_bytes = kGlobLazyDfaBytes;
   // The work that may go into building the table ahead (threads stepped, see

@@ -392,6 +392,21 @@ TEST(GlobSet, CompiledFormIsBoundedBySizeLimit) {
   EXPECT_FALSE(matches_any(set, std::string(199, 'a')));
 }
 
+TEST(GlobSet, SharedBeginningsCountTowardsTheSizeLimitAsWrittenOut) {
+  // "**/aK?" shares its "**/" with the others; "*/aK?" has as many states
+  // and shares nothing. The limit must refuse both lists at the same size.
+  std::vector<std::string> shared;
+  std::vector<std::string> alone;
+  for (int k = 0; k < 40; ++k) {
+    shared.push_back("**/a" + std::to_string(k) + "?");
+    alone.push_back("*/a" + std::to_string(k) + "?");
+  }
+  GlobSetOptions options;
+  for (options.size_limit = 1000; options.size_limit < 3000; options.size_limit += 8) {
+    EXPECT_EQ(compile_glob_set(shared, options).ok(), compile_glob_set(alone, options).ok()) << options.size_limit;
+  }
+}
+
 TEST(GlobSet, DeepNestingNeedsNoRecursion) {
   const std::size_t depth = 200000;
   const std::string nested = std::string(depth, '{') + "a" + std::string(depth, '}');
@@ -484,16 +499,40 @@ TEST(GlobSet, GroupedFastPathsAgreeWithTheGeneralEngine) {
   // byte); whole lists must answer as the general engine does.
   const Config builtin = builtin_config();
   const std::string long_name(80, 'c');
-  const std::vector<std::vector<std::string>> lists = {
+  std::vector<std::vector<std::string>> lists = {
       builtin.presentation_globs,
       builtin.exempt_globs,
       {"**/a/**", "**/b/**", "**/ui/**", "**/lib/api/**", "**/" + long_name + "/**"},
       {"**/*.test.*", "**/*.tsx*", "**/*test*", "**/*/c*", "**/*a*"},
       {"components", "**/a", "a/**", "**/*.jsx", "**/data/**", "**/*.spec.*", "src/*.{ts,js}"},
   };
+  // Each shape with many names of every length, so that names are looked
+  // up by hash, not compared one by one.
+  std::vector<std::string> names = {"a",   "b",     "components", "ui",          "x.test.ts", ".test.",      "test",
+                                    "tsx", "a.tsx", "lib",        "api",         "lib/api",   "data",        "apps",
+                                    "é",   "a b",   "..",         "data-access", ".tsx",      "node_modules"};
+  for (int length = 1; length <= 12; ++length) {
+    for (char k = '0'; k < '6'; ++k) names.push_back(std::string(static_cast<std::size_t>(length - 1), 'q') + k);
+  }
+  const std::vector<std::pair<std::string, std::string>> shapes = {{"", ""},       {"**/", ""},  {"", "/**"},
+                                                                   {"**/", "/**"}, {"**/*", ""}, {"**/*", "*"}};
+  std::vector<std::vector<std::string>> many_lists;
+  for (const auto& [before, after] : shapes) {
+    many_lists.emplace_back();
+    for (const std::string& name : names) many_lists.back().push_back(before + name + after);
+  }
+  // One of every shape, so that every shape's names are asked in one set.
+  many_lists.emplace_back();
+  for (const std::string& name : names) {
+    for (const auto& [before, after] : shapes) {
+      if (name.size() > 2 && before != "**/*") many_lists.back().push_back(before + name + after);
+    }
+  }
   std::vector<std::string> paths = generated_paths(3000);
   paths.push_back("./" + long_name + "/x");
   paths.push_back("./" + long_name);
+  for (const std::string& name : names) paths.push_back("./" + name + "/" + name);
+  for (const auto& list : many_lists) lists.push_back(list);
   for (const auto& list : lists) {
     SCOPED_TRACE(::testing::PrintToString(list));
     const GlobSet fast = compile_ok(list, Engine::kFastPaths);
@@ -684,6 +723,50 @@ TEST(GlobSet, BraceGroupAgreesWithItsAlternativesWrittenOut) {
   }
 }
 
+// Patterns that start with "**/", or with the same plain text and "**/",
+// share that beginning in the automaton: the set answers as each of its
+// patterns compiled alone, in every engine, also for texts that satisfy one
+// pattern's trailing star and not the others.
+TEST(GlobSet, PatternsLedByDoubleStarAnswerAsEachAlone) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "**", "?", "[ab]", "{a,b/}", "**/", "/**", "\\*"};
+  const std::vector<std::string> letters = {"a", "b", "/", "*"};
+  std::mt19937 rng(31337);
+  const auto random_text = [&rng](const std::vector<std::string>& from, unsigned max_length) {
+    std::string text;
+    for (unsigned length = rng() % (max_length + 1); length > 0; --length) text += from[rng() % from.size()];
+    return text;
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> patterns;
+    const unsigned count = round % 3 == 0 ? 100 + rng() % 100 : 1 + rng() % 8;
+    for (unsigned k = 0; k < count; ++k) {
+      // Mostly led by "**/", alone or after a plain text (which may or may
+      // not end in "/"); now and then another start, or the lead alone.
+      const unsigned lead = rng() % 10;
+      const std::string plain = lead < 4 ? "" : lead < 6 ? "a/" : lead < 8 ? "ab" : "b";
+      patterns.push_back((lead == 0 ? "" : plain + "**/") + (lead == 1 ? "" : random_text(pieces, 4) + letters[k % 2]));
+    }
+    std::vector<GlobSet> alone;
+    for (const std::string& pattern : patterns) alone.push_back(compile_ok({pattern}, Engine::kSimulation));
+    std::vector<GlobSet> sets;
+    for (const Engine engine : kEngines) sets.push_back(compile_ok(patterns, engine));
+    for (int t = 0; t < 100; ++t) {
+      const std::string path = random_text(letters, 9);
+      bool expected = false;
+      for (const GlobSet& one : alone) expected = expected || matches_any(one, path);
+      SCOPED_TRACE("round " + std::to_string(round) + " path \"" + path + "\"");
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        ASSERT_EQ(matches_any(sets[k], path), expected) << "engine " << k;
+        for (std::size_t cut = 0; cut < path.size(); ++cut) {
+          const GlobBelow said = below(sets[k], path.substr(0, cut));
+          ASSERT_FALSE(said == GlobBelow::kEvery && !expected) << "engine " << k << " cut " << cut;
+          ASSERT_FALSE(said == GlobBelow::kNone && expected) << "engine " << k << " cut " << cut;
+        }
+      }
+    }
+  }
+}
+
 // Linear patterns (no braces, no `**` that may stand for an empty "**/")
 // go bit-parallel, many in one set so that their places span several words:
 // the set answers as the simulation of its automaton, and what it tells of
@@ -725,7 +808,7 @@ TEST(GlobSet, BitParallelPatternsAgreeWithTheSimulation) {
     every_linear_lazy.dfa_work = 0;  // the rest by a table built while matching
     const GlobSet sets[] = {compile_ok(patterns, Engine::kShiftAnd),
                             std::move(compile_glob_set(patterns, every_linear_lazy)).value(),
-                            compile_ok(patterns, Engine::kTable)};
+                            compile_ok(patterns, Engine::kShiftAndFiltered), compile_ok(patterns, Engine::kTable)};
     for (int t = 0; t < 150; ++t) {
       // A pattern's own text, perhaps with one letter changed, or letters.
       std::string path;
@@ -780,7 +863,7 @@ TEST(GlobSet, ManyStarQuestionPatterns) {
     text += "0.ts";
     return text;
   };
-  for (const Engine engine : {Engine::kFastPaths, Engine::kShiftAnd, Engine::kLazyTable}) {
+  for (const Engine engine : {Engine::kFastPaths, Engine::kShiftAnd, Engine::kShiftAndFiltered, Engine::kLazyTable}) {
     SCOPED_TRACE(static_cast<int>(engine));
     const GlobSet set = compile_ok(patterns, engine);
     for (const int i : {0, 63, 64, 255, 399}) {

@@ -66,6 +66,14 @@ TEST(WalkPruning, SetsTellWhatLiesBelowADirectory) {
       {{"*a??b/**"}, "xa12b/", GlobBelow::kEvery},
       {{"*a??b/**"}, "xa1b/", GlobBelow::kMaybe},
       {{"a/**/b/**"}, "a/b/", GlobBelow::kEvery},  // "**/" may stand for nothing
+      {{"**/a/**", "**/b/x"}, "q/a/", GlobBelow::kEvery},
+      {{"**/a/**", "**/b/x"}, "q/c/", GlobBelow::kMaybe},
+      // Runs of `?` after a star, matched bit-parallel (and filtered by the
+      // literal each needs).
+      {{"x*a????b*"}, "y/", GlobBelow::kNone},
+      {{"x*a????b*"}, "xqa1234b/", GlobBelow::kEvery},
+      {{"x*a????b*", "*c????d*"}, "y/", GlobBelow::kMaybe},
+      {{"x*a????b*", "*c????d*"}, "yc1234d/", GlobBelow::kEvery},
   };
   for (const Case& c : cases) {
     for (const Engine engine : kEngines) {
