@@ -16,11 +16,7 @@ class TreeReader {
 
   Result<JsonValue> parse() {
     JsonValue root;
-    if (!value(root, 0)) return Error{reader_.failure_message()};
-    if (reader_.peek() != JsonReader::kEnd) {
-      reader_.fail_here("trailing characters");
-      return Error{reader_.failure_message()};
-    }
+    if (!value(root, 0) || !reader_.end()) return Error{reader_.failure_message()};
     return root;
   }
 

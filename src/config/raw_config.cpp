@@ -29,9 +29,7 @@ class RawConfigParser {
     } else {
       return reader_.invalid_type("struct RawConfig");
     }
-    if (!ok) return false;
-    if (reader_.peek() != JsonReader::kEnd) return reader_.fail_here("trailing characters");
-    return true;
+    return ok && reader_.end();
   }
 
   bool parse_array_form(RawConfig& raw) {
