@@ -1,9 +1,8 @@
 /* The floor for a checker that has to find its files itself: walks a tree
  * with the fewest system calls a walk can make (per folder: openat with
  * O_DIRECTORY, getdents64 until it returns 0, close; folders told by
- * d_type alone, so on a file system without it nothing below ROOT), never entering a folder named node_modules, then reads exactly
- * the files named in a list (one path a line), each whole, as
- * read_selected does.
+ * d_type alone, so on a file system without it nothing below ROOT), never entering a folder named node_modules, then
+ * reads exactly the files named in a list (one path a line), each whole, as read_selected does.
  *
  *   walk_read ROOT LIST
  *
