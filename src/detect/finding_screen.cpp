@@ -299,7 +299,7 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   // The last bytes, fewer than a block and the two after it: copied into
   // zeros, which begin no pattern, and searched alike.
   alignas(16) uint8_t tail[48] = {};
-  std::memcpy(tail, p + i, n - i);
+  if (n > i) std::memcpy(tail, p + i, n - i);  // an empty text may have no storage at all
   size_t j = 0;
   while (uint32_t bits = search_(masks_, tail, 34, j, groups)) {
     if (look_at(bits, i + j)) return true;
