@@ -17,6 +17,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "read_list.h"
+
 struct entry64 {
   unsigned long long ino;
   long long off;
@@ -73,41 +75,9 @@ int main(int argc, char** argv) {
   if (!entries) return 1;
   walk(AT_FDCWD, argv[1], 0, entries);
   free(entries);
-  FILE* list = fopen(argv[2], "r");
-  if (!list) {
-    perror(argv[2]);
-    return 1;
-  }
-  size_t cap = 1 << 20;
-  char* buffer = malloc(cap);
-  char* line = NULL;
-  size_t line_cap = 0;
-  ssize_t length;
   unsigned long files = 0;
   unsigned long long bytes = 0;
-  while (buffer && (length = getline(&line, &line_cap, list)) > 0) {
-    if (line[length - 1] == '\n') line[--length] = '\0';
-    int fd = open(line, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    size_t used = 0;
-    for (;;) {
-      if (used == cap) {
-        cap *= 2;
-        char* grown = realloc(buffer, cap);
-        if (!grown) break;
-        buffer = grown;
-      }
-      ssize_t n = read(fd, buffer + used, cap - used);
-      if (n <= 0) break;
-      used += (size_t)n;
-    }
-    close(fd);
-    ++files;
-    bytes += used;
-  }
+  if (read_list(argv[2], &files, &bytes) != 0) return 1;
   printf("%lu folders, %lu files, %llu bytes\n", folders, files, bytes);
-  free(line);
-  free(buffer);
-  fclose(list);
   return 0;
 }
