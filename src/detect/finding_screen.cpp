@@ -54,6 +54,21 @@ int64_t read_hex(const uint8_t* p, size_t n, size_t i, size_t count) {
   return v;
 }
 
+// The code point of a `\u` escape whose `u` stands at `u`: `{hex digits}`
+// up to U+10FFFF, or four hex digits. The index after the escape, or 0
+// when it is not a whole one.
+size_t read_unicode_escape(const uint8_t* p, size_t n, size_t u, int64_t& cp) {
+  if (u + 1 < n && p[u + 1] == '{') {
+    size_t k = u + 2;
+    cp = 0;
+    while (k < n && hex_value(p[k]) >= 0 && cp <= 0x10FFFF) cp = cp * 16 + hex_value(p[k++]);
+    if (k == u + 2 || k >= n || p[k] != '}' || cp > 0x10FFFF) return 0;
+    return k + 1;
+  }
+  cp = read_hex(p, n, u + 1, 4);
+  return cp < 0 ? 0 : u + 5;
+}
+
 using NeedleMasks = FindingScreen::NeedleMasks;
 
 // Places `i` to `i + 15` compared one by one: the reference the vector
@@ -462,17 +477,8 @@ bool FindingScreen::may_be_escaped_name(std::string_view text, size_t backslash)
     if (p[i] == '\\') {
       if (i + 1 >= end || p[i + 1] != 'u') return true;  // not an identifier escape: no telling
       int64_t cp;
-      if (i + 2 < end && p[i + 2] == '{') {
-        size_t j = i + 3;
-        cp = 0;
-        while (j < end && hex_value(p[j]) >= 0 && cp <= 0x10FFFF) cp = cp * 16 + hex_value(p[j++]);
-        if (j == i + 3 || j >= end || p[j] != '}' || cp > 0x10FFFF) return true;
-        i = j + 1;
-      } else {
-        cp = read_hex(p, end, i + 2, 4);
-        if (cp < 0) return true;
-        i += 6;
-      }
+      i = read_unicode_escape(p, end, i + 1, cp);
+      if (i == 0) return true;
       if (cp >= 0x80 || kClasses[cp] != kWord) {
         // Names are ASCII identifier characters: this one ends any match.
         if (check()) return true;
@@ -506,17 +512,8 @@ bool FindingScreen::escape_char_may_matter(std::string_view text, size_t backsla
   switch (c) {
     case 'u': {
       int64_t cp;
-      if (i + 1 < n && p[i + 1] == '{') {
-        size_t k = i + 2;
-        cp = 0;
-        while (k < n && hex_value(p[k]) >= 0 && cp <= 0x10FFFF) cp = cp * 16 + hex_value(p[k++]);
-        if (k == i + 2 || k >= n || p[k] != '}' || cp > 0x10FFFF) return true;
-        next = k + 1;
-      } else {
-        cp = read_hex(p, n, i + 1, 4);
-        if (cp < 0) return true;
-        next = i + 5;
-      }
+      next = read_unicode_escape(p, n, i, cp);
+      if (next == 0) return true;
       return produces_entry_char(static_cast<uint32_t>(cp));
     }
     case 'x': {
