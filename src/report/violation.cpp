@@ -13,21 +13,26 @@ void order_violations(std::vector<Violation>& violations) {
   });
 }
 
+namespace {
+
+// The one place a violation's rule fields and message come from the catalogue.
+Violation make_violation(std::string_view file, uint32_t line, uint32_t col, RuleId id, std::string_view name,
+                         std::string_view snippet) {
+  const RuleInfo& rule = rule_info(id);
+  return Violation{
+      std::string(file),   line, col, std::string(rule.id), std::string(rule.severity), rule_message(rule, name),
+      std::string(snippet)};
+}
+
+}  // namespace
+
 Violation violation_of(std::string_view file, const Finding& finding) {
-  return Violation{std::string(file),
-                   finding.line,
-                   finding.col,
-                   std::string(finding.rule_id()),
-                   std::string(finding.severity()),
-                   finding.message(),
-                   std::string(finding.snippet)};
+  return make_violation(file, finding.line, finding.col, finding.rule, finding.name, finding.snippet);
 }
 
 void append_violations(const FileFindings& file, std::vector<Violation>& out) {
   for (const FileFindings::Entry& e : file.entries) {
-    const RuleInfo& rule = rule_info(e.rule);
-    out.push_back(Violation{file.file, e.line, e.col, std::string(rule.id), std::string(rule.severity),
-                            rule_message(rule, file.names[e.name]), std::string(file.snippets[e.snippet])});
+    out.push_back(make_violation(file.file, e.line, e.col, e.rule, file.names[e.name], file.snippets[e.snippet]));
   }
 }
 
