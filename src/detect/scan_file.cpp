@@ -21,12 +21,13 @@ void FileScanner::run(const Program* program, std::string_view source_text) {
   run_rule_pass(program, scan_rules_, local_names_, line_index, stack_, findings_, io_candidates_);
 }
 
-bool FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
+FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
-  if (!screen_.may_have_findings(source_text)) return false;
-  run(parse(arena_, source_text, parse_options_for_path(path_text, false)).program, source_text);
-  return true;
+  if (!screen_.may_have_findings(source_text)) return Outcome::kScreenedOut;
+  ParseResult parsed = parse(arena_, source_text, parse_options_for_path(path_text, false));
+  run(parsed.program, source_text);
+  return parsed.gave_up ? Outcome::kGaveUp : Outcome::kParsed;
 }
 
 void FileScanner::clear_file() {
@@ -41,7 +42,7 @@ void FileScanner::clear_file() {
 void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
                        uint64_t& scanned) {
   ++scanned;
-  if (!find_in_file(path_text, source_text)) return;
+  if (find_in_file(path_text, source_text) == Outcome::kScreenedOut) return;
   if (!findings_.empty()) {
     FileFindings& file = run_files.emplace_back();
     file.file = path_text;
@@ -66,15 +67,13 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
 }
 
 bool FileScanner::find(std::string_view path_text, std::string_view source_text, std::vector<Finding>& findings) {
-  findings.clear();
-  if (!screen_.may_have_findings(source_text)) return true;
   // The editor's view of a file tells a text the parser gave up on; it is
-  // parsed exactly as the checker parses it.
-  ParseResult parsed = parse(arena_, source_text, parse_options_for_path(path_text, false));
-  run(parsed.program, source_text);
+  // scanned exactly as the checker scans it.
+  const Outcome outcome = find_in_file(path_text, source_text);
+  findings.clear();
   findings.swap(findings_);
   clear_file();
-  return !parsed.gave_up;
+  return outcome != Outcome::kGaveUp;
 }
 
 void scan_file(std::string_view path_text, std::string_view source_text, const ScanRules& scan_rules,

@@ -55,8 +55,11 @@ class FileScanner {
   std::vector<std::string_view> snippets_;
   std::vector<std::string_view> names_;
 
-  // Runs the rules over one file; true when findings_ holds its findings.
-  bool find_in_file(std::string_view path_text, std::string_view source_text);
+  // Runs the rules over one file: screened out (nothing parsed, findings_
+  // untouched), or parsed, whole or given up on, with findings_ holding
+  // what was found.
+  enum class Outcome { kScreenedOut, kParsed, kGaveUp };
+  Outcome find_in_file(std::string_view path_text, std::string_view source_text);
   void clear_file();
 };
 
