@@ -9,6 +9,9 @@ namespace tessaron {
 // then every backslash turned into "/". The file itself is still opened by
 // its real path.
 std::string path_text(std::string_view path);
+// The same text written into `text`, whose memory is reused: the walk makes
+// one for every file and folder it passes.
+void assign_path_text(std::string& text, std::string_view path);
 
 // True when `name` (a file's last path component) carries one of the eight
 // JavaScript and TypeScript extensions, compared exactly: ts tsx mts cts js

@@ -15,8 +15,9 @@ constexpr size_t kKeptBufferBytes = size_t{8} << 20;
 // path below it is exempt, or none is a presentation path. Such a
 // directory is not even opened: nothing it holds is read, so nothing it
 // holds could add to the report.
-bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation, const GlobSet& exempt) {
-  std::string prefix = path_text(entry.path);
+bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation, const GlobSet& exempt,
+                            std::string& prefix) {
+  assign_path_text(prefix, entry.path);
   if (!entry.path.ends_with('/')) prefix.push_back('/');
   return below(exempt, prefix) == GlobBelow::kEvery || below(presentation, prefix) == GlobBelow::kNone;
 }
@@ -28,16 +29,17 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
+  std::string text_path;  // reused from entry to entry
   while (walker.next(entry)) {
     const bool directory =
         entry.type == EntryType::kDirectory || (entry.depth == 0 && entry.type == EntryType::kSymlink);
-    if (directory && prune && nothing_selected_below(entry, presentation, exempt)) {
+    if (directory && prune && nothing_selected_below(entry, presentation, exempt, text_path)) {
       walker.skip_directory();
       continue;
     }
     // Cheapest tests first: nothing that fails them is ever opened.
     if (entry.type != EntryType::kRegular || !has_source_extension(entry.name)) continue;
-    std::string text_path = path_text(entry.path);
+    assign_path_text(text_path, entry.path);
     if (!matches_any(presentation, text_path)) continue;
     if (matches_any(exempt, text_path)) continue;
     EntryLocation at = walker.locate();
