@@ -92,6 +92,13 @@ class JsonReader {
   template <class OnMember>
   bool object(std::string_view expected, std::span<const std::string_view> known, OnMember&& on_member);
 
+  // As object(), and then every key of `known` must have come: else
+  // "missing field `K`" and `where` (as " in entry"), at the object's first
+  // byte, K being the first missing one in the order of `known`.
+  template <class OnMember>
+  bool object_with_all(std::string_view expected, std::span<const std::string_view> known, std::string_view where,
+                       OnMember&& on_member);
+
   // Reads the array at the cursor; `on_element()` reads one element.
   template <class OnElement>
   bool array(std::string_view expected, OnElement&& on_element);
@@ -144,6 +151,25 @@ bool JsonReader::object(std::string_view expected, std::span<const std::string_v
     bump();
     if (!on_member(index, std::string_view(key), key_offset)) return false;
     if (!after_member('}', done)) return false;
+  }
+  return true;
+}
+
+template <class OnMember>
+bool JsonReader::object_with_all(std::string_view expected, std::span<const std::string_view> known,
+                                 std::string_view where, OnMember&& on_member) {
+  const size_t start = next_offset();
+  // object() has refused any key twice, so each bit is set once.
+  uint64_t seen = 0;
+  bool ok = object(expected, known, [&](size_t index, std::string_view key, size_t key_offset) {
+    seen |= uint64_t{1} << index;
+    return on_member(index, key, key_offset);
+  });
+  if (!ok) return false;
+  for (size_t i = 0; i < known.size(); ++i) {
+    if (!(seen & (uint64_t{1} << i))) {
+      return fail("missing field `" + std::string(known[i]) + "`" + std::string(where), start);
+    }
   }
   return true;
 }

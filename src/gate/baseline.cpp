@@ -95,9 +95,7 @@ Result<Baseline> parse_baseline(std::string_view text) {
     BaselineEntry& e = baseline.entries.emplace_back();
     std::string stored_fingerprint;
     size_t fingerprint_offset = 0;
-    uint64_t seen = 0;
-    bool ok = json.object("a baseline entry object", kEntryKeys, [&](size_t index, std::string_view, size_t) {
-      seen |= uint64_t{1} << index;
+    auto read_member = [&](size_t index, std::string_view, size_t) {
       switch (index) {
         case kFingerprint: fingerprint_offset = json.next_offset(); return json.string_value(stored_fingerprint);
         case kFile: return json.string_value(e.file);
@@ -111,13 +109,8 @@ Result<Baseline> parse_baseline(std::string_view text) {
           return true;
         }
       }
-    });
-    if (!ok) return false;
-    for (size_t i = 0; i < std::size(kEntryKeys); ++i) {
-      if (!(seen & (uint64_t{1} << i))) {
-        return json.fail("missing field `" + std::string(kEntryKeys[i]) + "` in entry", entry_start);
-      }
-    }
+    };
+    if (!json.object_with_all("a baseline entry object", kEntryKeys, " in entry", read_member)) return false;
     std::string expected = fingerprint_of(e.file, e.rule, e.message, e.snippet);
     if (stored_fingerprint != expected) {
       return json.fail("fingerprint `" + stored_fingerprint +

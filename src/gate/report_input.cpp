@@ -21,18 +21,8 @@ bool read_position(JsonReader& json, std::string_view name, uint32_t& out) {
   return true;
 }
 
-// The first of `count` keys whose bit is not in `seen`, or `count`.
-size_t first_missing(uint64_t seen, size_t count) {
-  size_t index = 0;
-  while (index < count && (seen & (uint64_t{1} << index))) ++index;
-  return index;
-}
-
 bool read_violation(JsonReader& json, Violation& v) {
-  size_t start = json.next_offset();
-  uint64_t seen = 0;
-  bool ok = json.object("a violation object", kViolationKeys, [&](size_t index, std::string_view, size_t) {
-    seen |= uint64_t{1} << index;
+  auto read_member = [&](size_t index, std::string_view, size_t) {
     switch (index) {
       case 0: {
         // The system would cut such a name at the NUL, and the gate would
@@ -51,13 +41,8 @@ bool read_violation(JsonReader& json, Violation& v) {
       case 5: return json.string_value(v.message);
       default: return json.string_value(v.snippet);
     }
-  });
-  if (!ok) return false;
-  size_t missing = first_missing(seen, std::size(kViolationKeys));
-  if (missing < std::size(kViolationKeys)) {
-    return json.fail("missing field `" + std::string(kViolationKeys[missing]) + "` in violation", start);
-  }
-  return true;
+  };
+  return json.object_with_all("a violation object", kViolationKeys, " in violation", read_member);
 }
 
 }  // namespace
@@ -65,20 +50,13 @@ bool read_violation(JsonReader& json, Violation& v) {
 Result<Report> parse_report(std::string_view text) {
   Report report;
   JsonReader json(text);
-  size_t start = json.next_offset();
-  uint64_t seen = 0;
-  bool ok = json.object("a report object", kReportKeys, [&](size_t index, std::string_view, size_t) {
-    seen |= uint64_t{1} << index;
+  bool ok = json.object_with_all("a report object", kReportKeys, "", [&](size_t index, std::string_view, size_t) {
     switch (index) {
       case 0: return read_input_array(json, [&] { return read_violation(json, report.violations.emplace_back()); });
       case 1: return json.unsigned_value(UINT64_MAX, report.scanned);
       default: return read_input_array(json, [&] { return json.string_value(report.errors.emplace_back()); });
     }
   });
-  size_t missing = first_missing(seen, std::size(kReportKeys));
-  if (ok && missing < std::size(kReportKeys)) {
-    ok = json.fail("missing field `" + std::string(kReportKeys[missing]) + "`", start);
-  }
   if (ok) ok = json.end();
   if (!ok) return Error{json.failure_message()};
   return report;
