@@ -8,7 +8,7 @@
 // global-I/O call exactly when a separate count over the tree finds the
 // callee's name undeclared, and a text that the screen passes over
 // unparsed has no finding (and gets the same answer from the screen's
-// byte-by-byte search as from its vector one).
+// byte-by-byte search as from each vector one this processor can run).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -105,10 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (io_findings != io.undeclared) __builtin_trap();
   if (violations.size() != findings.size()) __builtin_trap();
   static const FindingScreen screen(rules);
-  static const FindingScreen portable(rules, FindingScreen::Search::kPortable);
+  static const std::vector<FindingScreen> searches = [] {
+    std::vector<FindingScreen> all;
+    for (FindingScreen::Search search : FindingScreen::available_searches()) all.emplace_back(rules, search);
+    return all;
+  }();
   bool maybe = screen.may_have_findings(text);
   if (!maybe && !findings.empty()) __builtin_trap();
-  if (maybe != portable.may_have_findings(text)) __builtin_trap();  // the vector search finds what the bytes do
+  for (const FindingScreen& other : searches) {
+    if (maybe != other.may_have_findings(text)) __builtin_trap();  // every search finds what the bytes do
+  }
 
   for (const Violation& v : violations) {
     if (v.file != path || v.line == 0 || v.col == 0) __builtin_trap();

@@ -7,7 +7,7 @@
 #include "common/hex_digits.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define TESSARON_SCREEN_SSSE3 1
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #include <arm_neon.h>
@@ -141,19 +141,93 @@ uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n
 }
 #endif
 
-FindingScreen::BlockSearch fastest_search() {
+#if defined(TESSARON_SCREEN_SSSE3)
+// Thirty-two places at a time, AVX2's byte shuffle looking up the same
+// sixteen-byte tables in each 128-bit half. It hands back the block of
+// sixteen that holds the first candidate, as the SSSE3 search would: the
+// first half of the 32, or the second with `i` moved on to it. Fewer than
+// 34 bytes left, it looks at one block of sixteen, if there is room.
+__attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& masks, const uint8_t* p, size_t n,
+                                                            size_t& i, uint8_t* groups) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i low[3], high[3];
+  for (size_t k = 0; k < 3; ++k) {
+    low[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
+    high[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
+  }
+  for (; i + 34 <= n; i += 32) {
+    __m256i found = _mm256_set1_epi8(-1);
+    for (size_t k = 0; k < 3; ++k) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k));
+      __m256i lo = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
+      __m256i hi = _mm256_shuffle_epi8(high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+      found = _mm256_and_si256(found, _mm256_and_si256(lo, hi));
+    }
+    auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(found, _mm256_setzero_si256())));
+    if (bits == 0) continue;
+    if (bits & 0xFFFFu) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_castsi256_si128(found));
+      return bits & 0xFFFFu;
+    }
+    i += 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_extracti128_si256(found, 1));
+    return bits >> 16;
+  }
+  if (i + 18 > n) return 0;
+  __m128i found = _mm_set1_epi8(-1);
+  for (size_t k = 0; k < 3; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+    __m128i lo = _mm_shuffle_epi8(_mm256_castsi256_si128(low[k]), _mm_and_si128(v, _mm256_castsi256_si128(nibble)));
+    __m128i hi = _mm_shuffle_epi8(_mm256_castsi256_si128(high[k]),
+                                  _mm_and_si128(_mm_srli_epi16(v, 4), _mm256_castsi256_si128(nibble)));
+    found = _mm_and_si128(found, _mm_and_si128(lo, hi));
+  }
+  auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128()))) ^ 0xFFFFu;
+  if (bits == 0) {
+    i += 16;
+    return 0;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), found);
+  return bits;
+}
+#endif
+
+using Search = FindingScreen::Search;
+
+bool can_run(Search search) {
+  switch (search) {
+    case Search::kFastest:
+    case Search::kPortable: return true;
 #if defined(TESSARON_SCREEN_SSSE3)
 #if defined(__SSSE3__)
-  return search_blocks_ssse3;
+    case Search::kSsse3: return true;
 #else
-  return __builtin_cpu_supports("ssse3") ? search_blocks_ssse3 : search_blocks_portable;
+    case Search::kSsse3: return __builtin_cpu_supports("ssse3");
 #endif
-#elif defined(TESSARON_SCREEN_NEON)
-  return search_blocks_neon;
-#else
-  return search_blocks_portable;
+    case Search::kAvx2: return __builtin_cpu_supports("avx2");
 #endif
+#if defined(TESSARON_SCREEN_NEON)
+    case Search::kNeon: return true;
+#endif
+    default: return false;
+  }
 }
+
+FindingScreen::BlockSearch block_search(Search search) {
+  switch (search) {
+#if defined(TESSARON_SCREEN_SSSE3)
+    case Search::kSsse3: return search_blocks_ssse3;
+    case Search::kAvx2: return search_blocks_avx2;
+#endif
+#if defined(TESSARON_SCREEN_NEON)
+    case Search::kNeon: return search_blocks_neon;
+#endif
+    default: return search_blocks_portable;
+  }
+}
+
+// The widest search first; the byte tables, which any processor runs, last.
+constexpr Search kWidestFirst[] = {Search::kAvx2, Search::kNeon, Search::kSsse3, Search::kPortable};
 
 // The bytes one pattern may have at each of its first three places, as
 // 256-bit sets.
@@ -164,8 +238,7 @@ struct Needle {
 
 }  // namespace
 
-FindingScreen::FindingScreen(const ScanRules& rules, Search search)
-    : search_(search == Search::kPortable ? search_blocks_portable : fastest_search()) {
+FindingScreen::FindingScreen(const ScanRules& rules, Search search) : search_(block_search_for(search)) {
   auto add_name = [&](const std::string& name, uint8_t use) {
     if (name.empty() || name.size() >= 64) enabled_ = false;
     for (char ch : name) {
@@ -287,6 +360,34 @@ void FindingScreen::build_masks() {
   for (size_t k = 0; k < 3; ++k) {
     for (size_t b = 0; b < 256; ++b) masks_.by_byte[k][b] = masks_.low[k][b & 15] & masks_.high[k][b >> 4];
   }
+}
+
+FindingScreen::BlockSearch FindingScreen::block_search_for(Search search) {
+  if (search == Search::kFastest) {
+    for (Search s : kWidestFirst) {
+      if (can_run(s)) return block_search(s);
+    }
+  }
+  return block_search(can_run(search) ? search : Search::kPortable);
+}
+
+std::vector<FindingScreen::Search> FindingScreen::available_searches() {
+  std::vector<Search> searches;
+  for (Search s : kWidestFirst) {
+    if (can_run(s)) searches.push_back(s);
+  }
+  return searches;
+}
+
+const char* FindingScreen::search_name(Search search) {
+  switch (search) {
+    case Search::kFastest: return "fastest";
+    case Search::kPortable: return "portable";
+    case Search::kSsse3: return "ssse3";
+    case Search::kAvx2: return "avx2";
+    case Search::kNeon: return "neon";
+  }
+  return "?";
 }
 
 bool FindingScreen::may_have_findings(std::string_view text) const {

@@ -28,10 +28,18 @@ namespace tessaron {
 class FindingScreen {
  public:
   // How to find the places worth a closer look: with the widest search the
-  // processor offers, or byte by byte (the same places, found slower).
-  enum class Search { kFastest, kPortable };
+  // processor offers, byte by byte, or with one given vector search (all
+  // find the same places, some faster). One this processor cannot run is
+  // replaced by the byte-by-byte search.
+  enum class Search { kFastest, kPortable, kSsse3, kAvx2, kNeon };
 
   explicit FindingScreen(const ScanRules& rules, Search search = Search::kFastest);
+
+  // The searches this processor can run, the widest first and kPortable
+  // last (kFastest, which stands for the first, left out); and a short
+  // lowercase name for each, for benches and test traces.
+  static std::vector<Search> available_searches();
+  static const char* search_name(Search search);
 
   // False only when `text` cannot yield a finding with these rules.
   bool may_have_findings(std::string_view text) const;
@@ -50,7 +58,11 @@ class FindingScreen {
   // while the block and the two bytes after it lie in `p[0, n)`; leaves `i`
   // at it (or after the last block) and each place's groups in `groups`.
   // Zero when no block is left; else one bit per candidate, place 0 in bit 0.
+  // A search may look at two blocks at once where both and the two bytes
+  // after them lie in `p[0, n)`, but it returns the first with a candidate.
   using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups);
+  // The block search the screen runs for `search`.
+  static BlockSearch block_search_for(Search search);
 
  private:
   enum : uint8_t { kCallee = 1, kMember = 2, kTag = 4 };

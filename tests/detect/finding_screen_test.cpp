@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -18,6 +20,10 @@ namespace {
 
 using testing::rules_of;
 using testing::scan_text;
+
+// Every search this processor can run, the byte-by-byte one last: each
+// must answer as that one does.
+const std::vector<FindingScreen::Search> kSearches = FindingScreen::available_searches();
 
 // Each text yields at least one finding when parsed; the screen must let it
 // through.
@@ -107,21 +113,24 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
     many.db_methods.push_back(extra);
   }
   for (const ScanRules& rules : {rules_of(), rules_of(many)}) {
-    FindingScreen screen(rules);
-    for (size_t pad = 0; pad < 40; ++pad) {
-      std::string before = "let a_b = 1;\n";
-      before.append(pad, ' ');
-      before += "x;";
-      std::string after = "\n";
-      after.append(40 - pad, ' ');
-      after += "const z = [a_b];\n";
-      for (const char* text : kTextsWithFindings) {
-        SCOPED_TRACE(text);
-        EXPECT_TRUE(screen.may_have_findings(before + "\n" + text + after));
-      }
-      for (const char* text : kTextsThatOnlyMention) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(screen.may_have_findings(before + "\n" + text + after));
+    for (FindingScreen::Search search : kSearches) {
+      SCOPED_TRACE(FindingScreen::search_name(search));
+      FindingScreen screen(rules, search);
+      for (size_t pad = 0; pad < 72; ++pad) {
+        std::string before = "let a_b = 1;\n";
+        before.append(pad, ' ');
+        before += "x;";
+        std::string after = "\n";
+        after.append(72 - pad, ' ');
+        after += "const z = [a_b];\n";
+        for (const char* text : kTextsWithFindings) {
+          SCOPED_TRACE(text);
+          EXPECT_TRUE(screen.may_have_findings(before + "\n" + text + after));
+        }
+        for (const char* text : kTextsThatOnlyMention) {
+          SCOPED_TRACE(text);
+          EXPECT_FALSE(screen.may_have_findings(before + "\n" + text + after));
+        }
       }
     }
   }
@@ -132,14 +141,17 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
 TEST(FindingScreenTest, LooksUpToTheLastByte) {
   const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "x = 'p\\x67'"};
   ScanRules rules = rules_of();
-  FindingScreen screen(rules);
-  for (size_t pad = 0; pad < 40; ++pad) {
-    for (const char* end : ends) {
-      SCOPED_TRACE(end);
-      std::string text(pad, ' ');
-      text += end;
-      EXPECT_TRUE(screen.may_have_findings(text));
-      EXPECT_FALSE(screen.may_have_findings(text.substr(0, text.size() - 1) + "_"));
+  for (FindingScreen::Search search : kSearches) {
+    SCOPED_TRACE(FindingScreen::search_name(search));
+    FindingScreen screen(rules, search);
+    for (size_t pad = 0; pad < 72; ++pad) {
+      for (const char* end : ends) {
+        SCOPED_TRACE(end);
+        std::string text(pad, ' ');
+        text += end;
+        EXPECT_TRUE(screen.may_have_findings(text));
+        EXPECT_FALSE(screen.may_have_findings(text.substr(0, text.size() - 1) + "_"));
+      }
     }
   }
 }
@@ -205,9 +217,9 @@ std::vector<std::pair<Config, std::vector<std::string>>> lists_and_findings() {
 
 // Under each list, its findings are let through at every offset into a
 // block; and random texts made of the pieces the screen looks for get the
-// same answer from the vector search as from the byte-by-byte one, never
+// same answer from every vector search as from the byte-by-byte one, never
 // "no" where the scan finds something.
-TEST(FindingScreenTest, BothSearchesAgreeAndPassOverNoFinding) {
+TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
   const char* const pieces[] = {
       "'",         "\"",   "\\", "\\\\", "\\u0066", "\\x70",    "\\u{67}", "\\\n", "pg",  "ky",
       "x",         "db",   "q",  "ex",   "f",       "fetch",    "query",   "sql",  "raw", "XMLHttpRequest",
@@ -217,15 +229,17 @@ TEST(FindingScreenTest, BothSearchesAgreeAndPassOverNoFinding) {
   std::mt19937 random(18);
   for (const auto& [config, findings] : lists_and_findings()) {
     ScanRules rules = rules_of(config);
-    FindingScreen fastest(rules);
-    FindingScreen portable(rules, FindingScreen::Search::kPortable);
+    std::vector<FindingScreen> screens;
+    for (FindingScreen::Search search : kSearches) screens.emplace_back(rules, search);
+    const FindingScreen& portable = screens.back();
     for (const std::string& finding : findings) {
       SCOPED_TRACE(finding);
       ASSERT_FALSE(scan_text(finding, "src/A.tsx", rules).empty());
-      for (size_t pad = 0; pad < 34; ++pad) {
-        std::string text = std::string(pad, ' ') + finding + std::string(34 - pad, ' ');
-        EXPECT_TRUE(fastest.may_have_findings(text));
-        EXPECT_TRUE(portable.may_have_findings(text));
+      for (size_t pad = 0; pad < 66; ++pad) {
+        std::string text = std::string(pad, ' ') + finding + std::string(66 - pad, ' ');
+        for (size_t s = 0; s < screens.size(); ++s) {
+          EXPECT_TRUE(screens[s].may_have_findings(text)) << FindingScreen::search_name(kSearches[s]);
+        }
       }
     }
     for (int round = 0; round < 3000; ++round) {
@@ -233,11 +247,74 @@ TEST(FindingScreenTest, BothSearchesAgreeAndPassOverNoFinding) {
       size_t count = random() % 40;
       for (size_t k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
       SCOPED_TRACE(text);
-      bool maybe = fastest.may_have_findings(text);
-      ASSERT_EQ(maybe, portable.may_have_findings(text));
+      bool maybe = portable.may_have_findings(text);
+      for (size_t s = 0; s + 1 < screens.size(); ++s) {
+        ASSERT_EQ(maybe, screens[s].may_have_findings(text)) << FindingScreen::search_name(kSearches[s]);
+      }
       if (!maybe) {
         ASSERT_TRUE(scan_text(text, "src/A.tsx", rules).empty());
       }
+    }
+  }
+}
+
+// One block search's stops over a text, as the screen makes them: where it
+// leaves `i`, which places it marks and the groups it gives each, until it
+// finds no more (the last stop, with no bits, tells where it ended).
+struct Stop {
+  size_t i;
+  uint32_t bits;
+  std::array<uint8_t, 16> groups;
+  bool operator==(const Stop&) const = default;
+};
+
+std::vector<Stop> stops_of(FindingScreen::BlockSearch search, const FindingScreen::NeedleMasks& masks,
+                           const std::string& text) {
+  std::vector<Stop> stops;
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  size_t i = 0;
+  alignas(16) uint8_t groups[16];
+  while (uint32_t bits = search(masks, p, text.size(), i, groups)) {
+    Stop stop{i, bits, {}};
+    std::memcpy(stop.groups.data(), groups, 16);
+    stops.push_back(stop);
+    i += 16;
+  }
+  stops.push_back(Stop{i, 0, {}});
+  return stops;
+}
+
+// Each vector search stops where the byte-by-byte one does, with the same
+// places and groups, however wide its steps: for random tables and texts
+// of every length with candidates few or many, at any place of a step.
+TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
+  std::mt19937 random(32);
+  for (int round = 0; round < 400; ++round) {
+    // Sparse tables for the first byte, fuller ones for the next two.
+    FindingScreen::NeedleMasks masks;
+    for (size_t k = 0; k < 3; ++k) {
+      for (size_t h = 0; h < 16; ++h) {
+        uint32_t r = random();
+        masks.low[k][h] = static_cast<uint8_t>(k == 0 ? r & (r >> 8) & (r >> 16) : r | (r >> 8));
+        masks.high[k][h] = static_cast<uint8_t>(k == 0 ? r >> 24 : r >> 16 | r >> 24);
+      }
+      for (size_t b = 0; b < 256; ++b) masks.by_byte[k][b] = masks.low[k][b & 15] & masks.high[k][b >> 4];
+    }
+    // A filler byte that begins no candidate, with other bytes sprinkled in
+    // more or less densely.
+    uint8_t filler = 0;
+    while (masks.by_byte[0][filler] != 0 && filler < 255) ++filler;
+    uint32_t density = random() % 64 + 1;
+    std::string text(random() % 160, static_cast<char>(filler));
+    for (char& c : text) {
+      if (random() % 256 < density) c = static_cast<char>(random());
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << text.size() << " bytes");
+    std::vector<Stop> expected =
+        stops_of(FindingScreen::block_search_for(FindingScreen::Search::kPortable), masks, text);
+    for (FindingScreen::Search search : kSearches) {
+      SCOPED_TRACE(FindingScreen::search_name(search));
+      ASSERT_EQ(stops_of(FindingScreen::block_search_for(search), masks, text), expected);
     }
   }
 }
