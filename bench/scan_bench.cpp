@@ -17,7 +17,9 @@
 //   screen    FindingScreen::may_have_findings alone, the test that passes
 //             over texts without findings, in GB/s beside a plain count of
 //             one byte value over the same texts (the floor for reading
-//             every byte once), and as a ratio of that.
+//             every byte once), and as a ratio of that; then once with
+//             each block search this processor can run, as a ratio of
+//             the widest one's time.
 // The fastest round of each is reported (other work on a shared machine only
 // ever adds time), in MB/s (10^6 bytes per second). The scan also pays for
 // Arena::reset and the memory it gives back, which the timed phases leave
@@ -100,6 +102,7 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 struct Round {
   double parse = 0, rules = 0, scan = 0, screen = 0, count = 0;
   size_t findings = 0;
+  std::vector<double> searches;
 };
 
 }  // namespace
@@ -128,8 +131,12 @@ int main(int argc, char** argv) {
   auto rules = build_scan_rules(builtin_config());
   if (!rules) return 1;
 
-  Round best{1e9, 1e9, 1e9, 1e9, 1e9, 0};
+  Round best{1e9, 1e9, 1e9, 1e9, 1e9, 0, {}};
   FindingScreen screen(*rules);
+  const std::vector<FindingScreen::Search> searches = FindingScreen::available_searches();
+  std::vector<FindingScreen> screens;
+  for (FindingScreen::Search search : searches) screens.emplace_back(*rules, search);
+  best.searches.assign(searches.size(), 1e9);
   size_t passed_over = 0;
   Arena arena;
   WalkStack stack;
@@ -151,6 +158,18 @@ int main(int argc, char** argv) {
     round.screen = since(c0);
     benchmark::DoNotOptimize(maybe);
     passed_over = files.size() - maybe;
+    for (size_t s = 0; s < screens.size(); ++s) {
+      size_t maybe_here = 0;
+      auto s1 = Clock::now();
+      for (const CorpusFile& f : files) maybe_here += screens[s].may_have_findings(f.text) ? 1 : 0;
+      best.searches[s] = std::min(best.searches[s], since(s1));
+      benchmark::DoNotOptimize(maybe_here);
+      if (maybe_here != maybe) {
+        std::printf("the %s search lets %zu files through, the screen %zu\n", FindingScreen::search_name(searches[s]),
+                    maybe_here, maybe);
+        return 1;
+      }
+    }
     size_t lines = 0;
     auto l0 = Clock::now();
     for (const CorpusFile& f : files) lines += static_cast<size_t>(std::count(f.text.begin(), f.text.end(), '\n'));
@@ -188,5 +207,10 @@ int main(int argc, char** argv) {
               mb / 1e3 / best.screen, passed_over, files.size());
   std::printf("byte count     %8.1f ms  %7.2f GB/s  (screen takes %.2fx its time)\n", best.count * 1e3,
               mb / 1e3 / best.count, best.screen / best.count);
+  for (size_t s = 0; s < searches.size(); ++s) {
+    std::printf("  %-12s %8.1f ms  %7.2f GB/s  (%.2fx the %s search's time)\n", FindingScreen::search_name(searches[s]),
+                best.searches[s] * 1e3, mb / 1e3 / best.searches[s], best.searches[s] / best.searches[0],
+                FindingScreen::search_name(searches[0]));
+  }
   return 0;
 }
