@@ -6,8 +6,8 @@
 // which become plain SSE2 on x86-64 and NEON on arm64; only `lane_bits`
 // needs an instruction of each (and has a portable form for the rest).
 // The one exception is the finding screen's search, which looks up a table
-// in each lane (SSSE3's and NEON's byte shuffles, which these types have no
-// form for) and so holds its own intrinsics.
+// in each lane (the byte shuffles of SSSE3, AVX2 and NEON, which these
+// types have no form for) and so holds its own intrinsics.
 #include <bit>
 #include <cstdint>
 #include <cstring>
