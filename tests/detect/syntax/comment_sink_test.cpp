@@ -32,7 +32,7 @@ TEST(CommentSink, EachCommentOfTheCodeOnce) {
        {"/* c */", "/* d */"}},
       {"a type argument trial abandoned", "a.ts", "const ok = a < /* x */ b;", {"/* x */"}},
       {"an arrow function trial abandoned", "a.ts", "const v = (/* x */ fetch(y));", {"/* x */"}},
-      {"a lookahead", "a.ts", "class C { static /* x */ m() {} }", {"/* x */"}},
+      {"a lookahead", "a.ts", "class C { static /* x */ () {} }", {"/* x */"}},
       {"a .js file parsed again with JSX", "a.js", "/* x */ const A = <p>// t</p>;", {"/* x */"}},
       {"a parse that gives up", "a.ts", "/* x */ const = 1;", {}},
   };
