@@ -5,6 +5,7 @@
 // each violation once and renders in every format; the baseline the gate
 // would write reads back; and every suppression found is a place in the
 // source.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/utf8.h"
+#include "detect/syntax/source_kind.h"
 #include "gate/baseline.h"
 #include "gate/render.h"
 #include "gate/report_input.h"
@@ -43,10 +45,20 @@ std::vector<std::string_view> split(std::string_view text) {
   return parts;
 }
 
+// Read as each kind of file the gate meets, every suppression found starts
+// a comment (or the `{` before one) at its line and column.
 void check_suppressions(std::string_view source) {
-  for (const Suppression& s : find_suppressions(source)) {
-    check(s.line >= 1 && s.col >= 1);
-    check(s.rule.find_first_of(" \t:,") == std::string::npos);
+  std::vector<size_t> line_starts{0};
+  for (size_t nl = source.find('\n'); nl != std::string_view::npos; nl = source.find('\n', nl + 1)) {
+    line_starts.push_back(nl + 1);
+  }
+  for (std::string_view path : {"a.tsx", "a.ts", "a.js"}) {
+    for (const Suppression& s : find_suppressions(source, source_kind_for_path(path))) {
+      check(s.line >= 1 && s.col >= 1 && s.line <= line_starts.size());
+      const std::string_view at = source.substr(std::min(source.size(), line_starts[s.line - 1] + s.col - 1));
+      check(at.starts_with("//") || at.starts_with("/*") || at.starts_with("{"));
+      check(s.rule.find_first_of(" \t:,") == std::string::npos);
+    }
   }
 }
 

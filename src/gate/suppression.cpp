@@ -5,6 +5,7 @@
 #include "detect/syntax/arena.h"
 #include "detect/syntax/diagnostic.h"
 #include "detect/syntax/lexer.h"
+#include "detect/syntax/parser.h"
 
 namespace tessaron::gate {
 namespace {
@@ -25,11 +26,22 @@ bool is_rule_char(char c) {
 }
 
 // A comment as the lexer delimits it: [start, end) of the text, with its
-// opening `//` or `/*` and, for a block, its closing `*/`.
-struct Comment {
-  uint32_t start;
-  uint32_t end;
-};
+// opening and, for a block, its closing `*/`.
+using Comment = CommentSpan;
+
+// The comments of `text` as the parser finds them, in a parse of the kind
+// the checker gives the file (with the retry with JSX that JavaScript
+// files get): exactly the comments of the code, JSX text left out. False
+// when the parse gives up (a syntax error, a limit).
+bool parsed_comments(std::string_view text, SourceKind kind, std::vector<Comment>& out) {
+  Arena arena;
+  ParseOptions options;
+  options.kind = kind;
+  options.jsx_retry = kind.language == Language::kJavaScript && !kind.jsx;
+  options.early_errors = false;
+  options.comments = &out;
+  return !parse(arena, text, options).gave_up;
+}
 
 // Whether a `/` after a token of kind `prev` starts a regular expression
 // rather than a division. Without the parser this is the usual guess from
@@ -80,12 +92,13 @@ void comments_in_gap(std::string_view text, uint32_t from, uint32_t to, std::vec
   }
 }
 
-// Every comment of `text`, as the project's lexer finds them: the text is
-// read token by token (templates and their substitutions followed), and
-// what lies between two tokens is white space and comments. Where the lexer
-// gives up (text in JSX that reads as an unterminated string), it starts
-// again on the next line; after an unterminated comment nothing is read.
-std::vector<Comment> find_comments(std::string_view text) {
+// Every comment of `text`, as the project's lexer finds them without the
+// parser (for a text that does not parse): the text is read token by token
+// (templates and their substitutions followed), and what lies between two
+// tokens is white space and comments. Where the lexer gives up (text in JSX
+// that reads as an unterminated string), it starts again on the next line;
+// after an unterminated comment nothing is read.
+std::vector<Comment> lexed_comments(std::string_view text) {
   std::vector<Comment> comments;
   uint32_t base = 0;
   const uint32_t size = static_cast<uint32_t>(text.size());
@@ -149,11 +162,13 @@ void read_marker_words(std::string_view rest, uint32_t line, uint32_t col, std::
 }
 
 // Reads one comment; adds its suppressions when it is one alone on its
-// line (`{` and `}` may stand around a block comment, as in JSX).
+// line (`{` and `}` may stand around a block comment, as in JSX). Only the
+// `//` and `/*` forms count (not a hashbang or an HTML-like comment).
 void read_comment(std::string_view text, const Comment& c, uint32_t line, size_t line_start,
                   std::vector<Suppression>& out) {
   std::string_view body = text.substr(c.start, c.end - c.start);
   const bool block = body.starts_with("/*");
+  if (!block && !body.starts_with("//")) return;
   body.remove_prefix(2);
   if (block) body.remove_suffix(2);
   if (body.find('\n') != std::string_view::npos) return;
@@ -175,14 +190,16 @@ void read_comment(std::string_view text, const Comment& c, uint32_t line, size_t
 
 }  // namespace
 
-std::vector<Suppression> find_suppressions(std::string_view text) {
+std::vector<Suppression> find_suppressions(std::string_view text, SourceKind kind) {
   std::vector<Suppression> found;
   // The marker is rare; most files are passed over with one search.
   if (text.find(kSuppressionMarker) == std::string_view::npos) return found;
   if (text.size() > UINT32_MAX) return found;
+  std::vector<Comment> comments;
+  if (!parsed_comments(text, kind, comments)) comments = lexed_comments(text);
   uint64_t line = 1;
   size_t line_start = 0;
-  for (const Comment& c : find_comments(text)) {
+  for (const Comment& c : comments) {
     // Comments come in order: the line count moves forward only.
     for (size_t nl = text.find('\n', line_start); nl != std::string_view::npos && nl < c.start;
          nl = text.find('\n', line_start)) {

@@ -5,15 +5,18 @@
 //
 // covers the findings of that rule on the next line; a list of rules
 // separated by commas covers each of them. The reason after the colon is
-// required. Only real comments count, as the lexer finds them: the same
-// text in a string or a template is not a suppression. Inside JSX, where a line comment would be text, the
-// block forms `{/* tessaron-ignore-next-line RULE: REASON */}` and
-// `/* ... */` are read the same way.
+// required. Only real comments count, as the checker's parser finds them:
+// the same text in a string, a template or JSX text is not a suppression.
+// Inside JSX, where a line comment would be text, the block forms
+// `{/* tessaron-ignore-next-line RULE: REASON */}` and `/* ... */` are read
+// the same way.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "detect/syntax/source_kind.h"
 
 namespace tessaron::gate {
 
@@ -28,8 +31,12 @@ struct Suppression {
 
 // Every suppression comment of `text` that stands alone on its line (lines
 // end at LF; a byte order mark before the first line counts as white
-// space), one Suppression per rule it names, in the order of the text. A
-// text or a line number beyond 32 bits is not read.
-std::vector<Suppression> find_suppressions(std::string_view text);
+// space), one Suppression per rule it names, in the order of the text. The
+// comments are those of a parse of `kind` (source_kind_for_path of the
+// file); a text that does not parse (a syntax error, a limit) has its
+// comments found by the lexer alone, token by token, and where it gives up
+// (JSX text), from the next line on. A text or a line number beyond 32 bits
+// is not read.
+std::vector<Suppression> find_suppressions(std::string_view text, SourceKind kind);
 
 }  // namespace tessaron::gate

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "detect/syntax/source_kind.h"
+
 namespace tessaron::gate {
 namespace {
 
@@ -24,7 +26,7 @@ void apply_suppressions(Verdict& v, const ReadSource& read) {
       first = last;
       continue;
     }
-    std::vector<Suppression> found = find_suppressions(*text);
+    std::vector<Suppression> found = find_suppressions(*text, source_kind_for_path(file));
     // The suppressions come by line and the violations by line, so both
     // are walked once: each comment's rules are looked up by name for the
     // violations on the line after it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detect/syntax/source_kind.h"
 #include "gate/gate_test_util.h"
 
 namespace tessaron::gate {
@@ -12,6 +13,16 @@ namespace {
 using testing::fake_files;
 using testing::report_of;
 using testing::violation;
+
+const SourceKind kTsx = source_kind_for_path("a.tsx");
+
+using Found = std::vector<std::pair<uint32_t, std::string>>;  // line, rule
+
+Found lines_and_rules(std::string_view text, std::string_view path) {
+  Found got;
+  for (const Suppression& s : find_suppressions(text, source_kind_for_path(path))) got.emplace_back(s.line, s.rule);
+  return got;
+}
 
 TEST(FindSuppressions, ReadsCommentLinesOnly) {
   struct Case {
@@ -38,47 +49,92 @@ TEST(FindSuppressions, ReadsCommentLinesOnly) {
       {"/* tessaron-ignore-next-line r: unclosed", false, 0, "", ""},
       {"// see tessaron-ignore-next-line r: not at the start", false, 0, "", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::vector<Suppression> found = find_suppressions("first line\n" + c.line + "\nlast");
-    ASSERT_EQ(found.size(), c.found ? 1u : 0u);
-    if (!c.found) continue;
-    EXPECT_EQ(found[0].line, 2u);
-    EXPECT_EQ(found[0].col, c.col);
-    EXPECT_EQ(found[0].rule, c.rule);
-    EXPECT_EQ(found[0].reason, c.reason);
+  // Each line between code that parses, and between text that does not
+  // (read by the lexer alone): the same reading either way.
+  for (const auto& [before, after] : {std::pair{"x();\n", "\ny();"}, std::pair{"first line\n", "\nlast"}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(before + c.line);
+      std::vector<Suppression> found = find_suppressions(before + c.line + after, kTsx);
+      ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+      if (!c.found) continue;
+      EXPECT_EQ(found[0].line, 2u);
+      EXPECT_EQ(found[0].col, c.col);
+      EXPECT_EQ(found[0].rule, c.rule);
+      EXPECT_EQ(found[0].reason, c.reason);
+    }
   }
 }
 
-TEST(FindSuppressions, OnlyCommentsTheLexerSeesCount) {
+TEST(FindSuppressions, OnlyCommentsOfTheCodeCount) {
   struct Case {
     const char* name;
+    const char* path;
     std::string text;
-    std::vector<std::pair<uint32_t, std::string>> found;  // line, rule
+    Found found;
   };
   const std::string marker = "// tessaron-ignore-next-line r: reason\n";
   const Case cases[] = {
-      {"inside a template literal", "const t = `\n" + marker + "`;\nfetch(x);\n", {}},
-      {"inside a template after a substitution", "const t = `${a}\n" + marker + "${ {b: 1}.b }`;\n", {}},
-      {"after a template with a substitution", "const t = `${a}`;\n" + marker, {{2, "r"}}},
-      {"inside a string continued over lines", "const s = '\\\n// tessaron-ignore-next-line r: reason\\\n';\n", {}},
-      {"inside a block comment", "/*\n" + marker + "*/\n", {}},
-      {"after a regular expression holding a quote", "const re = /'/;\n" + marker, {{2, "r"}}},
-      {"after a division", "const q = a / b; const r = c / d;\n" + marker, {{2, "r"}}},
-      {"first line after a byte order mark", "\xEF\xBB\xBF" + marker + "fetch(x);\n", {{1, "r"}}},
-      {"after JSX text the lexer cannot read", "const e = <p>Don't\n" + marker + "</p>;\n", {{2, "r"}}},
-      {"in a JSX expression container", "<div>\n  {/* tessaron-ignore-next-line r: jsx */}\n</div>\n", {{2, "r"}}},
-      {"two rules", "// tessaron-ignore-next-line a, b-2 : both\n", {{1, "a"}, {1, "b-2"}}},
-      {"after an unterminated comment", "/* open\n" + marker, {}},
+      {"inside a template literal", "a.tsx", "const t = `\n" + marker + "`;\nfetch(x);\n", {}},
+      {"inside a template after a substitution", "a.tsx", "const t = `${a}\n" + marker + "${ {b: 1}.b }`;\n", {}},
+      {"after a template with a substitution", "a.tsx", "const t = `${a}`;\n" + marker, {{2, "r"}}},
+      {"inside a string continued over lines",
+       "a.tsx",
+       "const s = '\\\n// tessaron-ignore-next-line r: reason\\\n';\n",
+       {}},
+      {"inside a block comment", "a.tsx", "/*\n" + marker + "*/\n", {}},
+      {"after a regular expression holding a quote", "a.tsx", "const re = /'/;\n" + marker, {{2, "r"}}},
+      {"after a division", "a.tsx", "const q = a / b; const r = c / d;\n" + marker, {{2, "r"}}},
+      {"first line after a byte order mark", "a.tsx", "\xEF\xBB\xBF" + marker + "fetch(x);\n", {{1, "r"}}},
+      {"in a JSX expression container",
+       "a.tsx",
+       "<div>\n  {/* tessaron-ignore-next-line r: jsx */}\n</div>\n",
+       {{2, "r"}}},
+      {"two rules", "a.tsx", "// tessaron-ignore-next-line a, b-2 : both\n", {{1, "a"}, {1, "b-2"}}},
+      {"after an unterminated comment", "a.tsx", "/* open\n" + marker, {}},
+      // JSX text is text, whatever it holds.
+      {"after JSX text holding `/*`, up to a later `*/`",
+       "a.tsx",
+       "export const A = () => (\n"
+       "  <div>\n"
+       "    <p>Globs like src/*.ts</p>\n"
+       "    {/* tessaron-ignore-next-line r: reason */}\n"
+       "    <img src={fetch(x)} />\n"
+       "  </div>\n"
+       ");\n",
+       {{4, "r"}}},
+      {"after JSX text holding `/*`, with no `*/` after",
+       "a.jsx",
+       "const A = <p>src/*.ts</p>;\n" + marker + "fetch(x);\n",
+       {{2, "r"}}},
+      {"in JSX text that reads as a line comment",
+       "a.tsx",
+       "const A = (\n  <pre>\n    " + marker + "  </pre>\n);\nfetch(x);\n",
+       {}},
+      {"after a regular expression after a parenthesis",
+       "a.tsx",
+       "if (ok) /`/.test(s);\n" + marker + "fetch(`/x`);\n",
+       {{2, "r"}}},
+      {"hashbang and HTML-like comments are not suppressions",
+       "a.cjs",
+       "#!tessaron-ignore-next-line r: reason\nfetch(x);\n<!--tessaron-ignore-next-line r: reason\nfetch(x);\n",
+       {}},
+      // Comments read in a trial parse the parser abandons are read again:
+      // each counts once.
+      {"in an abandoned type argument list", "a.ts", "const ok = a <\n  " + marker + "  b;\n", {{2, "r"}}},
+      {"in an abandoned arrow function head", "a.ts", "const v = (\n  " + marker + "  fetch(x)\n);\n", {{2, "r"}}},
+      {"before JSX in a .js file, parsed again with JSX", "a.js", marker + "const A = () => <p>x</p>;\n", {{1, "r"}}},
+      // A text the parser gives up on is read by the lexer alone, as
+      // before: there JSX text that reads as a comment still counts.
+      {"a syntax error", "a.tsx", marker + "fetch(x);\nconst = 1;\n", {{1, "r"}}},
+      {"JSX in a .ts file", "a.ts", "const e = <p>Don't\n" + marker + "</p>;\n", {{2, "r"}}},
+      {"nesting past the parser's bound", "a.ts", marker + "fetch(x);\n" + std::string(100000, '['), {{1, "r"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::pair<uint32_t, std::string>> got;
-    for (const Suppression& s : find_suppressions(c.text)) got.emplace_back(s.line, s.rule);
-    EXPECT_EQ(got, c.found);
+    EXPECT_EQ(lines_and_rules(c.text, c.path), c.found);
   }
   // A BOM counts in the column, which is in bytes.
-  std::vector<Suppression> bom = find_suppressions("\xEF\xBB\xBF" + marker);
+  std::vector<Suppression> bom = find_suppressions("\xEF\xBB\xBF" + marker, kTsx);
   ASSERT_EQ(bom.size(), 1u);
   EXPECT_EQ(bom[0].col, 4u);
 }

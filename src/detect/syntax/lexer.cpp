@@ -151,14 +151,19 @@ inline TokenKind lookup_keyword(std::string_view w) {
 
 TokenKind keyword_kind(std::string_view w) { return lookup_keyword(w); }
 
-Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments)
+Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments,
+             std::vector<CommentSpan>* comments)
     : src_(source.data()),
       size_(static_cast<uint32_t>(source.size())),
       arena_(arena),
       log_(log),
-      html_comments_(html_comments) {
+      html_comments_(html_comments),
+      comments_(comments) {
   // A hashbang line at the very start is a comment.
-  if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') s_.pos = skip_line(2);
+  if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') {
+    s_.pos = skip_line(2);
+    skipped_comment(0, s_.pos);
+  }
 }
 
 void Lexer::fail(uint32_t offset, std::string_view message) {
@@ -214,7 +219,9 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         continue;
       case '/':
         if (pos + 1 < size_ && s[pos + 1] == '/') {
-          pos = skip_line(pos + 2);
+          uint32_t end = skip_line(pos + 2);
+          skipped_comment(pos, end);
+          pos = end;
           continue;
         }
         if (pos + 1 < size_ && s[pos + 1] == '*') {
@@ -242,20 +249,25 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
             }
             ++p;
           }
+          skipped_comment(pos, p + 2);
           pos = p + 2;
           continue;
         }
         break;
       case '<':
         if (html_comments_ && pos + 3 < size_ && s[pos + 1] == '!' && s[pos + 2] == '-' && s[pos + 3] == '-') {
-          pos = skip_line(pos + 4);
+          uint32_t end = skip_line(pos + 4);
+          skipped_comment(pos, end);
+          pos = end;
           continue;
         }
         break;
       case '-':
         if (html_comments_ && ((flags & token_flags::kNewlineBefore) || at_start) && pos + 2 < size_ &&
             s[pos + 1] == '-' && s[pos + 2] == '>') {
-          pos = skip_line(pos + 3);
+          uint32_t end = skip_line(pos + 3);
+          skipped_comment(pos, end);
+          pos = end;
           continue;
         }
         break;

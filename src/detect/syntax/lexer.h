@@ -4,7 +4,7 @@
 // where an expression starts, `rescan_template_continuation()` when a `}`
 // closes a template substitution, and the JSX scans inside elements. All
 // state is one trivially copyable struct, so a lookahead is a copy and a
-// restore.
+// restore. A lexer may also be given a sink for the comments it skips.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +14,7 @@
 #include "common/byte_lanes.h"
 #include "common/utf8.h"
 #include "detect/syntax/arena.h"
+#include "detect/syntax/comment_span.h"
 #include "detect/syntax/diagnostic.h"
 #include "detect/syntax/token.h"
 
@@ -29,13 +30,18 @@ struct LexerState {
   uint32_t pos = 0;       // where scanning resumes (end of the current token)
   uint32_t prev_end = 0;  // end of the previous token
   Token token;
+  uint32_t comments = 0;  // how many comments the sink held (none without a sink)
 };
 static_assert(std::is_trivially_copyable_v<LexerState>);
 
 class Lexer {
  public:
   // `html_comments` turns on `<!--` and `-->` comments (scripts only).
-  Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments);
+  // With `comments`, every comment skipped is added to it in the order of
+  // the text; restoring a saved state drops those skipped since, so that
+  // after a lookahead or a trial parse it holds each comment once.
+  Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_comments,
+        std::vector<CommentSpan>* comments = nullptr);
 
   void next();
   void rescan_as_regex();               // current token is `/` or `/=`
@@ -61,7 +67,12 @@ class Lexer {
   const Token& token() const { return s_.token; }
   uint32_t prev_end() const { return s_.prev_end; }
   LexerState save() const { return s_; }
-  void restore(const LexerState& state) { s_ = state; }
+  void restore(const LexerState& state) {
+    s_ = state;
+    // States are restored backwards only: the sink loses what came after.
+    if (comments_ != nullptr && state.comments < comments_->size()) [[unlikely]]
+      comments_->resize(state.comments);
+  }
   std::string_view source() const { return {src_, size_}; }
   Arena& arena() { return arena_; }
 
@@ -105,6 +116,13 @@ class Lexer {
     fail(s_.pos, msg::kTreeTooLarge);
     return true;
   }
+  // Adds [start, end) to the sink (when there is one).
+  void skipped_comment(uint32_t start, uint32_t end) {
+    if (comments_ == nullptr) [[likely]]
+      return;
+    comments_->push_back(CommentSpan{start, end});
+    s_.comments = static_cast<uint32_t>(comments_->size());
+  }
   void set_token(TokenKind kind, uint32_t end) {
     s_.token.kind = kind;
     s_.token.end = end;
@@ -116,6 +134,7 @@ class Lexer {
   Arena& arena_;
   ParseLog& log_;
   bool html_comments_;
+  std::vector<CommentSpan>* comments_;
   LexerState s_;
 };
 

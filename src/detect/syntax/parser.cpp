@@ -13,12 +13,13 @@ namespace {
 bool html_comments_for(SourceKind kind) { return kind.module_kind != ModuleKind::kModule; }
 }  // namespace
 
-Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors, int max_depth)
+Parser::Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors, int max_depth,
+               std::vector<CommentSpan>* comments)
     : arena_(arena),
       source_(source),
       kind_(kind),
       log_(log),
-      lexer_(source, arena, log, html_comments_for(kind)),
+      lexer_(source, arena, log, html_comments_for(kind), comments),
       early_errors_(early_errors) {
   ts_ = kind.language != Language::kJavaScript;
   scratch_.reserve(256);
@@ -135,12 +136,14 @@ ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bo
   ParseLog log;
   ParseResult result;
   Program* program = nullptr;
+  if (options.comments != nullptr) options.comments->clear();
   {
     ArenaLimit limit(arena, options.arena_limit != 0 ? options.arena_limit : default_arena_limit(source.size()));
-    Parser parser(arena, source, kind, log, early_errors, options.max_depth);
+    Parser parser(arena, source, kind, log, early_errors, options.max_depth, options.comments);
     program = parser.parse_program();
   }
   if (log.gave_up) {
+    if (options.comments != nullptr) options.comments->clear();
     // Only the error that stopped the parser matters: the tree is empty.
     if (log.diagnostics.size() > 1) log.diagnostics.erase(log.diagnostics.begin(), log.diagnostics.end() - 1);
     program->directives = {};

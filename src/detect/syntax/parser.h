@@ -5,6 +5,7 @@
 
 #include "detect/syntax/arena.h"
 #include "detect/syntax/ast.h"
+#include "detect/syntax/comment_span.h"
 #include "detect/syntax/diagnostic.h"
 #include "detect/syntax/source_kind.h"
 
@@ -48,6 +49,13 @@ struct ParseOptions {
   // pays nothing for it. A program that parses many files can measure once
   // and pass the figure.
   int max_depth = 0;
+  // When given, the comments of the text, in its order (the hashbang line
+  // and, outside modules, the `<!--` and `-->` comments among them): each
+  // once, those of trial parses the parser abandoned left out. Only what
+  // the lexer skips between tokens counts, so JSX text is never a comment.
+  // Cleared first; left empty when the parse gives up. The parse does the
+  // same work without one.
+  std::vector<CommentSpan>* comments = nullptr;
 };
 
 // The options a file is parsed with: the kind that `path_text` calls for,

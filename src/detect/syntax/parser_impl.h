@@ -59,8 +59,10 @@ class Parser {
   // that discard them. The tree and the decision to give up are the same.
   // `max_depth` 0: the bound is measured from the stack when a parse first
   // nests past kParseDepthFloor.
+  // `comments`, when given, receives the comments of the text (see
+  // ParseOptions::comments).
   Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors = true,
-         int max_depth = 0);
+         int max_depth = 0, std::vector<CommentSpan>* comments = nullptr);
   Program* parse_program();
 
  private:

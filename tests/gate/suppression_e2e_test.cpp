@@ -1,0 +1,44 @@
+// The built checker piped into the built tessaron-gate on a component
+// whose JSX text looks like comments: the suppression in the code covers
+// its finding, the text covers nothing.
+#include <gtest/gtest.h>
+
+#include "gate/gate_harness.h"
+
+namespace tessaron::testing {
+namespace {
+
+TEST(GateSuppressionE2E, JsxTextIsNeverASuppression) {
+  FixtureTree tree;
+  tree.write("web/src/components/Docs.tsx",
+             "export function Docs() {\n"
+             "  return (\n"
+             "    <div>\n"
+             "      <p>Globs like src/*.ts</p>\n"
+             "      {/* tessaron-ignore-next-line raw-global-io-in-component: warms the cache, no data */}\n"
+             "      <img src={String(fetch('/warm'))} />\n"
+             "      <pre>\n"
+             "        // tessaron-ignore-next-line raw-global-io-in-component: sample text\n"
+             "        {String(fetch('/data'))}\n"
+             "      </pre>\n"
+             "    </div>\n"
+             "  );\n"
+             "}\n");
+  RunOutput report = run_tessaron({"web"}, tree.root());
+  ASSERT_EQ(report.status, 0);
+  RunOutput r = run_gate({}, tree.root(), report.out);
+  EXPECT_EQ(r.status, 1);
+  // The fetch after the text is new; the one after the comment is covered.
+  EXPECT_EQ(r.out,
+            "web/src/components/Docs.tsx:9:17: high raw-global-io-in-component: direct `fetch(...)` in "
+            "presentation file \u2014 wrap transport in a service/API client\n"
+            "    {String(fetch('/data'))}\n"
+            "\n"
+            "1 file scanned, 2 violations: 1 new, 1 suppressed\n"
+            "  raw-global-io-in-component: 2 (1 new, 1 suppressed)\n"
+            "gate failed: 1 new violation\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace tessaron::testing
