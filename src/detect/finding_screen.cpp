@@ -145,8 +145,7 @@ uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n
 // Thirty-two places at a time, AVX2's byte shuffle looking up the same
 // sixteen-byte tables in each 128-bit half. It hands back the block of
 // sixteen that holds the first candidate, as the SSSE3 search would: the
-// first half of the 32, or the second with `i` moved on to it. Fewer than
-// 34 bytes left, it looks at one block of sixteen, if there is room.
+// first half of the 32, or the second with `i` moved on to it.
 __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& masks, const uint8_t* p, size_t n,
                                                             size_t& i, uint8_t* groups) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -173,22 +172,10 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
     _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_extracti128_si256(found, 1));
     return bits >> 16;
   }
-  if (i + 18 > n) return 0;
-  __m128i found = _mm_set1_epi8(-1);
-  for (size_t k = 0; k < 3; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
-    __m128i lo = _mm_shuffle_epi8(_mm256_castsi256_si128(low[k]), _mm_and_si128(v, _mm256_castsi256_si128(nibble)));
-    __m128i hi = _mm_shuffle_epi8(_mm256_castsi256_si128(high[k]),
-                                  _mm_and_si128(_mm_srli_epi16(v, 4), _mm256_castsi256_si128(nibble)));
-    found = _mm_and_si128(found, _mm_and_si128(lo, hi));
-  }
-  auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128()))) ^ 0xFFFFu;
-  if (bits == 0) {
-    i += 16;
-    return 0;
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), found);
-  return bits;
+  // Less than two blocks and their two bytes are left: at most one block
+  // of sixteen, looked at as the SSSE3 search does (any processor with
+  // AVX2 has SSSE3).
+  return search_blocks_ssse3(masks, p, n, i, groups);
 }
 #endif
 
