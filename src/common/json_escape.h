@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,21 +12,5 @@ void append_json_string(std::string& out, std::string_view text);
 // The same without the quotes around it: escaping goes byte by byte, so the
 // bodies of several texts in a row are the body of the texts joined.
 void append_json_string_body(std::string& out, std::string_view text);
-
-// Per byte value: true for the bytes a JSON string escapes.
-inline constexpr std::array<bool, 256> kJsonEscaped = [] {
-  std::array<bool, 256> escaped{};
-  for (size_t c = 0; c < 0x20; ++c) escaped[c] = true;
-  escaped['"'] = escaped['\\'] = true;
-  return escaped;
-}();
-
-// The index of the first byte of `text` that a JSON string escapes, or its
-// size when there is none.
-inline size_t first_json_escaped(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && !kJsonEscaped[static_cast<unsigned char>(text[i])]) ++i;
-  return i;
-}
 
 }  // namespace tessaron

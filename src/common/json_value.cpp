@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/json_escape.h"
 #include "common/json_reader.h"
 #include "common/json_writer.h"
 

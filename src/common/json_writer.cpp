@@ -39,23 +39,15 @@ JsonWriter& JsonWriter::close(char c) {
   return *this;
 }
 
-void JsonWriter::quoted(std::string_view text, std::string_view tail) {
-  out_ += '"';
-  append_json_string_body(out_, text);
-  out_ += '"';
-  out_ += tail;
-}
-
 JsonWriter& JsonWriter::key(std::string_view name) {
   separate();
-  quoted(name, indented_ ? std::string_view(": ") : std::string_view(":"));
-  after_key_ = true;
-  return *this;
+  append_json_string(out_, name);
+  return colon();
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
   separate();
-  quoted(text, {});
+  append_json_string(out_, text);
   return *this;
 }
 

@@ -47,10 +47,7 @@ class JsonWriter {
   JsonWriter& key_json(std::string_view quoted_name) {
     separate();
     out_ += quoted_name;
-    out_ += ':';
-    if (indented_) out_ += ' ';
-    after_key_ = true;
-    return *this;
+    return colon();
   }
   JsonWriter& string(std::string_view text);
   // One string whose text is `parts` one after another.
@@ -96,9 +93,14 @@ class JsonWriter {
     if (indented_) new_line(filled_.size());
   }
   void new_line(size_t depth);
-  // `text` in quotes, escaped; `tail` (at most 2 bytes) after the closing
-  // quote.
-  void quoted(std::string_view text, std::string_view tail);
+  // The colon after a key (and in the indented layout a space); the value
+  // comes next, with no comma before it.
+  JsonWriter& colon() {
+    out_ += ':';
+    if (indented_) out_ += ' ';
+    after_key_ = true;
+    return *this;
+  }
 
   std::string out_;
   // Per open container: 1 once it holds a value.

@@ -121,5 +121,4 @@ std::string render_report(const Report& report) {
   }
 }
 
-
 }  // namespace tessaron
