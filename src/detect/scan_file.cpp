@@ -53,12 +53,16 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
     kept_names_.clear();
     snippets_.clear();
     names_.clear();
+    // The index of `text` in `list`, added there when its view is new.
+    auto keep = [](std::unordered_map<const char*, uint32_t>& kept, std::vector<std::string_view>& list,
+                   std::string_view text) {
+      auto at = kept.try_emplace(text.data(), static_cast<uint32_t>(list.size())).first;
+      if (at->second == list.size()) list.push_back(text);
+      return at->second;
+    };
     for (const Finding& f : findings_) {
-      auto snippet = kept_snippets_.try_emplace(f.snippet.data(), static_cast<uint32_t>(snippets_.size())).first;
-      if (snippet->second == snippets_.size()) snippets_.push_back(f.snippet);
-      auto name = kept_names_.try_emplace(f.name.data(), static_cast<uint32_t>(names_.size())).first;
-      if (name->second == names_.size()) names_.push_back(f.name);
-      file.entries.push_back(FileFindings::Entry{f.line, f.col, snippet->second, name->second, f.rule});
+      file.entries.push_back(FileFindings::Entry{f.line, f.col, keep(kept_snippets_, snippets_, f.snippet),
+                                                 keep(kept_names_, names_, f.name), f.rule});
     }
     file.snippets = TextList::of(snippets_);
     file.names = TextList::of(names_);
