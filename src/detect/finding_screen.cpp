@@ -221,6 +221,12 @@ constexpr Search kWidestFirst[] = {Search::kAvx2, Search::kNeon, Search::kSsse3,
 struct Needle {
   std::array<std::array<bool, 256>, 3> at{};
   void allow_any(size_t k) { at[k].fill(true); }
+  // Lets through, besides its own bytes, those of `other`.
+  void widen(const Needle& other) {
+    for (size_t k = 0; k < 3; ++k) {
+      for (size_t b = 0; b < 256; ++b) at[k][b] = at[k][b] || other.at[k][b];
+    }
+  }
 };
 
 }  // namespace
@@ -320,9 +326,7 @@ void FindingScreen::build_masks() {
         break;
       }
       Needle merged = groups[g];
-      for (size_t k = 0; k < 3; ++k) {
-        for (size_t b = 0; b < 256; ++b) merged.at[k][b] = merged.at[k][b] || needle.at[k][b];
-      }
+      merged.widen(needle);
       size_t cost = breadth(merged) - breadth(groups[g]);
       if (cost < best_cost) {
         best = g;
@@ -330,9 +334,7 @@ void FindingScreen::build_masks() {
       }
     }
     used[best] = true;
-    for (size_t k = 0; k < 3; ++k) {
-      for (size_t b = 0; b < 256; ++b) groups[best].at[k][b] = groups[best].at[k][b] || needle.at[k][b];
-    }
+    groups[best].widen(needle);
   }
   for (size_t g = 0; g < kGroups; ++g) {
     auto bit = static_cast<uint8_t>(1u << g);
@@ -350,11 +352,8 @@ void FindingScreen::build_masks() {
 }
 
 FindingScreen::BlockSearch FindingScreen::block_search_for(Search search) {
-  if (search == Search::kFastest) {
-    for (Search s : kWidestFirst) {
-      if (can_run(s)) return block_search(s);
-    }
-  }
+  // The portable search is always available, so the list is never empty.
+  if (search == Search::kFastest) search = available_searches().front();
   return block_search(can_run(search) ? search : Search::kPortable);
 }
 
