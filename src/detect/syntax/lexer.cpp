@@ -161,8 +161,7 @@ Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_com
       comments_(comments) {
   // A hashbang line at the very start is a comment.
   if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') {
-    s_.pos = skip_line(2);
-    skipped_comment(0, s_.pos);
+    s_.pos = skip_line_comment(0, 2);
   }
 }
 
@@ -176,7 +175,6 @@ void Lexer::fail(uint32_t offset, std::string_view message) {
   s_.token.start = s_.token.end = size_;
   s_.token.value = {};
 }
-
 
 uint32_t Lexer::skip_line(uint32_t pos) const {
   for (;;) {
@@ -219,9 +217,7 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         continue;
       case '/':
         if (pos + 1 < size_ && s[pos + 1] == '/') {
-          uint32_t end = skip_line(pos + 2);
-          skipped_comment(pos, end);
-          pos = end;
+          pos = skip_line_comment(pos, pos + 2);
           continue;
         }
         if (pos + 1 < size_ && s[pos + 1] == '*') {
@@ -256,18 +252,14 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         break;
       case '<':
         if (html_comments_ && pos + 3 < size_ && s[pos + 1] == '!' && s[pos + 2] == '-' && s[pos + 3] == '-') {
-          uint32_t end = skip_line(pos + 4);
-          skipped_comment(pos, end);
-          pos = end;
+          pos = skip_line_comment(pos, pos + 4);
           continue;
         }
         break;
       case '-':
         if (html_comments_ && ((flags & token_flags::kNewlineBefore) || at_start) && pos + 2 < size_ &&
             s[pos + 1] == '-' && s[pos + 2] == '>') {
-          uint32_t end = skip_line(pos + 3);
-          skipped_comment(pos, end);
-          pos = end;
+          pos = skip_line_comment(pos, pos + 3);
           continue;
         }
         break;

@@ -123,6 +123,14 @@ class Lexer {
     comments_->push_back(CommentSpan{start, end});
     s_.comments = static_cast<uint32_t>(comments_->size());
   }
+  // Skips the comment at `start` that runs to the end of its line from
+  // `body` on (a `//`, hashbang or HTML-like one) and adds it to the sink;
+  // returns where it ends.
+  uint32_t skip_line_comment(uint32_t start, uint32_t body) {
+    const uint32_t end = skip_line(body);
+    skipped_comment(start, end);
+    return end;
+  }
   void set_token(TokenKind kind, uint32_t end) {
     s_.token.kind = kind;
     s_.token.end = end;
