@@ -38,8 +38,8 @@ inline const std::vector<ContextCase>& context_cases() {
        Expect::kServerCode},
       {"app/models/user.server.ts", "export const users = () => db.query('x');\n", Expect::kServerCode},
       {"app/.server/db.ts", "export const users = () => db.query('x');\n", Expect::kServerCode},
-      {"app/routes/api.health.ts", "const up = fetch('https://x');\nexport async function loader() {\n  return up;\n}\n",
-       Expect::kServerCode},
+      {"app/routes/api.health.ts",
+       "const up = fetch('https://x');\nexport async function loader() {\n  return up;\n}\n", Expect::kServerCode},
       // Not route modules by name: a router, a test-like suffix, the
       // client's instrumentation.
       {"app/dashboard/router.ts", "export const r = () => fetch('https://x');\n", Expect::kShown},

@@ -171,8 +171,9 @@ TEST(GatePolicyE2E, FoundAboveTheWorkingDirectoryOrNamed) {
              "export async function GET() {\n  // tessaron-ignore-next-line raw-global-io-in-component: health\n"
              "  return fetch('https://x');\n}\n");
   RunOutput suppressed = run_gate({}, tree.path("web"), run_tessaron({"app"}, tree.path("web")).out);
-  EXPECT_EQ(suppressed.out, "1 file scanned, 1 violation: 1 suppressed\n  raw-global-io-in-component: 1 (1 suppressed)\n"
-                            "gate passed\n");
+  EXPECT_EQ(suppressed.out,
+            "1 file scanned, 1 violation: 1 suppressed\n  raw-global-io-in-component: 1 (1 suppressed)\n"
+            "gate passed\n");
 
   // The search stops at the repository root.
   FixtureTree outer;
@@ -205,7 +206,8 @@ TEST(GatePolicyE2E, PolicyErrorsSayWhere) {
        "column 40"},
       {"{\"hints\": {\"axios\": 3}}", "invalid type: integer `3`, expected a string at line 1 column 21"},
       {"{\"hints\": {\"axios\": \"\"}}", "hint for `axios` is empty at line 1 column 21"},
-      {"{\"server_code\": \"exempt\", \"server_code\": \"report\"}", "duplicate field `server_code` at line 1 column 27"},
+      {"{\"server_code\": \"exempt\", \"server_code\": \"report\"}",
+       "duplicate field `server_code` at line 1 column 27"},
       {"[]", "invalid type: sequence, expected a policy object at line 1 column 1"},
       {"{\"server_code\": \"exempt\"} x", "trailing characters at line 1 column 27"},
   };
