@@ -146,7 +146,8 @@ std::string server_module_by_path(std::string_view path) {
   if (plain && under_app && is_one_of(kAppServerModules, stem)) {
     return stem == "route" ? "a route handler" : "a metadata module";
   }
-  if (plain && (stem == "middleware" || stem == "instrumentation")) return "a " + std::string(stem) + " module";
+  if (plain && stem == "middleware") return "a middleware module";
+  if (plain && stem == "instrumentation") return "an instrumentation module";
   if (pages_api || api_under_app) return "an API route";
   if (dot_server || base.find(".server.") != std::string_view::npos) return "a .server module";
   return "";
