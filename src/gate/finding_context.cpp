@@ -1,5 +1,6 @@
 #include "gate/finding_context.h"
 
+#include <algorithm>
 #include <array>
 
 #include "detect/syntax/walk.h"
@@ -255,6 +256,19 @@ SourceContext read_context(std::string_view path, std::string_view text, const P
     InlineServerActions actions{c.server_functions};
     walk_tree(&program, stack, actions);
   }
+  // Spans of a tree nest or lie apart: keep the outermost ones, in order,
+  // so that a finding is looked up by halving.
+  std::sort(c.server_functions.begin(), c.server_functions.end(),
+            [](const SourceContext::Range& a, const SourceContext::Range& b) {
+              return a.start != b.start ? a.start < b.start : a.end > b.end;
+            });
+  size_t kept = 0;
+  for (size_t i = 0; i < c.server_functions.size(); ++i) {
+    if (kept > 0 && c.server_functions[i].start < c.server_functions[kept - 1].end) continue;
+    if (kept != i) c.server_functions[kept] = std::move(c.server_functions[i]);
+    ++kept;
+  }
+  c.server_functions.resize(kept);
   return c;
 }
 
@@ -265,24 +279,24 @@ SetAsideClass classify_finding(const SourceContext* context, const Policy& polic
     return SetAsideClass::kRuleOff;
   }
   if (context == nullptr) return SetAsideClass::kShown;
-  if (policy.allow_type_imports && rule == "banned-import-in-component") {
-    for (uint32_t start : context->type_only_imports) {
-      if (start == offset) {
-        why = "type-only import";
-        return SetAsideClass::kTypeOnly;
-      }
-    }
+  if (policy.allow_type_imports && rule == "banned-import-in-component" &&
+      std::binary_search(context->type_only_imports.begin(), context->type_only_imports.end(), offset)) {
+    why = "type-only import";
+    return SetAsideClass::kTypeOnly;
   }
   if (!policy.exempt_server_code || context->client) return SetAsideClass::kShown;
   if (!context->server_module.empty()) {
     why = "server code (" + context->server_module + ")";
     return SetAsideClass::kServerCode;
   }
-  for (const SourceContext::Range& r : context->server_functions) {
-    if (r.start <= offset && offset < r.end) {
-      why = "server code (" + r.why + ")";
-      return SetAsideClass::kServerCode;
-    }
+  // The last function starting at or before the offset is the only one
+  // that may hold it: they lie apart.
+  const std::vector<SourceContext::Range>& functions = context->server_functions;
+  auto after = std::upper_bound(functions.begin(), functions.end(), offset,
+                                [](uint32_t at, const SourceContext::Range& r) { return at < r.start; });
+  if (after != functions.begin() && offset < std::prev(after)->end) {
+    why = "server code (" + std::prev(after)->why + ")";
+    return SetAsideClass::kServerCode;
   }
   if (context->helper_route) {
     for (const SourceContext::Range& r : context->components) {

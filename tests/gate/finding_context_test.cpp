@@ -118,6 +118,14 @@ TEST(FindingContext, WhereInAFileFindingsAreServerCode) {
       {"app/a.tsx", "const f = async () => { 'use server'; return @db.query(); };\n",
        "server code (a \"use server\" function)"},
       {"app/a.tsx", "const f = async () => { const s = 'use server'; return @db.query(); };\n", "shown"},
+      {"app/routes/n.tsx",
+       "export async function loader() { const f = () => { 'use server'; }; @db.query(); }\n"
+       "function g() { 'use server'; }\nexport default function N() {}\n",
+       "server code (in `loader`)"},
+      {"app/routes/n.tsx",
+       "export async function loader() { const f = () => { 'use server'; }; }\n"
+       "function g() { 'use server'; }\nexport default function N() { @db.query(); }\n",
+       "shown"},
       {"app/a.ts", "import { x } from 'server-only';\n@db.query();\n", "server code (imports \"server-only\")"},
       // Imports: erased or loaded.
       {"c/a.tsx", "@import type Pg from 'pg';\n", "type-only import"},
