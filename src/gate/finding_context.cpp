@@ -19,6 +19,10 @@ constexpr std::array<std::string_view, 9> kServerFunctions = {
 constexpr std::array<std::string_view, 8> kAppServerModules = {
     "route", "opengraph-image", "twitter-image", "icon", "apple-icon", "sitemap", "robots", "manifest"};
 
+// The App Router's files that render UI.
+constexpr std::array<std::string_view, 8> kAppUiModules = {"page",  "layout",    "template", "loading",
+                                                           "error", "not-found", "default",  "global-error"};
+
 constexpr std::array<std::string_view, 8> kScriptExtensions = {"js", "jsx", "mjs", "cjs", "ts", "tsx", "mts", "cts"};
 
 template <size_t N>
@@ -136,20 +140,25 @@ std::string server_module_by_path(std::string_view path) {
 
   bool under_app = false;
   bool api_under_app = false;
+  bool private_under_app = false;  // `app/_components/`: not routed
   bool pages_api = false;
   bool dot_server = false;
   for (size_t i = 0; i < dirs.size(); ++i) {
     if (under_app && dirs[i] == "api") api_under_app = true;
+    if (under_app && dirs[i].starts_with('_')) private_under_app = true;
     if (dirs[i] == "app") under_app = true;
     if (dirs[i] == "pages" && i + 1 < dirs.size() && dirs[i + 1] == "api") pages_api = true;
     if (dirs[i] == ".server") dot_server = true;
   }
-  if (plain && under_app && is_one_of(kAppServerModules, stem)) {
+  const bool routed = under_app && !private_under_app;
+  if (plain && routed && is_one_of(kAppServerModules, stem)) {
     return stem == "route" ? "a route handler" : "a metadata module";
   }
+  if (pages_api) return "an API route";
+  // A page, a layout or another UI file of a route named `api` renders UI.
+  if (api_under_app && routed && !(plain && is_one_of(kAppUiModules, stem))) return "an API route";
   if (plain && stem == "middleware") return "a middleware module";
   if (plain && stem == "instrumentation") return "an instrumentation module";
-  if (pages_api || api_under_app) return "an API route";
   if (dot_server || base.find(".server.") != std::string_view::npos) return "a .server module";
   return "";
 }

@@ -29,6 +29,8 @@ TEST(FindingContext, ServerModulesByPath) {
       {"app/robots.ts", "a metadata module"},
       {"app/manifest.ts", "a metadata module"},
       {"app/icons/Icon.tsx", ""},
+      {"app/_components/icon.tsx", ""},  // a private folder is not routed
+      {"app/_lib/route.ts", ""},
       {"components/sitemap.tsx", ""},
       {"src/middleware.ts", "a middleware module"},
       {"instrumentation.ts", "an instrumentation module"},
@@ -38,7 +40,11 @@ TEST(FindingContext, ServerModulesByPath) {
       {"pages/apis/x.tsx", ""},
       {"pages/index.tsx", ""},
       {"app/api/lib/client.ts", "an API route"},
-      {"api/client.ts", ""},  // no app folder above it
+      {"api/client.ts", ""},                      // no app folder above it
+      {"app/(admin)/settings/api/page.tsx", ""},  // the UI of a route named api
+      {"app/settings/api/layout.tsx", ""},
+      {"app/settings/api/keys.ts", "an API route"},
+      {"app/_api/client.ts", ""},
       {"app/models/user.server.ts", "a .server module"},
       {"app/.server/db.ts", "a .server module"},
       {"app/server/db.ts", ""},
