@@ -205,13 +205,14 @@ SourceContext read_context(std::string_view path, std::string_view text, const P
             }
           }
           locals.insert(locals.end(), declared.begin(), declared.end());
-        } else if (n->source == nullptr) {
+        } else {
           for (const Node* sp : n->specifiers) {
             if (sp == nullptr || sp->kind != NodeKind::kExportSpecifier) continue;
             const auto* e = static_cast<const ExportSpecifier*>(sp);
             std::string_view as = name_of(e->exported);
-            if (as == "default") has_default = true;
-            exported.emplace_back(name_of(e->local), as);
+            if (as == "default") has_default = true;  // `export { default } from "./View"` too
+            // A name exported from another module is no local function.
+            if (n->source == nullptr) exported.emplace_back(name_of(e->local), as);
           }
         }
         break;

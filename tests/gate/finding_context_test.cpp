@@ -115,6 +115,8 @@ TEST(FindingContext, WhereInAFileFindingsAreServerCode) {
       // A resource route needs no default export and a routes folder.
       {"app/routes/r.ts", "const q = @db.query();\nexport { q as loader };\n", "server code (a resource route)"},
       {"app/other/r.ts", "const q = @db.query();\nexport async function loader() { return q; }\n", "shown"},
+      {"app/routes/r.tsx", "const q = @db.query();\nexport const loader = () => q;\nexport { default } from './V';\n",
+       "shown"},
       {"app/routes/r.tsx", "const q = @db.query();\nexport const action = () => q;\nexport default () => null;\n",
        "shown"},
       // Directives: only at the top, and a client module wins.
