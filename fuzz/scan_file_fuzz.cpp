@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LocalNames names;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
-  run_rule_pass(program, rules, names, build_line_index(text), stack, findings, candidates);
+  LineIndex line_index;
+  run_rule_pass(program, rules, names, text, line_index, stack, findings, candidates);
   OracleNames declared;
   walk_tree(program, stack, declared);
   IoCalls io{rules, declared.names, 0};
