@@ -111,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (FindingScreen::Search search : FindingScreen::available_searches()) all.emplace_back(rules, search);
     return all;
   }();
+  const ParseOptions options = parse_options_for_path(path, false);
+  if (!screen.may_have_findings(text, options.kind.jsx || options.jsx_retry) && !findings.empty()) __builtin_trap();
   bool maybe = screen.may_have_findings(text);
   if (!maybe && !findings.empty()) __builtin_trap();
   for (const FindingScreen& other : searches) {

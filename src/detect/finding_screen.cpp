@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
+#include "detect/text_regions.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -376,7 +378,7 @@ const char* FindingScreen::search_name(Search search) {
   return "?";
 }
 
-bool FindingScreen::may_have_findings(std::string_view text) const {
+bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
@@ -387,10 +389,24 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   Cursor cursor;
   alignas(16) uint8_t groups[16];
   size_t i = 0;
+  // Read only for a text with a place that passes the closer look.
+  std::optional<TextRegions> regions;
+  auto in_code = [&](size_t at) {
+    if (!regions) regions.emplace(text, jsx);
+    switch (regions->at(at)) {
+      case TextRegions::Region::kCode:
+      case TextRegions::Region::kUnknown: return true;
+      case TextRegions::Region::kString:
+        // A backslash in a string may spell a module; a quote may open the
+        // string, which is then a module's.
+        return p[at] == '\\' || regions->region_start() == at;
+      default: return false;
+    }
+  };
   auto look_at = [&](uint32_t bits, size_t base) {
     for (; bits != 0; bits &= bits - 1) {
       auto lane = static_cast<size_t>(std::countr_zero(bits));
-      if (candidate_may_match(text, base + lane, groups[lane], cursor)) return true;
+      if (candidate_may_match(text, base + lane, groups[lane], cursor) && in_code(base + lane)) return true;
     }
     return false;
   };

@@ -24,8 +24,9 @@ void FileScanner::run(const Program* program, std::string_view source_text) {
 FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
-  if (!screen_.may_have_findings(source_text)) return Outcome::kScreenedOut;
-  ParseResult parsed = parse(arena_, source_text, parse_options_for_path(path_text, false));
+  const ParseOptions options = parse_options_for_path(path_text, false);
+  if (!screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry)) return Outcome::kScreenedOut;
+  ParseResult parsed = parse(arena_, source_text, options);
   run(parsed.program, source_text);
   return parsed.gave_up ? Outcome::kGaveUp : Outcome::kParsed;
 }
