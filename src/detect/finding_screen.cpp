@@ -474,6 +474,30 @@ bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& 
   return word_may_match(text, cursor.start, cursor.end);
 }
 
+namespace {
+
+// The name at `at` follows, on its line and after blanks only, a "." that
+// is not the last of "...": if it is code at all, it is a member's name (a
+// line break between could hide a comment that ends in a dot).
+bool after_member_dot(const uint8_t* p, size_t at) {
+  size_t k = at;
+  while (k > 0 && (p[k - 1] == ' ' || p[k - 1] == '\t')) --k;
+  return k > 0 && p[k - 1] == '.' && !(k > 1 && p[k - 2] == '.');
+}
+
+// The name at `at` follows, on its line and after at least one blank, the
+// whole word `new`: if it is code at all, what it calls is a NewExpression.
+bool after_new(const uint8_t* p, size_t at) {
+  size_t k = at;
+  while (k > 0 && (p[k - 1] == ' ' || p[k - 1] == '\t')) --k;
+  if (k == at || k < 3 || std::memcmp(p + k - 3, "new", 3) != 0) return false;
+  if (k == 3) return true;
+  uint8_t before = p[k - 4];
+  return kClasses[before] != kWord && before != '.' && before != '#' && before != '\\' && before < 0x80;
+}
+
+}  // namespace
+
 bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end) const {
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
@@ -496,10 +520,12 @@ bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t e
     size_t j = end;
     while (j < n && (is_space(p[j]) || p[j] == '\n' || p[j] == '\r')) ++j;
     uint8_t after = j < n ? p[j] : 0;
-    bool maybe_call = j == n || after == '(' || after == '?' || after == '<' || after == '/' || after >= 0x80;
+    bool maybe_call = j == n || after == '(' || (after == '?' && j + 1 < n && p[j + 1] == '.') || after == '<' ||
+                      after == '/' || after >= 0x80;
     bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
-    if ((name.uses & kTag) && maybe_tag) return true;
-    if ((name.uses & kCallee) && maybe_call) return true;
+    // A callee or tag is a plain name: not a member's, nor what `new` builds.
+    if ((name.uses & kTag) && maybe_tag && !after_member_dot(p, at)) return true;
+    if ((name.uses & kCallee) && maybe_call && !after_member_dot(p, at) && !after_new(p, at)) return true;
     if ((name.uses & kMember) && maybe_call) {
       // A member name follows "." or "?.", perhaps after blanks, a line
       // break or a comment (whose text the screen cannot tell apart, so a

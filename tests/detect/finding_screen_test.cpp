@@ -76,6 +76,13 @@ const char* const kTextsWithFindings[] = {
     "<p>Don't</p>; fetch(u); // '",
     "/* a */ fetch(u); /* b */",
     "x = `a` / 2; fetch(u); // `",
+    // Names after a dot or `new` that are plain callees all the same.
+    "x = 1.\nfetch(u);",
+    "// see a.\nfetch(u);",
+    "x = [...fetch(u)];",
+    "new X(); fetch(u);",
+    "x = a.new\nfetch(u);",
+    "sql.x; sql`select 1`;",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -117,6 +124,11 @@ const char* const kTextsThatOnlyMention[] = {
     "const re = /fetch\\(u\\)/;\n",
     "#!/usr/bin/env node\n// fetch(u)\n",
     "x = a / b; // fetch(u)\n",
+    // Members and constructors that share a callee's or tag's name.
+    "this.fetch(u); a?.fetch(u); a. fetch(u);\n",
+    "const x = new XMLHttpRequest(); const y = new  fetch(u);\n",
+    "type T = { raw?: string; fetch?: number; query?: string };\n",
+    "db.sql`select 1`;\n",
 };
 
 // Texts that are valid without JSX are screened as such too: a `<` then
