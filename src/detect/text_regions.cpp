@@ -50,8 +50,18 @@ TextRegions::Region TextRegions::at(size_t at) {
 
 void TextRegions::read_one() {
   span_start_ = pos_;
-  if (in_template_text_) return read_template_text();
-  read_code();
+  blank_ = false;
+  if (in_template_text_) {
+    read_template_text();
+  } else {
+    read_code();
+  }
+  if (pos_ > span_start_ && !blank_ && span_ != Region::kComment) {
+    before_start_ = last_start_;
+    before_end_ = last_end_;
+    last_start_ = span_start_;
+    last_end_ = pos_;
+  }
 }
 
 void TextRegions::read_code() {
@@ -62,6 +72,7 @@ void TextRegions::read_code() {
   switch (kKinds[c]) {
     case kSpace:
       while (pos_ < n && kKinds[s[pos_]] == kSpace) ++pos_;
+      blank_ = true;
       return;
     case kWordByte:
     case kDigit: return read_word();
@@ -70,10 +81,12 @@ void TextRegions::read_code() {
   if (c >= 0x80) {
     if (is_line_separator(text_, pos_)) {
       pos_ += 3;  // a line break, as LF is
+      blank_ = true;
       return;
     }
     if (pos_ == 0 && text_.starts_with("\xEF\xBB\xBF")) {
       pos_ = 3;  // a byte order mark
+      blank_ = true;
       return;
     }
     return stop();  // no guess at other bytes outside ASCII

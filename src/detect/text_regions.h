@@ -28,6 +28,10 @@ class TextRegions {
   Region at(size_t at);
   // Where the region of the place asked about last begins.
   size_t region_start() const { return span_start_; }
+  // After at() answered kCode for a place that begins a token: the token of
+  // code before it (a punctuator, a word, a literal), comments and blanks
+  // left out; empty at the text's start.
+  std::string_view token_before() const { return text_.substr(before_start_, before_end_ - before_start_); }
 
  private:
   // kWord: a name or keyword, told apart only where a `/` follows it.
@@ -50,6 +54,9 @@ class TextRegions {
   Region span_ = Region::kCode;
   Prev prev_ = Prev::kNone;               // the last token of code, as a `/` after it needs
   size_t word_start_ = 0, word_end_ = 0;  // the last token, when kWord
+  bool blank_ = false;                    // the region last read is blanks
+  size_t last_start_ = 0, last_end_ = 0;  // the last token read
+  size_t before_start_ = 0, before_end_ = 0;  // the one before it
   // Open template substitutions, innermost last: the braces open in each.
   static constexpr int kMaxTemplates = 16;
   uint32_t braces_[kMaxTemplates] = {};

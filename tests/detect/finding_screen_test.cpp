@@ -83,6 +83,16 @@ const char* const kTextsWithFindings[] = {
     "new X(); fetch(u);",
     "x = a.new\nfetch(u);",
     "sql.x; sql`select 1`;",
+    // Calls that look like the definitions the screen passes over.
+    "switch (v) { case a, fetch(u): break; }",
+    "x = a ? b *fetch(u) : c;",
+    "class A extends fetch(u) {}",
+    "class A extends // c {\n  fetch(u) {}",
+    "{ fetch(u)\n{} }",
+    "x = { a() {}, b: fetch(u) };",
+    "x = a ? { } : fetch(u) ;",
+    "if (a) {} fetch(u);",
+    "function f() {} fetch(u);",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -129,6 +139,12 @@ const char* const kTextsThatOnlyMention[] = {
     "const x = new XMLHttpRequest(); const y = new  fetch(u);\n",
     "type T = { raw?: string; fetch?: number; query?: string };\n",
     "db.sql`select 1`;\n",
+    // Functions and methods that take a listed name.
+    "function fetch(u) {}\nasync function query(q) {}\n",
+    "class A { async fetch(u) { return 1; } execute(s, d) {}\n  static query() {} }\n",
+    "const o = { a() {}, fetch(u) {}, *query() {} };\n",
+    "interface I { fetch(u: string): Promise<void>; execute(): void }\n",
+    "declare class C { protected fetch(o: O): R; }\n",
 };
 
 // Texts that are valid without JSX are screened as such too: a `<` then
