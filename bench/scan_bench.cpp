@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
   Arena arena;
   WalkStack stack;
   LocalNames names;
+  LineIndex index;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
   FileScanner scanner(*rules);
@@ -179,8 +180,7 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       const Program* program = parse(arena, f.text, parse_options_for_path(f.path, false)).program;
       auto t1 = Clock::now();
-      LineIndex index = build_line_index(f.text);
-      run_rule_pass(program, *rules, names, index, stack, findings, candidates);
+      run_rule_pass(program, *rules, names, f.text, index, stack, findings, candidates);
       auto t2 = Clock::now();
       round.parse += std::chrono::duration<double>(t1 - t0).count();
       round.rules += std::chrono::duration<double>(t2 - t1).count();

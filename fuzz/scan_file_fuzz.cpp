@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LocalNames names;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
-  run_rule_pass(program, rules, names, build_line_index(text), stack, findings, candidates);
+  LineIndex line_index;
+  run_rule_pass(program, rules, names, text, line_index, stack, findings, candidates);
   OracleNames declared;
   walk_tree(program, stack, declared);
   IoCalls io{rules, declared.names, 0};
@@ -110,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (FindingScreen::Search search : FindingScreen::available_searches()) all.emplace_back(rules, search);
     return all;
   }();
+  const ParseOptions options = parse_options_for_path(path, false);
+  if (!screen.may_have_findings(text, options.kind.jsx || options.jsx_retry) && !findings.empty()) __builtin_trap();
   bool maybe = screen.may_have_findings(text);
   if (!maybe && !findings.empty()) __builtin_trap();
   for (const FindingScreen& other : searches) {

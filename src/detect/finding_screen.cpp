@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
+#include "detect/text_regions.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -229,6 +231,70 @@ struct Needle {
   }
 };
 
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+// The name at `at`, a token of code after the token `before`, is what a
+// function declaration or a method (or a method's signature) defines, in
+// every parse that keeps the text: after `function`; or, after "{", ";",
+// "}" or a modifier, followed on its line by a parameter list and then "{"
+// or ":" (of a return type; a conditional's needs a "?" before the name, a
+// case's a `case` or ","); or, after "," or "*", by a parameter list and
+// "{". A list holding
+// a quote, a slash, a brace or a backslash, or longer than a bound, is not
+// looked into.
+bool defines_a_function(std::string_view text, size_t at, std::string_view before) {
+  if (before == "function") return true;
+  const bool typed = is_one_of(before, {"{", ";", "}", "async", "get", "set", "static", "public", "private",
+                                        "protected", "override", "abstract", "readonly", "accessor", "declare"});
+  if (!typed && before != "," && before != "*") return false;
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = std::min(text.size(), at + 4096);
+  size_t i = at;
+  while (i < n && kClasses[p[i]] == kWord) ++i;
+  while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+  if (i >= n || p[i] != '(') return false;
+  for (int depth = 0; i < n; ++i) {
+    const uint8_t c = p[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) break;
+    } else if (c == '"' || c == '\'' || c == '`' || c == '/' || c == '{' || c == '}' || c == '\\') {
+      return false;
+    }
+  }
+  if (i >= n) return false;
+  ++i;
+  while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+  return i < n && (p[i] == '{' || (typed && p[i] == ':'));
+}
+
+// The name at `at` follows, on its line and after blanks only, a "." that
+// is not the last of "...": if it is code at all, it is a member's name (a
+// line break between could hide a comment that ends in a dot).
+bool after_member_dot(const uint8_t* p, size_t at) {
+  size_t k = at;
+  while (k > 0 && (p[k - 1] == ' ' || p[k - 1] == '\t')) --k;
+  return k > 0 && p[k - 1] == '.' && !(k > 1 && p[k - 2] == '.');
+}
+
+// The name at `at` follows, on its line and after at least one blank, the
+// whole word `new`: if it is code at all, what it calls is a NewExpression.
+bool after_new(const uint8_t* p, size_t at) {
+  size_t k = at;
+  while (k > 0 && (p[k - 1] == ' ' || p[k - 1] == '\t')) --k;
+  if (k == at || k < 3 || std::memcmp(p + k - 3, "new", 3) != 0) return false;
+  if (k == 3) return true;
+  uint8_t before = p[k - 4];
+  return kClasses[before] != kWord && before != '.' && before != '#' && before != '\\' && before < 0x80;
+}
+
+
 }  // namespace
 
 FindingScreen::FindingScreen(const ScanRules& rules, Search search) : search_(block_search_for(search)) {
@@ -376,7 +442,7 @@ const char* FindingScreen::search_name(Search search) {
   return "?";
 }
 
-bool FindingScreen::may_have_findings(std::string_view text) const {
+bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
@@ -387,10 +453,26 @@ bool FindingScreen::may_have_findings(std::string_view text) const {
   Cursor cursor;
   alignas(16) uint8_t groups[16];
   size_t i = 0;
+  // Read only for a text with a place that passes the closer look.
+  std::optional<TextRegions> regions;
+  auto in_code = [&](size_t at) {
+    if (!regions) regions.emplace(text, jsx);
+    switch (regions->at(at)) {
+      case TextRegions::Region::kCode:
+        return kClasses[p[at]] != kWord || regions->region_start() != at ||
+               !defines_a_function(text, at, regions->token_before());
+      case TextRegions::Region::kUnknown: return true;
+      case TextRegions::Region::kString:
+        // A backslash in a string may spell a module; a quote may open the
+        // string, which is then a module's.
+        return p[at] == '\\' || regions->region_start() == at;
+      default: return false;
+    }
+  };
   auto look_at = [&](uint32_t bits, size_t base) {
     for (; bits != 0; bits &= bits - 1) {
       auto lane = static_cast<size_t>(std::countr_zero(bits));
-      if (candidate_may_match(text, base + lane, groups[lane], cursor)) return true;
+      if (candidate_may_match(text, base + lane, groups[lane], cursor) && in_code(base + lane)) return true;
     }
     return false;
   };
@@ -458,6 +540,7 @@ bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& 
   return word_may_match(text, cursor.start, cursor.end);
 }
 
+
 bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end) const {
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
@@ -480,10 +563,12 @@ bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t e
     size_t j = end;
     while (j < n && (is_space(p[j]) || p[j] == '\n' || p[j] == '\r')) ++j;
     uint8_t after = j < n ? p[j] : 0;
-    bool maybe_call = j == n || after == '(' || after == '?' || after == '<' || after == '/' || after >= 0x80;
+    bool maybe_call = j == n || after == '(' || (after == '?' && j + 1 < n && p[j + 1] == '.') || after == '<' ||
+                      after == '/' || after >= 0x80;
     bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
-    if ((name.uses & kTag) && maybe_tag) return true;
-    if ((name.uses & kCallee) && maybe_call) return true;
+    // A callee or tag is a plain name: not a member's, nor what `new` builds.
+    if ((name.uses & kTag) && maybe_tag && !after_member_dot(p, at)) return true;
+    if ((name.uses & kCallee) && maybe_call && !after_member_dot(p, at) && !after_new(p, at)) return true;
     if ((name.uses & kMember) && maybe_call) {
       // A member name follows "." or "?.", perhaps after blanks, a line
       // break or a comment (whose text the screen cannot tell apart, so a

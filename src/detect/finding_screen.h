@@ -41,8 +41,12 @@ class FindingScreen {
   static std::vector<Search> available_searches();
   static const char* search_name(Search search);
 
-  // False only when `text` cannot yield a finding with these rules.
-  bool may_have_findings(std::string_view text) const;
+  // False only when `text` cannot yield a finding with these rules. A place
+  // that would answer "maybe" but lies, as TextRegions reads the text, in a
+  // comment, a regular expression or a template's text, or (for a name or
+  // the quote before a module) inside a string literal, is passed over.
+  // `jsx`: the text may be parsed with JSX (the safe answer when unknown).
+  bool may_have_findings(std::string_view text, bool jsx = true) const;
 
   // For each of the three bytes from a place on, and each half of such a
   // byte, the groups of patterns that may begin there: a place is a

@@ -1,23 +1,37 @@
 #include "detect/rule_pass.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "detect/push_violation.h"
 #include "detect/rule_catalogue.h"
 
 namespace tessaron {
-namespace {
+namespace {}  // namespace
+
+RulePass::RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineIndex& line_index,
+                   std::vector<Finding>& findings, Candidates& candidates)
+    : rules_(rules),
+      local_names_(local_names),
+      text_(text),
+      line_index_(line_index),
+      findings_(findings),
+      candidates_(candidates) {
+  for (const std::string& entry : rules.global_calls)
+    call_lengths_ |= uint64_t{1} << std::min<size_t>(entry.size(), 63);
+}
 
 // Records a finding at `n`, marking `marked` (n itself or its callee or tag).
 // `entry` is the list entry that matched: it outlives the file.
-void record(std::vector<Finding>& findings, const LineIndex& line_index, const Node* n, const Node* marked, RuleId id,
-            const std::string& entry) {
-  push_violation(findings, line_index, n->span.start, id, entry);
-  findings.back().start = marked->span.start;
-  findings.back().end = marked->span.end;
+void RulePass::record(const Node* n, const Node* marked, RuleId id, const std::string& entry) {
+  if (!indexed_) {
+    fill_line_index(line_index_, text_);
+    indexed_ = true;
+  }
+  push_violation(findings_, line_index_, n->span.start, id, entry);
+  findings_.back().start = marked->span.start;
+  findings_.back().end = marked->span.end;
 }
-
-}  // namespace
 
 const std::string* first_match(const std::vector<std::string>& list, std::string_view name) {
   for (const std::string& entry : list) {
@@ -32,7 +46,7 @@ void RulePass::check_import(const ImportDeclaration* n) {
   if (n->source == nullptr || n->source->kind != NodeKind::kStringLiteral) return;
   std::string_view specifier = static_cast<const StringLiteral*>(n->source)->value;
   if (const std::string* entry = first_match(rules_.banned_modules, specifier))
-    record(findings_, line_index_, n, n, RuleId::kBannedImport, *entry);
+    record(n, n, RuleId::kBannedImport, *entry);
 }
 
 void RulePass::check_call(const CallExpression* n) {
@@ -44,15 +58,14 @@ void RulePass::check_call(const CallExpression* n) {
     const std::string* entry = first_match(rules_.global_calls, name);
     if (!entry) return;
     candidates_.emplace_back(findings_.size(), name);
-    record(findings_, line_index_, n, callee, RuleId::kRawGlobalIo, *entry);
+    record(n, callee, RuleId::kRawGlobalIo, *entry);
     return;
   }
   if (callee->kind == NodeKind::kMemberExpression && !(callee->flags & node_flags::kComputed)) {
     const Node* property = static_cast<const MemberExpression*>(callee)->property;
     if (property->kind != NodeKind::kIdentifier) return;  // a private name
     std::string_view name = static_cast<const Identifier*>(property)->name;
-    if (const std::string* entry = first_match(rules_.db_methods, name))
-      record(findings_, line_index_, n, callee, RuleId::kRawDbCall, *entry);
+    if (const std::string* entry = first_match(rules_.db_methods, name)) record(n, callee, RuleId::kRawDbCall, *entry);
   }
 }
 
@@ -60,8 +73,7 @@ void RulePass::check_tag(const TaggedTemplateExpression* n) {
   const Node* tag = n->tag;
   if (tag->kind != NodeKind::kIdentifier) return;
   std::string_view name = static_cast<const Identifier*>(tag)->name;
-  if (const std::string* entry = first_match(rules_.query_tags, name))
-    record(findings_, line_index_, n, tag, RuleId::kInlineQuery, *entry);
+  if (const std::string* entry = first_match(rules_.query_tags, name)) record(n, tag, RuleId::kInlineQuery, *entry);
 }
 
 void RulePass::finish() {
@@ -79,10 +91,11 @@ void RulePass::finish() {
   candidates_.clear();
 }
 
-void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
-                   WalkStack& stack, std::vector<Finding>& findings, RulePass::Candidates& candidates) {
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
+                   LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   RulePass::Candidates& candidates) {
   candidates.clear();
-  RulePass pass(rules, local_names, line_index, findings, candidates);
+  RulePass pass(rules, local_names, text, line_index, findings, candidates);
   walk_tree(program, stack, pass);
   pass.finish();
 }

@@ -13,6 +13,9 @@
 
 namespace tessaron {
 
+// The first entry of `list` equal to `name`, byte for byte; null if none.
+const std::string* first_match(const std::vector<std::string>& list, std::string_view name);
+
 // The four rules applied to one file, as a visitor of walk_tree: each node
 // is checked before its children, so an outer finding comes before the
 // findings inside it. Findings go to `findings` in walk order.
@@ -26,27 +29,27 @@ namespace tessaron {
 // NewExpression, and callees or tags of any other shape (computed or
 // private members, parenthesised names, calls), are never examined.
 //
-// The same walk fills the file's LocalNames: every BindingIdentifier is a
-// name the file declares. Since a name declared below a call still counts
-// for it, a global-I/O call is recorded as a candidate and kept or dropped
-// by finish(), once every name is known; the findings that stay are those,
-// in the same order, that a walk collecting the names followed by a walk
-// applying the rules would give.
+// The same walk fills the file's LocalNames with the names it declares
+// (every BindingIdentifier) that the rules ask about: those equal to an entry
+// of global_calls, the only names a rule looks up. Since a name declared
+// below a call still counts for it, a global-I/O call is recorded as a
+// candidate and kept or dropped by finish(), once every name is known; the
+// findings that stay are those, in the same order, that a walk collecting
+// the names followed by a walk applying the rules would give.
+//
+// The file's LineIndex is built when its first finding is recorded: most
+// files parsed have none.
 class RulePass {
  public:
   using Candidates = std::vector<std::pair<size_t, std::string_view>>;
 
-  RulePass(const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index, std::vector<Finding>& findings,
-           Candidates& candidates)
-      : rules_(rules),
-        local_names_(local_names),
-        line_index_(line_index),
-        findings_(findings),
-        candidates_(candidates) {}
+  // `line_index` is filled from `text` when a finding needs it.
+  RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineIndex& line_index,
+           std::vector<Finding>& findings, Candidates& candidates);
 
   bool enter(const Node* n) {
     switch (n->kind) {
-      case NodeKind::kBindingIdentifier: local_names_.insert(static_cast<const Identifier*>(n)->name); break;
+      case NodeKind::kBindingIdentifier: declare(static_cast<const Identifier*>(n)->name); break;
       case NodeKind::kImportDeclaration: check_import(static_cast<const ImportDeclaration*>(n)); break;
       case NodeKind::kCallExpression: check_call(static_cast<const CallExpression*>(n)); break;
       case NodeKind::kTaggedTemplateExpression: check_tag(static_cast<const TaggedTemplateExpression*>(n)); break;
@@ -60,25 +63,35 @@ class RulePass {
   void finish();
 
  private:
+  void declare(std::string_view name) {
+    // One bit a length rules out nearly every name before any comparison.
+    if (name.size() < 64 && !(call_lengths_ >> name.size() & 1)) return;
+    if (first_match(rules_.global_calls, name) != nullptr) local_names_.insert(name);
+  }
+  void record(const Node* n, const Node* marked, RuleId id, const std::string& entry);
   void check_import(const ImportDeclaration* n);
   void check_call(const CallExpression* n);
   void check_tag(const TaggedTemplateExpression* n);
 
   const ScanRules& rules_;
   LocalNames& local_names_;
-  const LineIndex& line_index_;
+  std::string_view text_;
+  LineIndex& line_index_;
+  bool indexed_ = false;
+  uint64_t call_lengths_ = 0;  // bit k: a global_calls entry of k bytes (bit 63: 63 or more)
   std::vector<Finding>& findings_;
   // Index in findings_ and name of each global-I/O candidate.
   Candidates& candidates_;
 };
 
-// Runs the rules over `program`, filling `local_names` with every name it
-// declares, and appends its findings to `findings`. `stack` and
-// `candidates` are scratch space, reused across files.
-void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, const LineIndex& line_index,
-                   WalkStack& stack, std::vector<Finding>& findings, RulePass::Candidates& candidates);
+// Runs the rules over `program`, parsed from `text`, filling `local_names`
+// with the declared names the rules ask about, and appends its findings to
+// `findings`. `line_index`, `stack` and `candidates` are scratch space,
+// reused across files; `line_index` holds the index of `text` afterwards
+// only if a finding was recorded.
+void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
+                   LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   RulePass::Candidates& candidates);
 
-// The first entry of `list` equal to `name`, byte for byte; null if none.
-const std::string* first_match(const std::vector<std::string>& list, std::string_view name);
 
 }  // namespace tessaron

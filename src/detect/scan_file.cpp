@@ -14,18 +14,19 @@ constexpr size_t kKeptStackItems = size_t{1} << 16;
 FileScanner::FileScanner(const ScanRules& scan_rules) : scan_rules_(scan_rules), screen_(scan_rules) {}
 
 void FileScanner::run(const Program* program, std::string_view source_text) {
-  LineIndex line_index = build_line_index(source_text);
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a
-  // declaration below a call still counts for it.
-  run_rule_pass(program, scan_rules_, local_names_, line_index, stack_, findings_, io_candidates_);
+  // declaration below a call still counts for it. The line index is built
+  // only for a file with a finding.
+  run_rule_pass(program, scan_rules_, local_names_, source_text, line_index_, stack_, findings_, io_candidates_);
 }
 
 FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
   // A text that cannot yield a finding is counted without being parsed:
   // its tree, names and rules could only come to nothing.
-  if (!screen_.may_have_findings(source_text)) return Outcome::kScreenedOut;
-  ParseResult parsed = parse(arena_, source_text, parse_options_for_path(path_text, false));
+  const ParseOptions options = parse_options_for_path(path_text, false);
+  if (!screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry)) return Outcome::kScreenedOut;
+  ParseResult parsed = parse(arena_, source_text, options);
   run(parsed.program, source_text);
   return parsed.gave_up ? Outcome::kGaveUp : Outcome::kParsed;
 }

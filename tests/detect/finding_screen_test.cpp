@@ -61,6 +61,38 @@ const char* const kTextsWithFindings[] = {
     "s\\u0071l`select 1`;",
     "<a onClick={() => fetch('/x')} />;",
     "XMLHttpRequest();",
+    // Comments, strings, templates and regular expressions that end before
+    // the finding, or that only look like one.
+    "x = \"/*\"; fetch(u);",
+    "x = `// ${fetch(u)}`;",
+    "x = `a${`b${fetch(u)}`}`;",
+    "x = /\"/; fetch(u); // \"",
+    "a.return / 2; fetch(u) / 3;",
+    "// c\xE2\x80\xA8"
+    "fetch(u);",
+    "s = 'a\\\r\nb'; fetch(u);",
+    "if (x) /'/.test(s); fetch(u); // '",
+    "x = a++ / 2; fetch(u); // /",
+    "<p>Don't</p>; fetch(u); // '",
+    "/* a */ fetch(u); /* b */",
+    "x = `a` / 2; fetch(u); // `",
+    // Names after a dot or `new` that are plain callees all the same.
+    "x = 1.\nfetch(u);",
+    "// see a.\nfetch(u);",
+    "x = [...fetch(u)];",
+    "new X(); fetch(u);",
+    "x = a.new\nfetch(u);",
+    "sql.x; sql`select 1`;",
+    // Calls that look like the definitions the screen passes over.
+    "switch (v) { case a, fetch(u): break; }",
+    "x = a ? b *fetch(u) : c;",
+    "class A extends fetch(u) {}",
+    "class A extends // c {\n  fetch(u) {}",
+    "{ fetch(u)\n{} }",
+    "x = { a() {}, b: fetch(u) };",
+    "x = a ? { } : fetch(u) ;",
+    "if (a) {} fetch(u);",
+    "function f() {} fetch(u);",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -93,7 +125,39 @@ const char* const kTextsThatOnlyMention[] = {
     "\\u0061bc(x); const x\\u{62} = 1;\n",     // escaped names, but not listed ones
     "const s = '\\'pg';\n",                    // the escape takes the quote: no module string
     "const s = '\\\\x70' + \"\\\\u0067\";\n",  // an escaped backslash, then plain letters
+    // Names and modules only in comments, strings, templates' text and
+    // regular expressions.
+    "// fetch(u)\nexport const a = 1;\n",
+    "/**\n * Calls fetch(u) and db.query(q); see `sql` tags.\n */\nexport {};\n",
+    "const s = 'fetch(u)', t = \"import x from 'pg'\";\n",
+    "const t = `fetch(u) ${a} db.query(q)`;\n",
+    "const re = /fetch\\(u\\)/;\n",
+    "#!/usr/bin/env node\n// fetch(u)\n",
+    "x = a / b; // fetch(u)\n",
+    // Members and constructors that share a callee's or tag's name.
+    "this.fetch(u); a?.fetch(u); a. fetch(u);\n",
+    "const x = new XMLHttpRequest(); const y = new  fetch(u);\n",
+    "type T = { raw?: string; fetch?: number; query?: string };\n",
+    "db.sql`select 1`;\n",
+    // Functions and methods that take a listed name.
+    "function fetch(u) {}\nasync function query(q) {}\n",
+    "class A { async fetch(u) { return 1; } execute(s, d) {}\n  static query() {} }\n",
+    "const o = { a() {}, fetch(u) {}, *query() {} };\n",
+    "interface I { fetch(u: string): Promise<void>; execute(): void }\n",
+    "declare class C { protected fetch(o: O): R; }\n",
 };
+
+// Texts that are valid without JSX are screened as such too: a `<` then
+// opens no JSX.
+TEST(FindingScreenTest, NeverPassesOverAFindingWithoutJsx) {
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  for (const char* text : kTextsWithFindings) {
+    if (scan_text(text, "src/A.ts", rules).empty()) continue;  // JSX, or no TypeScript
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(screen.may_have_findings(text, false));
+  }
+}
 
 TEST(FindingScreenTest, PassesOverCodeThatOnlyMentionsTheNames) {
   ScanRules rules = rules_of();
@@ -252,7 +316,7 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
         ASSERT_EQ(maybe, screens[s].may_have_findings(text)) << FindingScreen::search_name(kSearches[s]);
       }
       if (!maybe) {
-        ASSERT_TRUE(scan_text(text, "src/A.tsx", rules).empty());
+        ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
       }
     }
   }
@@ -287,6 +351,69 @@ std::vector<Stop> stops_of(FindingScreen::BlockSearch search, const FindingScree
 // Each vector search stops where the byte-by-byte one does, with the same
 // places and groups, however wide its steps: for random tables and texts
 // of every length with candidates few or many, at any place of a step.
+// Random texts of the pieces that open and close comments, strings,
+// templates and regular expressions around a call: the screen passes over
+// none that the scan finds something in, with JSX and without.
+TEST(FindingScreenTest, LiteralsAndCommentsHideNoFinding) {
+  const char* const pieces[] = {
+      "fetch(u)",     "//",   "/*",   "*/", "/", "'",  "\"",      "`",       "${",  "}",    "{",   "\\",       "\n",
+      "\r",           ")",    "(",    "]",  "[", "++", "return ", "a.",      "x ",  " ",    "=",   "=>",       "await ",
+      "\xE2\x80\xA8", "<p>",  "</p>", "<",  ";", "#!", "1",       "if (x) ", "/'/", "/\"/", "/`/", "fetch(u)", "x => ",
+      "} ",           "f() ",
+  };
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  std::mt19937 random(30);
+  size_t passed_over = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    size_t count = random() % 24;
+    for (size_t k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(text);
+    for (const char* path : {"src/A.tsx", "src/A.ts"}) {
+      const bool jsx = path[std::strlen(path) - 1] == 'x';
+      if (screen.may_have_findings(text, jsx)) continue;
+      ++passed_over;
+      ASSERT_EQ(testing::unscreened_findings(text, path, rules), 0u) << path;
+    }
+  }
+  EXPECT_GT(passed_over, 1000u);  // the reading does pass over texts
+}
+
+// Every context before a literal that may hide a call, each literal, and
+// each text after the call that would close what a wrong reading opened:
+// where the scan finds the call, the screen lets the text through.
+TEST(FindingScreenTest, NoContextHidesACallBehindALiteral) {
+  const char* const contexts[] = {
+      "",         "if (x) ", "x = a ",      "return ",  "a.return ",    "x => ",      "{} ",
+      "a++ ",     "await ",  "x = `${a}` ", "x = [a] ", "x = (a) ",     "<p>",        "// c\n",
+      "/* c */ ", "'s' ",    "#!x\n",       "x = y\n",  "\xE2\x80\xA8", "<T>(x) => ", "f<T>() ",
+      "a <b> ",   "yield ",  "of ",         "x = 1. ",  "x = .5 ",
+  };
+  const char* const literals[] = {
+      "/'/",   "/\"/",  "/`/",   "/*/",       "'/*'", "\"//\"",    "`//`",   "`${'`'}`",
+      "/[/]/", "/\\//", "'\\''", "a / b / c", "/=/",  "`a${`b`}`", "'\\\n'", "`${ {} + '`' }`",
+  };
+  const char* const closers[] = {"'", "\"", "`", "*/", "/", "}", "</p>"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  size_t calls = 0;
+  for (const char* context : contexts) {
+    for (const char* literal : literals) {
+      for (const char* closer : closers) {
+        std::string text = std::string(context) + literal + "; fetch(u); // " + closer;
+        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+          if (testing::unscreened_findings(text, path, rules) == 0) continue;
+          ++calls;
+          const bool jsx = std::string_view(path) != "src/A.ts";
+          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(calls, 1000u);
+}
+
 TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
   std::mt19937 random(32);
   for (int round = 0; round < 400; ++round) {

@@ -65,7 +65,8 @@ bool declares_fetch(std::string_view source, std::string_view path_text) {
   LocalNames names;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
-  run_rule_pass(r.program, testing::rules_of(), names, build_line_index(source), stack, findings, candidates);
+  LineIndex line_index;
+  run_rule_pass(r.program, testing::rules_of(), names, source, line_index, stack, findings, candidates);
   return names.contains("fetch");
 }
 

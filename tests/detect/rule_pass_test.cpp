@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "detect/syntax/parser.h"
 #include "scan_test_util.h"
 
 namespace tessaron {
@@ -232,6 +233,29 @@ constexpr Case kTypeScriptCases[] = {
 };
 
 TEST(RulePassTest, TypeScript) { expect_findings(kTypeScriptCases, "src/A.ts"); }
+
+// A chain of calls far deeper than the walk goes by nested calls: every
+// call starts where the chain does, so only the walk's order tells them
+// apart, the outer one (whose callee ends last) first, as at any depth.
+TEST(RulePassTest, DeepChainsInWalkOrder) {
+  constexpr int kCalls = 700;
+  std::string source = "a";
+  for (int i = 0; i < kCalls; ++i) source += ".query()";
+  Arena arena;
+  ParseResult parsed = parse(arena, source, parse_options_for_path("src/A.js"));
+  ASSERT_FALSE(parsed.gave_up);
+  LocalNames names;
+  LineIndex line_index;
+  WalkStack stack;
+  std::vector<Finding> findings;
+  RulePass::Candidates candidates;
+  run_rule_pass(parsed.program, rules_of(), names, source, line_index, stack, findings, candidates);
+  ASSERT_EQ(findings.size(), size_t{kCalls});
+  for (size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].col, 1u);
+    EXPECT_EQ(findings[i].end, source.size() - 2 - 8 * i) << i;
+  }
+}
 
 }  // namespace
 }  // namespace tessaron

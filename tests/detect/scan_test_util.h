@@ -10,7 +10,9 @@
 
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/rule_pass.h"
 #include "detect/scan_file.h"
+#include "detect/syntax/parser.h"
 #include "report/violation.h"
 
 namespace tessaron::testing {
@@ -41,6 +43,21 @@ inline std::vector<Violation> scan_text(std::string_view source, std::string_vie
   std::vector<Violation> violations;
   for (const FileFindings& f : files) append_violations(f, violations);
   return violations;
+}
+
+// How many findings the rule pass makes of `source` parsed as `path_text`,
+// without the screen that lets the scan pass over texts: the answer a
+// screen must never contradict.
+inline size_t unscreened_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
+  Arena arena;
+  const Program* program = parse(arena, source, parse_options_for_path(path_text, false)).program;
+  LocalNames names;
+  LineIndex line_index;
+  WalkStack stack;
+  std::vector<Finding> findings;
+  RulePass::Candidates candidates;
+  run_rule_pass(program, rules, names, source, line_index, stack, findings, candidates);
+  return findings.size();
 }
 
 // "line:col rule" for each violation, separated by "; ", with the rule ids

@@ -6,7 +6,13 @@ namespace tessaron {
 
 LineIndex build_line_index(std::string_view text) {
   LineIndex index;
+  fill_line_index(index, text);
+  return index;
+}
+
+void fill_line_index(LineIndex& index, std::string_view text) {
   index.text = text;
+  index.line_starts.clear();
   index.line_starts.reserve(text.size() / 32 + 1);
   index.line_starts.push_back(0);
   const char* base = text.data();
@@ -18,7 +24,6 @@ LineIndex build_line_index(std::string_view text) {
     p = static_cast<const char*>(hit) + 1;
     index.line_starts.push_back(static_cast<uint32_t>(p - base));
   }
-  return index;
 }
 
 }  // namespace tessaron

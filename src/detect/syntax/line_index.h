@@ -15,4 +15,8 @@ struct LineIndex {
 
 LineIndex build_line_index(std::string_view text);
 
+// The same index of `text` in `index`, whose line_starts keep their memory
+// from the text before.
+void fill_line_index(LineIndex& index, std::string_view text);
+
 }  // namespace tessaron

@@ -58,15 +58,50 @@ struct Pusher {
   }
 };
 
-}  // namespace walk_detail
+// Enters `n` and, unless the visitor declines, its children, nested calls
+// standing for the stack while `depth` allows; a subtree deeper than that is
+// walked on `stack`, so the walk's own depth stays bounded. The order is the
+// same either way.
+inline constexpr unsigned kWalkCallDepth = 256;
 
 template <class V>
-void walk_tree(const Node* root, WalkStack& stack, V& visitor) {
-  constexpr bool kStructure = walk_detail::WantsStructure<V>;
-  stack.clear();
-  if (root == nullptr) return;
+void walk_nested(const Node* n, WalkStack& stack, V& visitor, unsigned depth);
+
+template <class V>
+struct Descender {
+  WalkStack& stack;
+  V& visitor;
+  unsigned depth;
+  void node(const Node* n) {
+    if (n != nullptr) walk_nested(n, stack, visitor, depth);
+  }
+  void list(const NodeList& l) {
+    for (const Node* n : l) node(n);
+  }
+};
+
+template <class V>
+void walk_on_stack(const Node* root, WalkStack& stack, V& visitor);
+
+template <class V>
+void walk_nested(const Node* n, WalkStack& stack, V& visitor, unsigned depth) {
+  if (depth >= kWalkCallDepth) {
+    walk_on_stack(n, stack, visitor);
+    return;
+  }
+  if (!visitor.enter(n)) return;
+  Descender<V> descender{stack, visitor, depth + 1};
+  visit_children(n, descender);
+}
+
+// The walk on an explicit stack from `root`, leaving below it whatever the
+// stack held.
+template <class V>
+void walk_on_stack(const Node* root, WalkStack& stack, V& visitor) {
+  constexpr bool kStructure = WantsStructure<V>;
+  const size_t bottom = stack.size();
   stack.push_back(WalkItem{root, WalkItem::kEnter});
-  while (!stack.empty()) {
+  while (stack.size() > bottom) {
     WalkItem item = stack.back();
     stack.pop_back();
     if constexpr (kStructure) {
@@ -82,10 +117,26 @@ void walk_tree(const Node* root, WalkStack& stack, V& visitor) {
     if (!visitor.enter(n)) continue;
     if constexpr (kStructure) stack.push_back(WalkItem{n, WalkItem::kLeave});
     size_t first = stack.size();
-    walk_detail::Pusher<kStructure> pusher{stack};
+    Pusher<kStructure> pusher{stack};
     visit_children(n, pusher);
     // Children were pushed in source order; the stack pops from the back.
     for (size_t i = first, j = stack.size(); i + 1 < j; ++i, --j) std::swap(stack[i], stack[j - 1]);
+  }
+}
+
+}  // namespace walk_detail
+
+// A visitor without the structure events is walked by nested calls down to
+// a fixed depth, and on the stack below it, which is cheaper than pushing
+// every node; one with them always on the stack.
+template <class V>
+void walk_tree(const Node* root, WalkStack& stack, V& visitor) {
+  stack.clear();
+  if (root == nullptr) return;
+  if constexpr (walk_detail::WantsStructure<V>) {
+    walk_detail::walk_on_stack(root, stack, visitor);
+  } else {
+    walk_detail::walk_nested(root, stack, visitor, 0);
   }
 }
 

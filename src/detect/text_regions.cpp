@@ -1,0 +1,309 @@
+#include "detect/text_regions.h"
+
+#include <array>
+#include <cstring>
+
+namespace tessaron {
+namespace {
+
+enum Kind : uint8_t { kOther, kSpace, kWordByte, kDigit };
+
+constexpr std::array<uint8_t, 256> kKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kWordByte;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kWordByte;
+  for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+  kinds['_'] = kWordByte;
+  kinds['$'] = kWordByte;
+  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) kinds[static_cast<uint8_t>(c)] = kSpace;
+  return kinds;
+}();
+
+constexpr std::array<bool, 256> kWordBytes = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c) word[c] = kKinds[c] == kWordByte || kKinds[c] == kDigit;
+  return word;
+}();
+
+bool is_word_byte(uint8_t c) { return kWordBytes[c]; }
+
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+// U+2028 and U+2029, which end a line as LF does.
+bool is_line_separator(std::string_view text, size_t i) {
+  return i + 2 < text.size() && static_cast<uint8_t>(text[i]) == 0xE2 && static_cast<uint8_t>(text[i + 1]) == 0x80 &&
+         (static_cast<uint8_t>(text[i + 2]) & 0xFE) == 0xA8;
+}
+
+}  // namespace
+
+TextRegions::Region TextRegions::at(size_t at) {
+  while (pos_ <= at && !stopped_) read_one();
+  // A read that stops leaves pos_ where it began.
+  return at < pos_ ? span_ : Region::kUnknown;
+}
+
+void TextRegions::read_one() {
+  span_start_ = pos_;
+  blank_ = false;
+  if (in_template_text_) {
+    read_template_text();
+  } else {
+    read_code();
+  }
+  if (pos_ > span_start_ && !blank_ && span_ != Region::kComment) {
+    before_start_ = last_start_;
+    before_end_ = last_end_;
+    last_start_ = span_start_;
+    last_end_ = pos_;
+  }
+}
+
+void TextRegions::read_code() {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  const uint8_t c = s[pos_];
+  span_ = Region::kCode;
+  switch (kKinds[c]) {
+    case kSpace:
+      while (pos_ < n && kKinds[s[pos_]] == kSpace) ++pos_;
+      blank_ = true;
+      return;
+    case kWordByte:
+    case kDigit: return read_word();
+    default: break;
+  }
+  if (c >= 0x80) {
+    if (is_line_separator(text_, pos_)) {
+      pos_ += 3;  // a line break, as LF is
+      blank_ = true;
+      return;
+    }
+    if (pos_ == 0 && text_.starts_with("\xEF\xBB\xBF")) {
+      pos_ = 3;  // a byte order mark
+      blank_ = true;
+      return;
+    }
+    return stop();  // no guess at other bytes outside ASCII
+  }
+  const uint8_t next = pos_ + 1 < n ? s[pos_ + 1] : 0;
+  switch (c) {
+    case '/': return read_slash();
+    case '"':
+    case '\'': return read_string();
+    case '`':
+      ++pos_;
+      span_ = Region::kTemplateText;
+      in_template_text_ = true;
+      return;
+    case '#':
+      if (pos_ == 0 && next == '!') {
+        // The hashbang line, a comment to the end of the first line.
+        while (pos_ < n && s[pos_] != '\n' && s[pos_] != '\r' && !is_line_separator(text_, pos_)) ++pos_;
+        span_ = Region::kComment;
+        return;
+      }
+      break;
+    case '.':
+      if (kKinds[next] == kDigit) return read_word();
+      if (next == '.' && pos_ + 2 < n && s[pos_ + 2] == '.') {
+        pos_ += 3;
+        prev_ = Prev::kOperator;
+        return;
+      }
+      ++pos_;
+      prev_ = Prev::kDot;
+      return;
+    case '{':
+      if (templates_ > 0) ++braces_[templates_ - 1];
+      ++pos_;
+      prev_ = Prev::kOperator;
+      return;
+    case '}':
+      ++pos_;
+      if (templates_ > 0) {
+        if (braces_[templates_ - 1] == 0) {
+          // The end of a substitution: the template's text goes on.
+          --templates_;
+          in_template_text_ = true;
+          return;
+        }
+        --braces_[templates_ - 1];
+      }
+      prev_ = Prev::kUnsure;  // a block's end or an object's
+      return;
+    case ')':
+    case '>':
+      ++pos_;
+      prev_ = Prev::kUnsure;
+      return;
+    case ']':
+      ++pos_;
+      prev_ = Prev::kOperand;
+      return;
+    case '+':
+    case '-':
+      if (next == c) {
+        pos_ += 2;
+        prev_ = Prev::kUnsure;  // postfix or prefix
+        return;
+      }
+      break;
+    case '<':
+      if (jsx_ && (kKinds[next] == kWordByte || next == '>' || next >= 0x80)) return stop();
+      break;
+    default: break;
+  }
+  // An escape or a control byte: no guess.
+  if (c == '\\' || c < 0x20 || c == 0x7F) return stop();
+  ++pos_;
+  prev_ = Prev::kOperator;
+}
+
+void TextRegions::read_word() {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  const size_t start = pos_;
+  if (kKinds[s[start]] == kDigit || s[start] == '.') {
+    // A number: digits, letters (hex, exponents, suffixes), separators and
+    // dots, read as one operand.
+    while (pos_ < n && (is_word_byte(s[pos_]) || s[pos_] == '.')) ++pos_;
+    prev_ = Prev::kOperand;
+    return;
+  }
+  while (pos_ < n && is_word_byte(s[pos_])) ++pos_;
+  if (pos_ < n && (s[pos_] == '\\' || s[pos_] >= 0x80)) {
+    pos_ = start;
+    return stop();
+  }
+  // A property's name is an operand whatever it spells; any other word is
+  // looked at only if a `/` follows it.
+  prev_ = prev_ == Prev::kDot ? Prev::kOperand : Prev::kWord;
+  word_start_ = start;
+  word_end_ = pos_;
+}
+
+TextRegions::Prev TextRegions::word_before_slash() const {
+  std::string_view word = text_.substr(word_start_, word_end_ - word_start_);
+  if (is_one_of(word, {"return", "typeof", "instanceof", "in", "new", "delete", "void", "throw", "case", "do", "else",
+                       "default", "extends"})) {
+    return Prev::kOperator;
+  }
+  if (is_one_of(word, {"await", "yield", "of", "let", "async", "get", "set", "static"})) {
+    return Prev::kUnsure;  // a keyword or a name, as the context decides
+  }
+  return Prev::kOperand;
+}
+
+void TextRegions::read_slash() {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  const uint8_t next = pos_ + 1 < n ? s[pos_ + 1] : 0;
+  if (next == '/') {
+    size_t i = pos_ + 2;
+    while (i < n && s[i] != '\n' && s[i] != '\r' && !is_line_separator(text_, i)) ++i;
+    pos_ = i;
+    span_ = Region::kComment;
+    return;
+  }
+  if (next == '*') {
+    size_t i = pos_ + 2;
+    for (;;) {
+      const void* star = i < n ? std::memchr(s + i, '*', n - i) : nullptr;
+      if (star == nullptr) {
+        i = n;  // no end: the rest is the comment
+        break;
+      }
+      i = static_cast<size_t>(static_cast<const uint8_t*>(star) - s) + 1;
+      if (i < n && s[i] == '/') {
+        ++i;
+        break;
+      }
+    }
+    pos_ = i;
+    span_ = Region::kComment;
+    return;
+  }
+  if (prev_ == Prev::kWord) prev_ = word_before_slash();
+  if (prev_ == Prev::kOperand) {
+    ++pos_;  // division
+    prev_ = Prev::kOperator;
+    return;
+  }
+  if (prev_ != Prev::kNone && prev_ != Prev::kOperator) return stop();
+  // A regular expression, to its closing slash outside a class, then its
+  // flags.
+  size_t i = pos_ + 1;
+  bool in_class = false;
+  for (;; ++i) {
+    if (i >= n || s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) return stop();
+    if (s[i] == '\\') {
+      ++i;
+      if (i >= n || s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) return stop();
+    } else if (s[i] == '[') {
+      in_class = true;
+    } else if (s[i] == ']') {
+      in_class = false;
+    } else if (s[i] == '/' && !in_class) {
+      break;
+    }
+  }
+  ++i;
+  while (i < n && is_word_byte(s[i])) ++i;
+  pos_ = i;
+  span_ = Region::kRegExp;
+  prev_ = Prev::kOperand;
+}
+
+void TextRegions::read_string() {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  const uint8_t quote = s[pos_];
+  for (size_t i = pos_ + 1; i < n; ++i) {
+    if (s[i] == quote) {
+      pos_ = i + 1;
+      span_ = Region::kString;
+      prev_ = Prev::kOperand;
+      return;
+    }
+    if (s[i] == '\n' || s[i] == '\r') return stop();  // no string of valid code
+    if (s[i] == '\\') {
+      // The escaped byte, or a line break of one or two bytes.
+      ++i;
+      if (i + 1 < n && s[i] == '\r' && s[i + 1] == '\n') ++i;
+    }
+  }
+  stop();
+}
+
+void TextRegions::read_template_text() {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  span_ = Region::kTemplateText;
+  for (size_t i = pos_; i < n; ++i) {
+    if (s[i] == '`') {
+      pos_ = i + 1;
+      in_template_text_ = false;
+      prev_ = Prev::kOperand;
+      return;
+    }
+    if (s[i] == '\\') {
+      ++i;
+    } else if (s[i] == '$' && i + 1 < n && s[i + 1] == '{') {
+      if (templates_ == kMaxTemplates) return stop();
+      braces_[templates_++] = 0;
+      pos_ = i + 2;
+      in_template_text_ = false;
+      prev_ = Prev::kOperator;
+      return;
+    }
+  }
+  stop();
+}
+
+}  // namespace tessaron

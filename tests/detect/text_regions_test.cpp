@@ -1,0 +1,91 @@
+// Where the screen's reading of a text puts a place: each row marks one
+// place with `@` (taken out of the text before reading) and gives the
+// region it must be in; kUnknown wherever the reading would need the
+// parser's context.
+#include "detect/text_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessaron {
+namespace {
+
+using Region = TextRegions::Region;
+
+struct Case {
+  const char* marked;
+  bool jsx;
+  Region region;
+};
+
+constexpr Case kCases[] = {
+    {"@fetch(u)", false, Region::kCode},
+    {"// @fetch(u)\n", false, Region::kComment},
+    {"// c\n@fetch(u)", false, Region::kCode},
+    {"// c\r@fetch(u)", false, Region::kCode},
+    {"// c\xE2\x80\xA8@fetch(u)", false, Region::kCode},  // U+2028 ends the comment
+    {"/* a\n * @fetch(u)\n */", false, Region::kComment},
+    {"/* a */ @fetch(u)", false, Region::kCode},
+    {"#!/usr/bin/env @node\n", false, Region::kComment},
+    {"x = '@fetch(u)';", false, Region::kString},
+    {"x = \"/*\"; @fetch(u);", false, Region::kCode},
+    {"x = '\\'@x';", false, Region::kString},
+    {"x = 'a\\\r\nb'; @fetch(u);", false, Region::kCode},
+    {"x = 'a\nb'; @fetch(u);", false, Region::kUnknown},  // no string of valid code
+    {"x = `@fetch(u)`;", false, Region::kTemplateText},
+    {"x = `// ${@fetch(u)}`;", false, Region::kCode},
+    {"x = `a${`b${c}`} @d`;", false, Region::kTemplateText},
+    {"x = `a${ {b: 1} } @d`;", false, Region::kTemplateText},
+    {"x = `a${`b${c}`}`; @fetch(u);", false, Region::kCode},
+    {"x = /@fetch/;", false, Region::kRegExp},
+    {"x = /\"/; @fetch(u); // \"", false, Region::kCode},
+    {"x = /[/]@a/;", false, Region::kRegExp},
+    {"x = a / b; // @fetch(u)", false, Region::kComment},
+    {"a.return / 2; @fetch(u) / 3;", false, Region::kCode},
+    {"x = a[0] / 2; // @c", false, Region::kComment},
+    {"return /'/.test(s); // @c", false, Region::kComment},
+    // A slash the reading cannot place: after `)`, `}`, `++` or a word that
+    // may be a keyword.
+    {"if (x) /'/.test(s); // @c", false, Region::kUnknown},
+    {"{} /'/.test(s); // @c", false, Region::kUnknown},
+    {"a++ / 2; // @c", false, Region::kUnknown},
+    {"await /'/; // @c", false, Region::kUnknown},
+    {"x => /'/; // @c", false, Region::kUnknown},
+    // JSX, escapes and bytes outside ASCII in code end the reading.
+    {"<p>Don't</p>; // @c", true, Region::kUnknown},
+    {"a < b; // @c", true, Region::kComment},
+    {"a <b; // @c", false, Region::kComment},
+    {"f\\u0065tch(u); // @c", false, Region::kUnknown},
+    {"caf\xC3\xA9(u); // @c", false, Region::kUnknown},
+    {"\xEF\xBB\xBF// @c", false, Region::kComment},
+};
+
+TEST(TextRegionsTest, PlacesEachMarkedPlace) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.marked);
+    std::string text = c.marked;
+    size_t at = text.find('@');
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 1);
+    TextRegions regions(text, c.jsx);
+    EXPECT_EQ(static_cast<int>(regions.at(at)), static_cast<int>(c.region));
+  }
+}
+
+// Places asked about in increasing order, each answered as if alone.
+TEST(TextRegionsTest, AnswersPlaceAfterPlace) {
+  const std::string text = "a('x'); // y\n`t${u}v`; /w/";
+  constexpr Region C = Region::kCode, S = Region::kString, M = Region::kComment, T = Region::kTemplateText,
+                   R = Region::kRegExp;
+  const Region expected[] = {C, C, S, S, S, C, C, C, M, M, M, M, C, T, T, T, T, C, C, T, T, C, C, R, R, R};
+  ASSERT_EQ(std::size(expected), text.size());
+  TextRegions regions(text, false);
+  for (size_t i = 0; i < text.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(static_cast<int>(regions.at(i)), static_cast<int>(expected[i]));
+  }
+}
+
+}  // namespace
+}  // namespace tessaron
