@@ -5,8 +5,12 @@
 
 const fs = require('fs');
 
-// Removes comments and trailing commas outside strings.
+// Removes comments, then trailing commas, outside strings.
 function stripJsonc(text) {
+  return stripPass(stripPass(text, true), false);
+}
+
+function stripPass(text, comments) {
   let out = '';
   let i = 0;
   while (i < text.length) {
@@ -16,12 +20,12 @@ function stripJsonc(text) {
       while (j < text.length && text[j] !== '"') j += text[j] === '\\' ? 2 : 1;
       out += text.slice(i, j + 1);
       i = j + 1;
-    } else if (ch === '/' && text[i + 1] === '/') {
+    } else if (comments && ch === '/' && text[i + 1] === '/') {
       while (i < text.length && text[i] !== '\n') i++;
-    } else if (ch === '/' && text[i + 1] === '*') {
+    } else if (comments && ch === '/' && text[i + 1] === '*') {
       const end = text.indexOf('*/', i + 2);
       i = end < 0 ? text.length : end + 2;
-    } else if (ch === ',') {
+    } else if (!comments && ch === ',') {
       let j = i + 1;
       while (j < text.length && /\s/.test(text[j])) j++;
       if (text[j] !== '}' && text[j] !== ']') out += ch;

@@ -297,7 +297,7 @@ function lefthookText(text) {
   const lines = text.split('\n');
   const pre = lines.findIndex((l) => /^pre-commit:\s*(#.*)?$/.test(l));
   const sep = text === '' || text.endsWith('\n') ? '' : '\n';
-  if (pre < 0) return `${text}${sep}${text ? '\n' : ''}pre-commit:\n  commands:\n${kLefthookBlock('  ').replace(/^/gm, '  ')}`;
+  if (pre < 0) return `${text}${sep}${text ? '\n' : ''}pre-commit:\n  commands:\n${kLefthookBlock('  ').replace(/^(?=.)/gm, '  ')}`;
   for (let i = pre + 1; i < lines.length && (lines[i] === '' || /^\s/.test(lines[i])); i++) {
     const m = /^(\s+)commands:\s*$/.exec(lines[i]);
     if (!m) continue;
