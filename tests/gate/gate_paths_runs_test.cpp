@@ -216,10 +216,13 @@ TEST(GateRuns, PartialRunsJudgeNoEntryStale) {
   EXPECT_EQ(read_file(tree.path("baseline.json")), baseline);
 }
 
-// The shipped pre-commit hook runs with --partial.
+// The shipped pre-commit hook runs its script, which gates staged files with
+// --partial.
 TEST(GateRuns, PreCommitHookIsPartial) {
   std::string hooks = read_file(std::string(TESSARON_SOURCE_DIR) + "/.pre-commit-hooks.yaml");
-  EXPECT_NE(hooks.find("entry: sh -c 'tessaron \"$@\" | tessaron-gate --partial --allow-empty' --"), std::string::npos);
+  EXPECT_NE(hooks.find("entry: hooks/tessaron-staged\n"), std::string::npos);
+  std::string script = read_file(std::string(TESSARON_SOURCE_DIR) + "/hooks/tessaron-staged");
+  EXPECT_NE(script.find("set -- --partial --allow-empty\n"), std::string::npos);
 }
 
 // What people read is escaped and short; the JSON report keeps every byte.
