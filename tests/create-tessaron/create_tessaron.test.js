@@ -270,7 +270,10 @@ test('workspace globs, .gitignore entries and tsconfig aliases', () => {
   fs.mkdirSync(path.join(tmp, 'src/lib/db'), { recursive: true });
   fs.writeFileSync(path.join(tmp, 'tsconfig.base.json'), '{"compilerOptions": {"baseUrl": ".", "paths": {"@/*": ["src/*"], "#db": ["src/lib/db/index.ts"]}}}');
   fs.writeFileSync(path.join(tmp, 'tsconfig.json'), '{"extends": "./tsconfig.base.json", /* */ }');
+  // Node's subpath imports count as aliases too (written with the extension).
+  fs.writeFileSync(path.join(tmp, 'package.json'), '{"imports": {"#app/*": "./src/*"}}');
   const aliases = detect.tsconfigPaths(tmp);
-  assert.deepEqual(detect.aliasSpecifiers(tmp, 'src/lib/db/index.ts', aliases), ['@/lib/db/index', '@/lib/db', '#db']);
+  assert.deepEqual(detect.aliasSpecifiers(tmp, 'src/lib/db/index.ts', aliases).sort(),
+    ['#app/lib/db', '#app/lib/db/index', '#app/lib/db/index.ts', '#db', '@/lib/db', '@/lib/db/index', '@/lib/db/index.ts']);
   fs.rmSync(tmp, { recursive: true, force: true });
 });

@@ -277,11 +277,26 @@ function tsconfigPaths(dir) {
     }
     return base;
   };
+  let found = null;
   for (const name of ['tsconfig.json', 'jsconfig.json']) {
-    const found = load(path.join(dir, name));
-    if (found) return found;
+    found = load(path.join(dir, name));
+    if (found) break;
   }
-  return null;
+  // Node's subpath imports (package.json `imports`, `#app/*`) are aliases too.
+  const pkg = readJsonFile(path.join(dir, 'package.json'));
+  const paths = { ...(found ? found.paths : {}) };
+  let extra = false;
+  if (pkg && pkg.imports && typeof pkg.imports === 'object') {
+    for (const [key, value] of Object.entries(pkg.imports)) {
+      const target = typeof value === 'string' ? value : value && typeof value.default === 'string' ? value.default : null;
+      if (key.startsWith('#') && target && target.startsWith('./')) {
+        paths[key] = [path.relative(found ? found.baseUrl : dir, path.join(dir, target)) || '.'];
+        extra = true;
+      }
+    }
+  }
+  if (!found && !extra) return null;
+  return { paths, baseUrl: found ? found.baseUrl : dir };
 }
 
 // The specifiers under which the package's files can import `file` through
@@ -290,7 +305,7 @@ function aliasSpecifiers(dir, file, aliases) {
   if (!aliases) return [];
   const abs = path.join(dir, file);
   const noExt = abs.replace(kSourceExt, '');
-  const targets = [noExt];
+  const targets = [noExt, abs];
   if (path.basename(noExt) === 'index') targets.push(path.dirname(noExt));
   const out = [];
   for (const [key, values] of Object.entries(aliases.paths)) {

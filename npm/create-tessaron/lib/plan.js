@@ -146,7 +146,9 @@ function analyzePackage(root, rel, workspace) {
   }
   const aliases = d.tsconfigPaths(dir);
   for (const [f, specs] of imports) {
-    if (!specs.some((s) => isDataModule(s, dataNames))) continue;
+    // A `.server` module is server-only by the framework's convention: its
+    // import in a route module leaves the client bundle.
+    if (/\.server\.[^/]+$/.test(f) || !specs.some((s) => isDataModule(s, dataNames))) continue;
     for (const spec of d.aliasSpecifiers(dir, f, aliases)) {
       if (uiImports.has(spec) && !banned.includes(spec) && !clientModules.some((c) => c.module === spec)) {
         clientModules.push({ module: spec, file: f, why: `${rel === '.' ? '' : `${rel}/`}${f} imports a data client` });
