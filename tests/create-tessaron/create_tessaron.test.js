@@ -75,6 +75,9 @@ const kFixtures = [
     name: 'npm-next',
     folders: ['.'],
     presets: { 'apps/web': ['nextjs-app-router', 'data-prisma'] },
+    // Not @repo/lib (a general library that also depends on Prisma), not
+    // @/lib/types (a type-only import of the client), not @/lib/db (the
+    // Prisma preset bans it already).
     clients: { 'apps/web': ['@repo/database'] },
     dropped: { 'apps/web': ['execute'] },
     runner: null,

@@ -250,10 +250,26 @@ function sourceFiles(dir, skip) {
 const kImportRe =
   /(?:^|[^.\w$])(?:import|export)\s*(?:type\s+)?(?:[\w$*{}\s,]*?\sfrom\s*)?['"]([^'"\n]+)['"]|(?:require|import)\s*\(\s*['"]([^'"\n]+)['"]\s*\)/g;
 
-function importsOf(text) {
+// The module specifiers a text imports; with `values`, only the imports
+// that TypeScript keeps (not `import type` / `export type`).
+function importsOf(text, { values = false } = {}) {
   const out = new Set();
-  for (const m of text.matchAll(kImportRe)) out.add(m[1] || m[2]);
+  for (const m of text.matchAll(kImportRe)) {
+    if (values && /^[^'"]*\b(import|export)\s+type\b/.test(m[0])) continue;
+    out.add(m[1] || m[2]);
+  }
   return [...out];
+}
+
+// Does a module hand out a data client: a binding named for one, a client
+// made and exported by default, or everything of a client module re-exported?
+function exportsClient(text) {
+  return (
+    /\bexport\s+(?:const|let|var)\s+(?:db|prisma|client|sql|pool|supabase|knex|kysely|mongo|database|connection|conn|redis)\b/i.test(text) ||
+    /\bexport\s*\{[^}]*\b(?:db|prisma|client|sql|pool|supabase|knex|kysely|database)\b[^}]*\}/i.test(text) ||
+    /\bexport\s*\*\s*from\b/.test(text) ||
+    (/\bexport\s+default\b/.test(text) && /\bnew\s+\w*(?:Client|Pool|Kysely)\s*\(|\b(?:drizzle|createClient|postgres|knex|mysql\.createPool)\s*\(/.test(text))
+  );
 }
 
 // tsconfig.json `compilerOptions.paths`, following relative `extends`.
@@ -335,6 +351,7 @@ module.exports = {
   collisions,
   dataPresets,
   exists,
+  exportsClient,
   globRegex,
   hasAny,
   importsOf,

@@ -182,6 +182,42 @@ async function run(argv, out = process.stdout) {
     say('No package with UI code found: nothing to check. (tessaron checks components, pages and views.)');
     return 0;
   }
+  // tessaron itself.
+  const rootDeps = { ...(ws.rootPkg.dependencies || {}), ...(ws.rootPkg.devDependencies || {}) };
+  const version = ownVersion();
+  const spec = version ? `tessaron@${version}` : 'tessaron';
+  if (opts.install && !rootDeps.tessaron) {
+    const [cmd, args] = installCommand(ws, spec);
+    if (opts.dryRun) say(`would run: ${cmd} ${args.join(' ')}`);
+    else if (await ask(`Install ${spec} as a devDependency (${cmd} ${args.join(' ')})?`, opts)) {
+      say(`running: ${cmd} ${args.join(' ')}`);
+      const r = spawnSync(cmd, args, { cwd: root, stdio: ['ignore', 'inherit', 'inherit'] });
+      if (r.status !== 0) {
+        process.stderr.write(`create-tessaron: ${cmd} failed (status ${r.status}); the files above are written\n`);
+        return 1;
+      }
+    } else say(`not installed: run ${cmd} ${args.join(' ')} yourself`);
+  }
+
+  // Folders whose configuration selects no file are left out (an API-only
+  // package with a UI library among its dependencies).
+  const env = envWithBin(root);
+  if (!opts.dryRun && plan.folders.length > 1 && onPath(env, 'tessaron')) {
+    const tmp = fs.mkdtempSync(path.join(require('os').tmpdir(), 'create-tessaron-'));
+    plan.folders = plan.folders.filter((f, i) => {
+      const config = path.join(tmp, `${i}.json`);
+      fs.writeFileSync(config, JSON.stringify(f.config));
+      const r = spawnSync('tessaron', ['--config', config, '.'], { cwd: path.join(root, f.rel), env, encoding: 'utf8', maxBuffer: 512 * 1024 * 1024 });
+      let scanned = 1;
+      try {
+        scanned = JSON.parse(r.stdout).scanned;
+      } catch {}
+      if (scanned === 0) say(`  ${f.rel}: no presentation file under its configuration: not checked`);
+      return scanned !== 0;
+    });
+    fs.rmSync(tmp, { recursive: true, force: true });
+    if (plan.folders.length <= 1) plan.runner = null;
+  }
   for (const f of plan.folders) {
     say(`${f.rel === '.' ? '.' : f.rel}/${p.kConfig}:`);
     for (const a of f.analyses) {
@@ -232,28 +268,10 @@ async function run(argv, out = process.stdout) {
         : `${text}${text && !text.endsWith('\n') ? '\n' : ''}${p.kReport}\n`));
   }
 
-  // tessaron itself.
-  const rootDeps = { ...(ws.rootPkg.dependencies || {}), ...(ws.rootPkg.devDependencies || {}) };
-  const version = ownVersion();
-  const spec = version ? `tessaron@${version}` : 'tessaron';
-  if (opts.install && !rootDeps.tessaron) {
-    const [cmd, args] = installCommand(ws, spec);
-    if (opts.dryRun) say(`would run: ${cmd} ${args.join(' ')}`);
-    else if (await ask(`Install ${spec} as a devDependency (${cmd} ${args.join(' ')})?`, opts)) {
-      say(`running: ${cmd} ${args.join(' ')}`);
-      const r = spawnSync(cmd, args, { cwd: root, stdio: ['ignore', 'inherit', 'inherit'] });
-      if (r.status !== 0) {
-        process.stderr.write(`create-tessaron: ${cmd} failed (status ${r.status}); the files above are written\n`);
-        return 1;
-      }
-    } else say(`not installed: run ${cmd} ${args.join(' ')} yourself`);
-  }
-
   // The first findings, and the first baseline.
   const baselineFile = path.join(root, p.kBaseline);
   let baseline = fs.existsSync(baselineFile);
   let findings = null;
-  const env = envWithBin(root);
   if (!opts.dryRun && onPath(env, 'tessaron') && onPath(env, 'tessaron-gate')) {
     const check = sh(root, p.rootScript(plan, { baseline: false, direct: true }), ['--format', 'json']);
     try {

@@ -68,7 +68,12 @@ function gitignoreGlobs(...files) {
       const name = line.replace(/^\/+/, '').replace(/\/\*{0,2}$/, '').replace(/\/+$/, '');
       if (!name || !/^[\w.@+-]+(\/[\w.@+-]+)*$/.test(name) || name === 'node_modules') continue;
       if (name.startsWith('.env') || /^\.+$/.test(name)) continue;
-      out.push(d.kSourceExt.test(name) ? `**/${name}` : `**/${name}/**`);
+      // A file that is not a source (`logs.json`, `CLAUDE.md`) is never scanned anyway.
+      const base = name.slice(name.lastIndexOf('/') + 1);
+      const fileLike = base.lastIndexOf('.') > 0;
+      if (fileLike && !d.kSourceExt.test(name)) continue;
+      const glob = d.kSourceExt.test(name) ? `**/${name}` : `**/${name}/**`;
+      if (!out.includes(glob)) out.push(glob);
     }
   }
   return out;
@@ -77,6 +82,18 @@ function gitignoreGlobs(...files) {
 // Is a module specifier one of an ORM's or driver's?
 function isDataModule(spec, banned) {
   return banned.some((m) => !kHttpClients.has(m) && (spec === m || spec.startsWith(`${m}/`)));
+}
+
+// A workspace package that is a data layer: it depends on an ORM or a
+// driver and is named for one (`@repo/database`, `@acme/db`,
+// `@documenso/prisma`). A general library that also holds some server code
+// (`@acme/lib` depending on Prisma) is not: banning it would flag every
+// import of its helpers.
+const kDataName = /(^|[-/_.@])(db|database|prisma|drizzle|kysely|orm|mongo|mongodb|supabase|data|datastore|store|models?)([-/_.]|$)/i;
+
+function isDataPackage(other, banned) {
+  const deps = Object.keys(d.allDeps(other.pkg));
+  return deps.some((n) => isDataModule(n, banned)) && (kDataName.test(other.name) || kDataName.test(other.rel));
 }
 
 const kUiPath = /(^|\/)(components|app|pages|routes|views|ui|layouts|screens|containers)\//;
@@ -122,14 +139,18 @@ function analyzePackage(root, rel, workspace) {
   const files = d.sourceFiles(dir, (child) => ignoredRe.some((r) => r.test(child)) || /(^|\/)(public|vendor)$/.test(child));
   const ui = d.hasAny(deps, d.kUiLibraries) || files.some((f) => /\.(tsx|jsx)$/.test(f));
   const imports = new Map();
-  for (const f of files) imports.set(f, d.importsOf(d.readText(path.join(dir, f)) || ''));
+  const texts = new Map();
+  for (const f of files) {
+    const text = d.readText(path.join(dir, f)) || '';
+    texts.set(f, text);
+    imports.set(f, d.importsOf(text));
+  }
   const uiImports = new Set();
   for (const [f, specs] of imports) if (isUiFile(f)) for (const s of specs) uiImports.add(s);
   const clientModules = [];
   const dataNames = banned.slice();
   for (const other of viaWorkspace) {
-    const otherDeps = Object.keys(d.allDeps(other.pkg));
-    if (!otherDeps.some((n) => isDataModule(n, banned))) continue;
+    if (!isDataPackage(other, banned)) continue;
     dataNames.push(other.name);
     const names = [other.name];
     const exp = other.pkg.exports;
@@ -148,7 +169,10 @@ function analyzePackage(root, rel, workspace) {
   for (const [f, specs] of imports) {
     // A `.server` module is server-only by the framework's convention: its
     // import in a route module leaves the client bundle.
-    if (/\.server\.[^/]+$/.test(f) || !specs.some((s) => isDataModule(s, dataNames))) continue;
+    // A component that happens to import one is not a client module.
+    if (/\.server\.[^/]+$/.test(f) || /\.(tsx|jsx)$/.test(f)) continue;
+    const text = texts.get(f);
+    if (!d.importsOf(text, { values: true }).some((s) => isDataModule(s, dataNames)) || !d.exportsClient(text)) continue;
     for (const spec of d.aliasSpecifiers(dir, f, aliases)) {
       if (uiImports.has(spec) && !banned.includes(spec) && !clientModules.some((c) => c.module === spec)) {
         clientModules.push({ module: spec, file: f, why: `${rel === '.' ? '' : `${rel}/`}${f} imports a data client` });
