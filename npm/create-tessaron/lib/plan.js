@@ -280,7 +280,9 @@ function rootScript(plan, { baseline, update, direct }) {
       plan.runner === 'turbo'
         ? 'turbo run tessaron --output-logs=errors-only'
         : `nx run-many -t tessaron -p ${folders.map((f) => f.analyses[0].pkg.name || f.rel).join(',')}`;
-    return `${run} && tessaron-gate${tail} ${reports}`;
+    // The runner's log on standard error: standard output is the gate's
+    // (`npm run tessaron -- --format sarif > tessaron.sarif`).
+    return `${run} >&2 && tessaron-gate${tail} ${reports}`;
   }
   if (folders.length === 1 && folders[0].rel === '.') return `${checkOf('.')} | tessaron-gate${tail}`;
   if (folders.length === 1) {
