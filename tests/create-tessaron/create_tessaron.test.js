@@ -256,6 +256,21 @@ test('hooks: lint-staged, husky alone, lefthook and pre-commit entries run the p
   assert.equal(plan.preCommitText(pc), pc);
 });
 
+test('a workspace folder whose name would be shell syntax is left out, said so', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'create-tessaron-unsafe-'));
+  fs.writeFileSync(path.join(dir, 'package.json'), '{"workspaces": ["apps/*"]}');
+  for (const name of ['web', '$(touch pwned)']) {
+    fs.mkdirSync(path.join(dir, 'apps', name, 'components'), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'apps', name, 'package.json'), '{"dependencies": {"react": "18.3.1", "vite": "6.0.0"}}');
+    fs.writeFileSync(path.join(dir, 'apps', name, 'components', 'A.tsx'), 'export const A = () => null;\n');
+  }
+  const r = init(dir, '--yes', '--no-install');
+  assert.equal(r.status, 0, r.err);
+  assert.match(r.out, /"apps\/\$\(touch pwned\)": a folder name that is not a plain shell word: not checked/);
+  assert.doesNotMatch(JSON.stringify(json(dir, 'package.json').scripts), /pwned/);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
 test('workspace globs, .gitignore entries and tsconfig aliases', () => {
   assert.deepEqual(detect.pnpmWorkspaceGlobs("packages:\n  - 'apps/*'\n  - \"packages/**\" # all\n  - '!**/test/**'\nother: 1\n"),
     ['apps/*', 'packages/**', '!**/test/**']);

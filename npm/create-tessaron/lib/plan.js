@@ -208,12 +208,16 @@ function configOf(analyses, exemptFolders) {
   return ordered;
 }
 
+// Folder names go into the scripts as shell words: only plain ones.
+const kPlainFolder = /^[\w.@+-]+(\/[\w.@+-]+)*$/;
+
 function workspaceOf(root) {
   const rootPkg = d.readJsonFile(path.join(root, 'package.json'));
   if (!rootPkg) throw new Error(`no readable package.json in ${root}: run npm init tessaron in the repository's root`);
   const manager = d.packageManager(root, rootPkg);
   const { source, globs } = d.workspaceGlobs(root, rootPkg);
-  const rels = d.workspacePackages(root, globs);
+  const unsafe = [];
+  const rels = d.workspacePackages(root, globs).filter((rel) => kPlainFolder.test(rel) || !unsafe.push(rel));
   const byName = new Map();
   const packages = [];
   for (const rel of rels) {
@@ -224,7 +228,7 @@ function workspaceOf(root) {
   }
   const turbo = d.exists(path.join(root, 'turbo.json'));
   const nx = d.exists(path.join(root, 'nx.json'));
-  return { root, rootPkg, manager, source, globs, packages, byName, turbo, nx };
+  return { root, rootPkg, manager, source, globs, packages, byName, turbo, nx, unsafe };
 }
 
 // What to configure: one folder (the root) when the packages' stacks agree,
@@ -237,6 +241,7 @@ function decide(root) {
   if (ws.packages.length) {
     reasons.push(`workspace packages from ${ws.source}: ${ws.packages.map((p) => p.rel).join(', ')}`);
   }
+  for (const rel of ws.unsafe) reasons.push(`${JSON.stringify(rel)}: a folder name that is not a plain shell word: not checked`);
   const skipped = analyses.filter((a) => !a.ui);
   for (const a of skipped) reasons.push(`${a.rel}: no UI library and no .tsx/.jsx file: not checked`);
   if (ui.length === 0) return { ws, analyses, folders: [], reasons, runner: null };
