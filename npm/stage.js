@@ -35,6 +35,27 @@ function copy(from, to, mode) {
   fs.chmodSync(to, mode);
 }
 
+// OUT/create-tessaron: `npm init tessaron`, with the presets it picks from
+// (presets/*.json of this repository) inside it, at the release's version.
+function stageCreate(out, version, licenseFile) {
+  const from = path.join(__dirname, 'create-tessaron');
+  const dir = path.join(out, 'create-tessaron');
+  const pkg = readJson(path.join(from, 'package.json'));
+  pkg.version = version;
+  for (const sub of ['bin', 'lib']) {
+    for (const name of fs.readdirSync(path.join(from, sub)).sort()) {
+      copy(path.join(from, sub, name), path.join(dir, sub, name), sub === 'bin' ? 0o755 : 0o644);
+    }
+  }
+  const presets = path.join(path.dirname(__dirname), 'presets');
+  for (const name of fs.readdirSync(presets).filter((n) => n.endsWith('.json')).sort()) {
+    copy(path.join(presets, name), path.join(dir, 'presets', name), 0o644);
+  }
+  copy(path.join(from, 'README.md'), path.join(dir, 'README.md'), 0o644);
+  if (fs.existsSync(licenseFile)) copy(licenseFile, path.join(dir, 'LICENSE'), 0o644);
+  writeJson(path.join(dir, 'package.json'), pkg);
+}
+
 function main(argv) {
   if (argv.length < 5) fail('usage: stage.js OUT VERSION PROGRAMS MAN_DIR PLATFORM=BIN_DIR...');
   const [out, version, programList, manDir, ...platforms] = argv;
@@ -97,6 +118,7 @@ function main(argv) {
     main.optionalDependencies[name] = version;
   }
   writeJson(path.join(mainDir, 'package.json'), main);
+  stageCreate(out, version, licenseFile);
 }
 
 main(process.argv.slice(2));

@@ -17,10 +17,12 @@ Result<Format> parse_format(const std::string& name) {
 Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
   GateArgs out;
   bool options_done = false;
+  std::string from;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_done || arg == "-" || !arg.starts_with("-")) {
       out.reports.push_back(arg);
+      out.report_dirs.push_back(from);
       continue;
     }
     if (arg == "--") {
@@ -50,7 +52,7 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
     }
     if (name != "--baseline" && name != "--update-baseline" && name != "--format" && name != "--output" &&
-        name != "--policy") {
+        name != "--policy" && name != "--from") {
       return Error{"unknown option `" + arg + "`"};
     }
     if (!value) {
@@ -62,6 +64,9 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       Result<Format> format = parse_format(*value);
       if (!format.ok()) return Error{format.error()};
       out.format = *format;
+    } else if (name == "--from") {
+      from = *value;
+      out.stdin_from = from;
     } else if (name == "--baseline") {
       out.baseline = *value;
     } else if (name == "--update-baseline") {

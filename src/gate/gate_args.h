@@ -20,16 +20,22 @@ struct GateArgs {
   std::optional<std::string> output;
   std::optional<std::string> policy;  // --policy FILE: else tessaron-gate.json is looked for
   std::vector<std::string> reports;   // empty: standard input; "-" is standard input too
+  // The folder each report was made in (--from), one per report, "" for the
+  // working directory; `stdin_from` is the one for standard input when no
+  // report is named.
+  std::vector<std::string> report_dirs;
+  std::string stdin_from;
 };
 
 inline constexpr const char* kGateUsage =
     "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] "
-    "[--format text|json|sarif|github|html] [--output FILE] [--allow-empty] [--partial] "
-    "[REPORT...]";
+    "[--format text|json|sarif|github|html] [--output FILE] [--policy FILE] [--allow-empty] [--partial] "
+    "[[--from DIR] REPORT...]";
 
 // Options may be written "--format sarif" or "--format=sarif"; given twice,
 // the last one counts. "--" ends the options. The error is one line such as
-// "unknown option `--x`".
+// "unknown option `--x`". "--from DIR" applies to the reports after it, up
+// to the next "--from".
 Result<GateArgs> parse_gate_args(const std::vector<std::string>& args);
 
 }  // namespace tessaron::gate

@@ -32,6 +32,8 @@ constexpr const char* kHelp =
     "  --allow-empty             accept reports that scanned no file\n"
     "  --partial                 the reports cover only some files (a pre-commit hook):\n"
     "                            baseline entries they do not meet are not stale\n"
+    "  --from DIR                the reports after it were made by a run in DIR (a\n"
+    "                            package of a monorepo): their paths are taken from there\n"
     "  -h, --help                this help\n"
     "  --version                 the version\n"
     "\n"
@@ -56,13 +58,28 @@ Result<std::string> read_source(const std::string& path) {
   return read_input_file(path, kMaxSourceBytes, FinalLink::kRefuse);
 }
 
+// A report made by a checker run in `dir` names its files relative to that
+// folder: they are named from here, as a run over `dir` would name them, so
+// that suppressions are read from the right files and baselines match.
+void from_folder(const std::string& dir, Report& report) {
+  if (dir.empty()) return;
+  for (Violation& v : report.violations) {
+    if (!v.file.starts_with('/')) v.file = dir + "/" + v.file;
+  }
+}
+
 // Reads every report; each one that scanned no file and holds no error is
 // named in `judgement`.
 bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& judgement) {
   std::vector<std::string> names = args.reports;
-  if (names.empty()) names.push_back("-");
+  std::vector<std::string> dirs = args.report_dirs;
+  if (names.empty()) {
+    names.push_back("-");
+    dirs.push_back(args.stdin_from);
+  }
   judgement.several_reports = names.size() > 1;
-  for (const std::string& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     const std::string shown = name == "-" ? "standard input" : name;
     Result<std::string> text = read_document(name);
     if (!text.ok()) {
@@ -75,6 +92,7 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
       return false;
     }
     if (report->scanned == 0 && report->errors.empty()) judgement.empty_reports.push_back(shown);
+    from_folder(dirs[i], *report);
     out.push_back(std::move(report).value());
   }
   return true;

@@ -178,7 +178,7 @@ TEST(GateE2E, BadInputsAndArguments) {
   tree.write("latin1.json", "\xe9");
   const std::string usage =
       "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] [--format "
-      "text|json|sarif|github|html] [--output FILE] [--allow-empty] [--partial] [REPORT...]\n";
+      "text|json|sarif|github|html] [--output FILE] [--policy FILE] [--allow-empty] [--partial] [[--from DIR] REPORT...]\n";
   struct Case {
     std::vector<std::string> args;
     std::string input;

@@ -64,6 +64,46 @@ TEST(GatePaths, BaselineMatchesHoweverTheRootWasTyped) {
   EXPECT_EQ(json.out.find("./web"), std::string::npos);
 }
 
+// Each package of a monorepo checked from its own folder (`tessaron .`
+// there, as a per-package task runs it), the reports gated together from the
+// top with --from: the paths are the top's, so two packages' files of the
+// same name stay apart, suppressions are read from the right file, and the
+// gate says what one run over the whole tree says.
+TEST(GatePaths, ReportsFromPackageFoldersLineUp) {
+  FixtureTree tree;
+  const std::string suppressed =
+      "// tessaron-ignore-next-line raw-global-io-in-component: health probe\nfetch('/healthz');\n";
+  tree.write("apps/web/src/components/A.tsx", std::string("\n") + kAxiosImport + suppressed);
+  tree.write("apps/admin/src/components/A.tsx", std::string("\n") + kAxiosImport + "fetch('/x');\n");
+  RunOutput web = run_tessaron({"."}, tree.path("apps/web"));
+  RunOutput admin = run_tessaron({"."}, tree.path("apps/admin"));
+  tree.write("web.json", web.out);
+  tree.write("admin.json", admin.out);
+  const std::vector<std::string> reports = {"--from", "apps/web", "web.json", "--from=apps/admin", "admin.json"};
+  std::vector<std::string> update = {"--update-baseline", "baseline.json"};
+  update.insert(update.end(), reports.begin(), reports.end());
+  ASSERT_EQ(run_gate(update, tree.root()).status, 0);
+  const std::string baseline = read_file(tree.path("baseline.json"));
+  EXPECT_NE(baseline.find("\"apps/web/src/components/A.tsx\""), std::string::npos) << baseline;
+  EXPECT_NE(baseline.find("\"apps/admin/src/components/A.tsx\""), std::string::npos) << baseline;
+  EXPECT_EQ(baseline.find("/healthz"), std::string::npos) << "suppressed, so not baselined";
+  EXPECT_NE(baseline.find("fetch('/x');"), std::string::npos);
+
+  RunOutput whole = run_tessaron({"."}, tree.root());
+  RunOutput over_tree = run_gate({"--baseline", "baseline.json"}, tree.root(), whole.out);
+  std::vector<std::string> gated = {"--baseline", "baseline.json"};
+  gated.insert(gated.end(), reports.begin(), reports.end());
+  RunOutput per_package = run_gate(gated, tree.root());
+  EXPECT_EQ(over_tree.status, 0) << over_tree.out;
+  EXPECT_EQ(per_package.status, 0);
+  EXPECT_EQ(per_package.out, over_tree.out);
+  // Standard input takes the folder of the last --from.
+  RunOutput piped = run_gate({"--from", "apps/admin", "--format", "json"}, tree.root(), admin.out);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.out.find("\"file\":\"apps/admin/src/components/A.tsx\""), std::string::npos) << piped.out;
+  EXPECT_EQ(run_gate({"--from"}, tree.root()).status, 2);
+}
+
 // A baseline written by the previous version keyed "./" paths, with
 // fingerprints over those texts: it is read as it is and gives the same
 // result, and an entry under two spellings counts for both.
@@ -176,10 +216,13 @@ TEST(GateRuns, PartialRunsJudgeNoEntryStale) {
   EXPECT_EQ(read_file(tree.path("baseline.json")), baseline);
 }
 
-// The shipped pre-commit hook runs with --partial.
+// The shipped pre-commit hook runs its script, which gates staged files with
+// --partial.
 TEST(GateRuns, PreCommitHookIsPartial) {
   std::string hooks = read_file(std::string(TESSARON_SOURCE_DIR) + "/.pre-commit-hooks.yaml");
-  EXPECT_NE(hooks.find("entry: sh -c 'tessaron \"$@\" | tessaron-gate --partial --allow-empty' --"), std::string::npos);
+  EXPECT_NE(hooks.find("entry: hooks/tessaron-staged\n"), std::string::npos);
+  std::string script = read_file(std::string(TESSARON_SOURCE_DIR) + "/hooks/tessaron-staged");
+  EXPECT_NE(script.find("set -- --partial --allow-empty\n"), std::string::npos);
 }
 
 // What people read is escaped and short; the JSON report keeps every byte.
