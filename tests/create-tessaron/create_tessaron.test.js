@@ -221,6 +221,8 @@ test('runs again without harm; --dry-run writes nothing; --force replaces what d
 
 test('hooks: lint-staged, husky alone, lefthook and pre-commit entries run the project script', () => {
   const dir = copyFixture('npm-next');
+  // A repository with workflows gets one more (git keeps no empty folder).
+  fs.mkdirSync(path.join(dir, '.github/workflows'), { recursive: true });
   assert.equal(init(dir, '--yes', '--no-install').status, 0);
   assert.equal(json(dir, 'package.json')['lint-staged']['*.{js,jsx,ts,tsx,mjs,cjs,mts,cts}'], "sh -c 'npm run --silent tessaron' --");
   assert.ok(fs.existsSync(path.join(dir, '.github/workflows/tessaron.yml')));
