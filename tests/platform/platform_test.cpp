@@ -45,6 +45,15 @@ TEST(Platform, NamesAndArgumentsAreUtf8) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"file\":\"" + dir + "/\xC3\x84rger.tsx\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"scanned\":1,"), std::string::npos) << r.out;
+  if (!posix_system()) {
+    // A root typed with backslashes: the report has "/" all the same.
+    std::string typed = dir;
+    for (char& c : typed) {
+      if (c == '/') c = '\\';
+    }
+    RunOutput backslashed = run_tessaron({typed}, tree.root());
+    EXPECT_EQ(backslashed.out, r.out);
+  }
 }
 
 TEST(Platform, PathsPastTheClassicWindowsLimit) {
