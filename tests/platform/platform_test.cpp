@@ -3,6 +3,7 @@
 // paths past the classic Windows limit, atomic replace, file: URIs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,6 +85,17 @@ TEST(Platform, AtomicReplaceWritesWholeFilesAndLeavesNothingBeside) {
   auto refused = platform::replace_file_atomically(tree.path("dir"), "x");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Is a directory (os error 21)");
+}
+
+// Not a test of its own: tools/windows/ci-check runs it with
+// TESSARON_REPLACE_LOOP_DIR set and interrupts it (Ctrl-C, as wine delivers
+// SIGINT), then finds nothing but the replaced file in that folder.
+TEST(Platform, ReplacesUntilInterrupted) {
+  const char* dir = std::getenv("TESSARON_REPLACE_LOOP_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "run by tools/windows/ci-check";
+  const std::string target = std::string(dir) + "/baseline.json";
+  const std::string content(8 << 20, 'x');
+  for (;;) ASSERT_TRUE(platform::replace_file_atomically(target, content).ok());
 }
 
 TEST(Platform, FileUrisOfThisSystem) {
