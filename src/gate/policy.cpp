@@ -1,12 +1,11 @@
 #include "gate/policy.h"
 
-#include <sys/stat.h>
-
 #include <array>
 
 #include "common/json_reader.h"
 #include "detect/rule_catalogue.h"
 #include "gate/input_file.h"
+#include "platform/paths.h"
 
 namespace tessaron::gate {
 namespace {
@@ -33,10 +32,7 @@ bool one_of(JsonReader& json, std::string_view key, std::span<const std::string_
   return json.fail("unknown value `" + value + "` for `" + std::string(key) + "`, expected one of " + expected, at);
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+bool exists(const std::string& path) { return platform::path_exists(path); }
 
 std::string parent_of(const std::string& dir) {
   size_t slash = dir.rfind('/');

@@ -1,27 +1,16 @@
 #include "lsp/workspace.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include "common/read_file.h"
 #include "config/config.h"
+#include "platform/paths.h"
 #include "select/glob_set.h"
 #include "select/path_text.h"
 
 namespace tessaron::lsp {
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> real_path(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
-  return std::string(buffer);
-}
+using platform::real_path;
+bool exists(const std::string& path) { return platform::path_exists(path); }
 
 // The path with the symbolic links of its longest existing prefix resolved
 // and the rest (a file not yet saved, its new folders) kept as written.
@@ -157,19 +146,11 @@ const gate::Policy* Folder::policy_for(std::string_view path, std::string& file,
   std::string dir(slash == std::string_view::npos || slash == 0 ? std::string_view("/") : path.substr(0, slash));
   std::optional<std::string> found = gate::find_policy_file(dir, path_);
   if (!found) return nullptr;
-  struct stat st;
-  if (::stat(found->c_str(), &st) != 0) return nullptr;  // gone since
+  std::optional<platform::FileStamp> stamp = platform::file_stamp(*found);
+  if (!stamp) return nullptr;  // gone since
   CachedPolicy& cached = policies_[*found];
-  const bool same = cached.device == static_cast<uint64_t>(st.st_dev) &&
-                    cached.inode == static_cast<uint64_t>(st.st_ino) &&
-                    cached.size == static_cast<uint64_t>(st.st_size) && cached.mtime_sec == st.st_mtim.tv_sec &&
-                    cached.mtime_nsec == st.st_mtim.tv_nsec && (cached.policy || !cached.problem.empty());
-  if (!same) {
-    cached.device = static_cast<uint64_t>(st.st_dev);
-    cached.inode = static_cast<uint64_t>(st.st_ino);
-    cached.size = static_cast<uint64_t>(st.st_size);
-    cached.mtime_sec = st.st_mtim.tv_sec;
-    cached.mtime_nsec = st.st_mtim.tv_nsec;
+  if (cached.stamp != *stamp || (!cached.policy && cached.problem.empty())) {
+    cached.stamp = *stamp;
     Result<gate::Policy> loaded = gate::load_policy(*found, *found);
     cached.policy.reset();
     cached.problem.clear();

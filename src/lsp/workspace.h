@@ -16,6 +16,7 @@
 #include "detect/scan_file.h"
 #include "gate/baseline.h"
 #include "gate/policy.h"
+#include "platform/paths.h"
 
 namespace tessaron::lsp {
 
@@ -79,8 +80,7 @@ class Folder {
   std::optional<gate::Baseline> baseline_;
   // The policies read, by path, with the file's identity when read.
   struct CachedPolicy {
-    uint64_t device = 0, inode = 0, size = 0;
-    int64_t mtime_sec = 0, mtime_nsec = 0;
+    platform::FileStamp stamp;
     std::optional<gate::Policy> policy;
     std::string problem;
   };
