@@ -3,6 +3,7 @@
 // gate's shown findings for it, and a broken policy is said once.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,8 +140,13 @@ TEST(LspPolicy, ABrokenPolicyIsSaidOnceAndNotUsed) {
     const std::string* method = m.find_string("method");
     if (method == nullptr || *method != "window/showMessage") continue;
     ++shown;
+    // The path as the document's URI gives it: an editor writes a Windows
+    // drive letter in lower case.
+    std::string policy_path = tree.path("tessaron-gate.json");
+    if (policy_path.size() > 1 && policy_path[1] == ':')
+      policy_path[0] = static_cast<char>(std::tolower(policy_path[0]));
     EXPECT_EQ(*m.find("params")->find_string("message"),
-              "tessaron: invalid policy " + tree.path("tessaron-gate.json") +
+              "tessaron: invalid policy " + policy_path +
                   ": unknown value `yes` for `server_code`, expected one of `exempt`, `report` at line 2 column 18 "
                   "(no policy is used until it is fixed)");
   }
