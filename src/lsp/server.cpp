@@ -1,6 +1,8 @@
 #include "lsp/server.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/json_writer.h"
 #include "detect/rule_catalogue.h"
@@ -35,6 +37,15 @@ std::pair<uint32_t, uint32_t> error_place(const std::string& message) {
   unsigned long line = 0, column = 0;
   if (std::sscanf(message.c_str() + at_line, " at line %lu column %lu", &line, &column) != 2) return {0, 0};
   return {static_cast<uint32_t>(line), static_cast<uint32_t>(column)};
+}
+
+// A document version: the protocol's integer (32 bits); nothing for any
+// other number (1e300 included).
+std::optional<int64_t> read_version(const JsonValue* v) {
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  double d = v->as_number();
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || std::floor(d) != d) return std::nullopt;
+  return static_cast<int64_t>(d);
 }
 
 }  // namespace
@@ -75,7 +86,10 @@ void Server::log_transport_error(std::string_view what) {
 }
 
 void Server::handle(std::string_view body) {
-  Result<JsonValue> parsed = parse_json(body);
+  // An editor's buffer may hold half of a surrogate pair (a character cut
+  // by an edit); its text is taken with U+FFFD there, one UTF-16 unit for
+  // one, so the document and its positions stay the editor's.
+  Result<JsonValue> parsed = parse_json(body, LoneSurrogates::kReplace);
   if (!parsed) {
     respond_error(nullptr, kParseError, "Parse error: " + parsed.error());
     return;
@@ -341,8 +355,9 @@ void Server::did_open(const JsonValue* params) {
     return;
   }
   const JsonValue* version = item->find("version");
-  Document& doc = documents_.open(
-      *uri, *text, version != nullptr && version->is_number() ? static_cast<int64_t>(version->as_number()) : 0);
+  std::optional<int64_t> number = read_version(version);
+  if (version != nullptr && !number) log(kMessageError, "tessaron-lsp: didOpen with a version that is no integer");
+  Document& doc = documents_.open(*uri, *text, number.value_or(0));
   if (!pull_) publish(doc);
 }
 
@@ -354,7 +369,11 @@ void Server::did_change(const JsonValue* params) {
     return;
   }
   const JsonValue* version = at(at(params, "textDocument"), "version");
-  if (version != nullptr && version->is_number()) doc->version = static_cast<int64_t>(version->as_number());
+  if (std::optional<int64_t> number = read_version(version)) {
+    doc->version = *number;
+  } else if (version != nullptr) {
+    log(kMessageError, "tessaron-lsp: didChange with a version that is no integer; the last one is kept");
+  }
   const JsonValue* changes = at(params, "contentChanges");
   if (changes != nullptr && changes->is_array()) {
     for (const JsonValue& change : changes->elements()) {

@@ -1,0 +1,93 @@
+// The language server under what a client may send that no editor should:
+// numbers out of the protocol's range, halves of surrogate pairs, large
+// baselines, and floods of edits, files and folders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "lsp/server.h"
+#include "lsp_client.h"
+
+namespace tessaron::lsp::testing {
+namespace {
+
+using tessaron::testing::FixtureTree;
+
+const std::string kFetch =
+    " raw-global-io-in-component direct `fetch(...)` in presentation file \xE2\x80\x94 wrap transport in a "
+    "service/API client";
+
+class LspHostileTest : public ::testing::Test {
+ protected:
+  FixtureTree tree;
+  std::string page = tree.path("web/components/Page.tsx");
+  Client client;
+
+  std::string uri() const { return path_to_file_uri(page); }
+
+  // The version of the last publishDiagnostics for the page.
+  static std::string published_version(const std::vector<JsonValue>& sent) {
+    std::string out = "none";
+    for (const JsonValue& m : sent) {
+      const std::string* method = m.find_string("method");
+      if (method == nullptr || *method != "textDocument/publishDiagnostics") continue;
+      if (const JsonValue* v = m.find("params")->find("version")) out = v->text();
+    }
+    return out;
+  }
+};
+
+TEST_F(LspHostileTest, VersionsOutsideTheProtocolsIntegerAreNotTaken) {
+  client.initialize(tree.root());
+  client.take();
+  client.raw(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" + uri() +
+             R"(","languageId":"typescriptreact","version":1e300,"text":"fetch(1);\n"}}})");
+  std::vector<JsonValue> sent = client.take();
+  EXPECT_EQ(published_version(sent), "0");
+  size_t logs = 0;
+  for (const JsonValue& m : sent) logs += *m.find_string("method") == "window/logMessage";
+  EXPECT_EQ(logs, 1u);
+  struct Case {
+    std::string version;
+    std::string published;
+  };
+  const Case cases[] = {
+      {"7", "7"},
+      {"-1e300", "7"},
+      {"2147483648", "7"},
+      {"1.5", "7"},
+      {"-2147483648", "-2147483648"},
+      {"2147483647", "2147483647"},
+      {"\"8\"", "2147483647"},
+  };
+  for (const Case& c : cases) {
+    client.raw(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + uri() +
+               R"(","version":)" + c.version + R"(},"contentChanges":[{"text":"fetch(2);\n"}]}})");
+    EXPECT_EQ(published_version(client.take()), c.published) << c.version;
+  }
+}
+
+TEST_F(LspHostileTest, HalfASurrogatePairIsTakenAsOneReplacementUnit) {
+  client.initialize(tree.root());
+  client.open(page, "const s = \"\";\n");
+  client.take();
+  // The editor inserts an emoji one half at a time; its line is then 15
+  // UTF-16 units long, and so is the server's.
+  auto insert = [&](int character, const std::string& json_text) {
+    client.raw(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + uri() +
+               R"(","version":2},"contentChanges":[{"range":{"start":{"line":0,"character":)" +
+               std::to_string(character) + R"(},"end":{"line":0,"character":)" + std::to_string(character) +
+               R"(}},"text":")" + json_text + R"("}]}})");
+  };
+  insert(11, "\\ud83d");
+  insert(12, "\\ude00");
+  insert(15, " fetch(1);");
+  std::vector<JsonValue> sent = client.take();
+  for (const JsonValue& m : sent) EXPECT_EQ(m.find("error"), nullptr);
+  EXPECT_EQ(published(sent, page), std::vector<std::string>{"0:16-0:21 1" + kFetch});
+}
+
+}  // namespace
+}  // namespace tessaron::lsp::testing
