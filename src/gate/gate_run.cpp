@@ -90,7 +90,15 @@ int update_baseline(const GateArgs& args, const Verdict& verdict) {
   }
   std::vector<Violation> kept = verdict.uncovered();
   Baseline baseline = baseline_of(kept);
-  Status written = write_file_atomically(*args.update_baseline, render_baseline(baseline));
+  std::string text = render_baseline(baseline);
+  if (text.size() > kMaxBaselineBytes) {
+    // A later --baseline run could not read it: nothing is written.
+    say(std::string(kGateName) + ": baseline " + *args.update_baseline + " not written: it would take " +
+        std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxBaselineBytes >> 20) +
+        " MiB a baseline may have\n");
+    return 2;
+  }
+  Status written = write_file_atomically(*args.update_baseline, text);
   if (!written.ok()) {
     say(std::string(kGateName) + ": cannot write baseline " + *args.update_baseline + ": " + written.error() + "\n");
     return 2;
@@ -132,7 +140,7 @@ int run_gate(const std::vector<std::string>& argv) {
 
   std::optional<Baseline> baseline;
   if (args.baseline) {
-    Result<std::string> text = read_input_file(*args.baseline, kMaxDocumentBytes, FinalLink::kFollow);
+    Result<std::string> text = read_input_file(*args.baseline, kMaxBaselineBytes, FinalLink::kFollow);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " + text.error() + "\n");
       return 2;

@@ -99,7 +99,8 @@ Status Folder::reload_baseline() {
   std::optional<std::string> file = baseline_file();
   if (!file) return Ok{};
   std::string buffer;
-  Result<std::string_view> text = read_text_file(file->c_str(), buffer, kMaxConfigBytes);
+  // The gate's own cap: a baseline it reads is one the editor reads.
+  Result<std::string_view> text = read_text_file(file->c_str(), buffer, gate::kMaxBaselineBytes);
   if (!text) return Error{"baseline read " + *file + ": " + text.error()};
   Result<gate::Baseline> baseline = gate::parse_baseline(*text);
   if (!baseline) return Error{"baseline parse " + *file + ": " + baseline.error()};

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "gate/baseline.h"
 #include "lsp/server.h"
 #include "lsp_client.h"
+#include "report/report.h"
 
 namespace tessaron::lsp::testing {
 namespace {
@@ -87,6 +89,20 @@ TEST_F(LspHostileTest, HalfASurrogatePairIsTakenAsOneReplacementUnit) {
   std::vector<JsonValue> sent = client.take();
   for (const JsonValue& m : sent) EXPECT_EQ(m.find("error"), nullptr);
   EXPECT_EQ(published(sent, page), std::vector<std::string>{"0:16-0:21 1" + kFetch});
+}
+
+TEST_F(LspHostileTest, ReadsEveryBaselineTheGateReads) {
+  // Past the configuration's 16 MiB, well within the gate's cap.
+  std::vector<Violation> violations = {
+      {"web/components/Page.tsx", 1, 1, "raw-global-io-in-component", "high",
+       "direct `fetch(...)` in presentation file \xE2\x80\x94 wrap transport in a service/API client", "fetch(1);"},
+      {"web/components/Other.tsx", 1, 1, "r", "high", "m", std::string(size_t{17} << 20, 'x')}};
+  tree.write("baseline.json", gate::render_baseline(gate::baseline_of(violations)));
+  client.initialize(tree.root(), "{}", R"({"baselinePath":"baseline.json"})");
+  client.open(page, "fetch(1);\n");
+  std::vector<JsonValue> sent = client.take();
+  EXPECT_EQ(published(sent, page), std::vector<std::string>{"0:0-0:5 4" + kFetch + " (baselined)"});
+  EXPECT_EQ(published(sent, tree.path("baseline.json")), std::vector<std::string>{"none"});
 }
 
 }  // namespace
