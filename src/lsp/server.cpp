@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "common/json_writer.h"
@@ -112,6 +113,9 @@ void Server::handle(std::string_view body) {
     return;
   }
   const JsonValue* params = message.find("params");
+  // A run of watched-file changes reads the folders they touch once, before
+  // whatever comes next.
+  if (*method != "workspace/didChangeWatchedFiles") load_stale_folders();
   if (id != nullptr) {
     request(*id, *method, params);
   } else {
@@ -207,6 +211,8 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
   }
   options_ = options;
   for (std::string& path : paths) add_folder(std::move(path));
+  std::vector<Folder*> added;
+  for (const auto& folder : folders_) added.push_back(folder.get());
 
   JsonWriter w;
   w.begin_object().key("capabilities").begin_object();
@@ -229,7 +235,7 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
   w.end_object().end_object();
   state_ = State::kRunning;
   respond(id, w.text());
-  load_folders();
+  for (Folder* folder : added) load_folder(*folder);
 }
 
 void Server::initialized() {
@@ -253,7 +259,6 @@ void Server::initialized() {
 }
 
 void Server::show_config_problem(Folder& folder, const std::string& file, const std::string& message) {
-  (void)folder;
   JsonWriter show;
   show.begin_object().key("type").number(kMessageError).key("message").string("tessaron: " + message).end_object();
   notify("window/showMessage", show.text());
@@ -270,22 +275,77 @@ void Server::show_config_problem(Folder& folder, const std::string& file, const 
   d.key("severity").number(kSeverityError).key("source").string("tessaron").key("message").string(message);
   d.end_object().end_array().end_object();
   notify("textDocument/publishDiagnostics", d.text());
-  broken_configs_.insert(file);
+  broken_configs_[&folder].insert(file);
 }
 
-void Server::load_folders() {
-  std::set<std::string> was_broken;
-  was_broken.swap(broken_configs_);
-  for (const auto& folder : folders_) {
-    std::string config = folder->config_file();
-    if (Status s = folder->reload_config(); !s.ok()) show_config_problem(*folder, config, s.error());
-    std::optional<std::string> baseline = folder->baseline_file();
-    if (Status s = folder->reload_baseline(); !s.ok()) show_config_problem(*folder, baseline.value_or(""), s.error());
-  }
-  for (const std::string& file : was_broken) {
-    if (broken_configs_.count(file)) continue;
+void Server::clear_config_problems(const Folder& folder, const std::set<std::string>& keep) {
+  auto it = broken_configs_.find(&folder);
+  if (it == broken_configs_.end()) return;
+  std::set<std::string> was = std::move(it->second);
+  broken_configs_.erase(it);
+  for (const std::string& file : was) {
+    if (keep.count(file)) continue;
     notify("textDocument/publishDiagnostics",
            "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+  }
+}
+
+void Server::load_folder(Folder& folder) {
+  ++work_.folder_loads;
+  std::set<std::string> was_broken;
+  if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) was_broken.swap(it->second);
+  std::string config = folder.config_file();
+  if (Status s = folder.reload_config(); !s.ok()) show_config_problem(folder, config, s.error());
+  std::optional<std::string> baseline = folder.baseline_file();
+  if (Status s = folder.reload_baseline(); !s.ok()) show_config_problem(folder, baseline.value_or(""), s.error());
+  std::set<std::string> now_broken;
+  if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) now_broken = it->second;
+  broken_configs_[&folder] = std::move(was_broken);
+  clear_config_problems(folder, now_broken);
+  if (!now_broken.empty()) broken_configs_[&folder] = std::move(now_broken);
+}
+
+void Server::load_stale_folders() {
+  if (stale_folders_.empty()) return;
+  std::set<Folder*> stale;
+  stale.swap(stale_folders_);
+  for (Folder* folder : stale) load_folder(*folder);
+  if (pull_) refresh_due_ = true;
+  for (const auto& [uri, doc] : documents_.all()) {
+    std::optional<std::string> path = uri_to_path(uri);
+    if (path && stale.count(folder_of(*path))) unpublished_.insert(uri);
+  }
+}
+
+void Server::mark_documents_below(std::string_view path) {
+  if (pull_) refresh_due_ = true;
+  for (const auto& [uri, doc] : documents_.all()) {
+    std::optional<std::string> p = uri_to_path(uri);
+    if (!p) continue;
+    if (path == "/" || *p == path || (p->size() > path.size() && p->starts_with(path) && (*p)[path.size()] == '/')) {
+      unpublished_.insert(uri);
+    }
+  }
+}
+
+void Server::idle() {
+  if (state_ != State::kRunning) return;
+  load_stale_folders();
+  if (pull_) {
+    unpublished_.clear();
+    if (refresh_due_ && refresh_support_) {
+      JsonWriter r;
+      r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
+      r.key("method").string("workspace/diagnostic/refresh").end_object();
+      send_(r.text());
+    }
+    refresh_due_ = false;
+    return;
+  }
+  std::set<std::string, std::less<>> due;
+  due.swap(unpublished_);
+  for (const std::string& uri : due) {
+    if (Document* doc = documents_.find(uri)) publish(*doc);
   }
 }
 
@@ -323,6 +383,8 @@ void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
 }
 
 void Server::publish(const Document& doc) {
+  ++work_.publishes;
+  unpublished_.erase(doc.uri);
   // One writer for the whole message: the diagnostics are not copied.
   JsonWriter w;
   w.begin_object().key("jsonrpc").string("2.0").key("method").string("textDocument/publishDiagnostics");
@@ -331,19 +393,6 @@ void Server::publish(const Document& doc) {
   write_diagnostics(doc, w);
   w.end_object().end_object();
   send_(w.text());
-}
-
-void Server::publish_all() {
-  if (pull_) {
-    if (refresh_support_) {
-      JsonWriter r;
-      r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
-      r.key("method").string("workspace/diagnostic/refresh").end_object();
-      send_(r.text());
-    }
-    return;
-  }
-  for (const auto& [uri, doc] : documents_.all()) publish(doc);
 }
 
 void Server::did_open(const JsonValue* params) {
@@ -418,20 +467,53 @@ void Server::did_change_workspace_folders(const JsonValue* params) {
     }
     return paths;
   };
+  // Only the documents below a folder that came or went can change.
   for (const std::string& removed : paths_of("removed")) {
-    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) { return f->path() == removed; });
+    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) {
+      if (f->path() != removed) return false;
+      clear_config_problems(*f, {});
+      stale_folders_.erase(f.get());
+      return true;
+    });
+    mark_documents_below(removed);
   }
-  for (std::string& added : paths_of("added")) add_folder(std::move(added));
-  load_folders();
-  publish_all();
+  for (std::string& added : paths_of("added")) {
+    add_folder(added);
+    load_folder(*folders_.back());
+    mark_documents_below(added);
+  }
 }
 
 void Server::did_change_watched_files(const JsonValue* params) {
-  (void)params;
-  // Any watched file may be a configuration or a baseline: read them all
-  // again; the files are small.
-  load_folders();
-  publish_all();
+  // A folder is read again when a change names its configuration (the
+  // tessaron.json it would fall back to included) or its baseline; a
+  // change that names no file reads them all. The reading waits for the
+  // end of the run of changes.
+  auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() &&
+           (a == b || std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal());
+  };
+  const JsonValue* changes = at(params, "changes");
+  bool all = changes == nullptr || !changes->is_array();
+  if (!all) {
+    for (const JsonValue& change : changes->elements()) {
+      const std::string* uri = change.find_string("uri");
+      std::optional<std::string> path = uri != nullptr ? uri_to_path(*uri) : std::nullopt;
+      if (!path) {
+        all = true;
+        break;
+      }
+      for (const auto& folder : folders_) {
+        if (same(*path, join_path(folder->path(), "tessaron.json")) || same(*path, folder->config_file()) ||
+            same(*path, folder->baseline_file().value_or(""))) {
+          stale_folders_.insert(folder.get());
+        }
+      }
+    }
+  }
+  if (all) {
+    for (const auto& folder : folders_) stale_folders_.insert(folder.get());
+  }
 }
 
 void Server::pull_diagnostics(const JsonValue& id, const JsonValue* params) {

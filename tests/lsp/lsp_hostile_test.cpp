@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "e2e/harness.h"
 #include "gate/baseline.h"
 #include "lsp/server.h"
@@ -103,6 +104,67 @@ TEST_F(LspHostileTest, ReadsEveryBaselineTheGateReads) {
   std::vector<JsonValue> sent = client.take();
   EXPECT_EQ(published(sent, page), std::vector<std::string>{"0:0-0:5 4" + kFetch + " (baselined)"});
   EXPECT_EQ(published(sent, tree.path("baseline.json")), std::vector<std::string>{"none"});
+}
+
+TEST(LspWork, WatchedFileChangesCheckOnlyWhatTheyTouchOnceARun) {
+  FixtureTree tree;
+  tree.write("a/tessaron.json", "{}");
+  tree.mkdir("b");
+  Client client;
+  JsonWriter w;
+  w.begin_object().key("capabilities").begin_object().end_object().key("workspaceFolders").begin_array();
+  for (const char* f : {"a", "b"}) {
+    w.begin_object().key("uri").string(path_to_file_uri(tree.path(f))).key("name").string(f).end_object();
+  }
+  w.end_array().end_object();
+  client.request(1, "initialize", w.text());
+  constexpr int kDocuments = 200;
+  for (int i = 0; i < kDocuments; ++i) {
+    client.open(tree.path(std::string(i % 2 ? "a" : "b") + "/components/P" + std::to_string(i) + ".tsx"),
+                "fetch(1);\n");
+  }
+  client.take();
+  auto event = [&](const std::string& file) {
+    return "{\"jsonrpc\":\"2.0\",\"method\":\"workspace/didChangeWatchedFiles\",\"params\":{\"changes\":[{\"uri\":\"" +
+           path_to_file_uri(tree.path(file)) + "\",\"type\":2}]}}";
+  };
+  Server::WorkCounts before = client.server().work();
+  // A hundred changes of a's configuration in a row: a read once, its
+  // documents checked once.
+  tree.write("a/tessaron.json", R"({"db_methods":["nothing"]})");
+  client.burst(std::vector<std::string>(100, event("a/tessaron.json")));
+  EXPECT_EQ(client.server().work().folder_loads - before.folder_loads, 1u);
+  EXPECT_EQ(client.server().work().publishes - before.publishes, uint64_t{kDocuments / 2});
+  EXPECT_EQ(published(client.take(), tree.path("a/components/P1.tsx")).size(), 1u);
+  // A file that is neither configuration nor baseline reads nothing.
+  before = client.server().work();
+  client.burst({event("a/components/P1.tsx"), event("b/other.json")});
+  EXPECT_EQ(client.server().work().folder_loads, before.folder_loads);
+  EXPECT_EQ(client.server().work().publishes, before.publishes);
+  // b's fallback configuration appearing reads b alone.
+  tree.write("b/tessaron.json", R"({"db_methods":["nothing"]})");
+  client.raw(event("b/tessaron.json"));
+  EXPECT_EQ(client.server().work().folder_loads - before.folder_loads, 1u);
+  EXPECT_EQ(client.server().work().publishes - before.publishes, uint64_t{kDocuments / 2});
+}
+
+TEST(LspWork, FoldersAddedOneAtATimeReadOnlyThemselves) {
+  FixtureTree tree;
+  Client client;
+  client.initialize(tree.root() + "/f0");
+  client.open(tree.path("f0/components/P.tsx"), "fetch(1);\n");
+  client.take();
+  constexpr uint64_t kFolders = 300;
+  Server::WorkCounts before = client.server().work();
+  for (uint64_t i = 1; i <= kFolders; ++i) {
+    JsonWriter w;
+    w.begin_object().key("event").begin_object().key("added").begin_array().begin_object();
+    w.key("uri").string(path_to_file_uri(tree.root() + "/f" + std::to_string(i))).key("name").string("f");
+    w.end_object().end_array().key("removed").begin_array().end_array().end_object().end_object();
+    client.notify("workspace/didChangeWorkspaceFolders", w.text());
+  }
+  EXPECT_EQ(client.server().work().folder_loads - before.folder_loads, kFolders);
+  EXPECT_EQ(client.server().work().publishes, before.publishes);
 }
 
 }  // namespace
