@@ -425,11 +425,14 @@ void Server::did_change(const JsonValue* params) {
   }
   const JsonValue* changes = at(params, "contentChanges");
   if (changes != nullptr && changes->is_array()) {
+    EditBuffer text(std::move(doc->text));
     for (const JsonValue& change : changes->elements()) {
-      if (Status s = DocumentStore::apply_change(*doc, change, encoding_); !s.ok()) {
+      if (Status s = DocumentStore::apply_change(text, change, encoding_); !s.ok()) {
         log(kMessageError, "tessaron-lsp: " + s.error());
       }
     }
+    work_.edit_moves += text.moved();
+    doc->text = text.take();
   }
   if (!pull_) publish(*doc);
 }
@@ -540,6 +543,7 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
   std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
   JsonWriter w;
   w.begin_array();
+  std::optional<FixLines> lines;  // parsed once, when the first fix needs it
   if (path_text && diagnostics != nullptr && diagnostics->is_array()) {
     for (const JsonValue& d : diagnostics->elements()) {
       const std::string* source = d.find_string("source");
@@ -553,7 +557,11 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
           !read_position(at(at(params, "range"), "start"), start)) {
         continue;
       }
-      std::string line = suppression_line(*path_text, doc->text, start.line, *code);
+      if (!lines) {
+        ++work_.fix_parses;
+        lines.emplace(*path_text, doc->text);
+      }
+      std::string line = lines->suppression_line(start.line, *code);
       w.begin_object().key("title").string(kIgnoreTitle).key("kind").string("quickfix");
       w.key("diagnostics")
           .begin_array()

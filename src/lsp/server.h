@@ -56,6 +56,7 @@ class Server {
     uint64_t folder_loads = 0;  // a folder's configuration and baseline read
     uint64_t publishes = 0;     // publishDiagnostics sent for a document
     uint64_t fix_parses = 0;    // documents parsed for quick fixes
+    uint64_t edit_moves = 0;    // bytes passed over placing didChange edits
   };
   const WorkCounts& work() const { return work_; }
 

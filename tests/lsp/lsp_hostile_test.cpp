@@ -3,12 +3,15 @@
 // baselines, and floods of edits, files and folders.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/json_writer.h"
 #include "e2e/harness.h"
 #include "gate/baseline.h"
+#include "lsp/edit_buffer.h"
+#include "lsp/position.h"
 #include "lsp/server.h"
 #include "lsp_client.h"
 #include "report/report.h"
@@ -165,6 +168,99 @@ TEST(LspWork, FoldersAddedOneAtATimeReadOnlyThemselves) {
   }
   EXPECT_EQ(client.server().work().folder_loads - before.folder_loads, kFolders);
   EXPECT_EQ(client.server().work().publishes, before.publishes);
+}
+
+// The edit as one whole-text LineMap places it, for comparison.
+bool replace_by_line_map(std::string& text, Position start, Position end, std::string_view with,
+                         PositionEncoding encoding) {
+  LineMap map(text);
+  size_t from = map.offset(start, encoding), to = map.offset(end, encoding);
+  if (to < from) return false;
+  text.replace(from, to - from, with);
+  return true;
+}
+
+TEST(EditBuffer, PlacesEditsAsLineMapDoes) {
+  // Line breaks of every kind, split and joined by the edits; characters
+  // of one to four bytes.
+  const std::string pieces[] = {"\n", "\r", "\r\n", "a", "bc", "\xC3\xA9", "\xF0\x9F\x98\x80", "", "x\r", "\ny"};
+  std::mt19937 random(29);
+  for (PositionEncoding encoding : {PositionEncoding::kUtf8, PositionEncoding::kUtf16}) {
+    for (int run = 0; run < 200; ++run) {
+      std::string expected;
+      for (int i = 0; i < 12; ++i) expected += pieces[random() % std::size(pieces)];
+      EditBuffer buffer(expected);
+      for (int edit = 0; edit < 20; ++edit) {
+        Position start{static_cast<uint32_t>(random() % 8), static_cast<uint32_t>(random() % 6)};
+        Position end{static_cast<uint32_t>(random() % 8), static_cast<uint32_t>(random() % 6)};
+        const std::string& with = pieces[random() % std::size(pieces)];
+        bool ok = replace_by_line_map(expected, start, end, with, encoding);
+        EXPECT_EQ(buffer.replace(start, end, with, encoding), ok);
+      }
+      EXPECT_EQ(buffer.take(), expected) << run;
+    }
+  }
+}
+
+TEST(LspWork, ARunOfEditsCostsTheTextOnce) {
+  FixtureTree tree;
+  std::string page = tree.path("web/components/Page.tsx");
+  Client client;
+  client.initialize(tree.root());
+  // 1.1 MB of lines, then one didChange of 20,000 edits down the text and
+  // one of 20,000 up it.
+  std::string line = "const value = compute(" + std::string(40, 'x') + ");\n";
+  constexpr uint32_t kLines = 20000;
+  std::string text;
+  for (uint32_t i = 0; i < kLines; ++i) text += line;
+  client.open(page, text);
+  client.take();
+  for (bool down : {true, false}) {
+    JsonWriter w;
+    w.begin_object().key("textDocument").begin_object().key("uri").string(path_to_file_uri(page));
+    w.key("version").number(2).end_object().key("contentChanges").begin_array();
+    for (uint32_t i = 0; i < kLines; ++i) {
+      uint32_t l = down ? i : kLines - 1 - i;
+      w.begin_object().key("range").begin_object();
+      w.key("start").begin_object().key("line").number(l).key("character").number(6).end_object();
+      w.key("end").begin_object().key("line").number(l).key("character").number(11).end_object();
+      w.end_object().key("text").string(down ? "total" : "value").end_object();
+    }
+    w.end_array().end_object();
+    Server::WorkCounts before = client.server().work();
+    client.notify("textDocument/didChange", w.text());
+    EXPECT_LE(client.server().work().edit_moves - before.edit_moves, 3 * text.size()) << down;
+  }
+  // Down then up: the text is back as it was, so only the last edit shows.
+  client.change(page, 4, "", kLines, 0, kLines, 0);
+  EXPECT_EQ(published(client.take(), page), std::vector<std::string>{});
+}
+
+TEST(LspWork, QuickFixesForEveryFindingParseTheDocumentOnce) {
+  FixtureTree tree;
+  std::string page = tree.path("web/components/Page.tsx");
+  Client client;
+  client.initialize(tree.root());
+  constexpr size_t kFindings = 500;
+  std::string text;
+  for (size_t i = 0; i < kFindings; ++i) text += "fetch(1);\n";
+  client.open(page, text);
+  std::string diagnostics;
+  for (const JsonValue& m : client.take("textDocument/publishDiagnostics")) {
+    for (const JsonValue& d : m.find("params")->find("diagnostics")->elements()) {
+      if (!diagnostics.empty()) diagnostics += ',';
+      append_json(diagnostics, d);
+    }
+  }
+  uint64_t before = client.server().work().fix_parses;
+  client.request(7, "textDocument/codeAction",
+                 "{\"textDocument\":{\"uri\":\"" + path_to_file_uri(page) +
+                     "\"},\"range\":{\"start\":{\"line\":0,\"character\":0},\"end\":{\"line\":0,"
+                     "\"character\":0}},\"context\":{\"diagnostics\":[" +
+                     diagnostics + "]}}");
+  JsonValue actions = client.response(7);
+  EXPECT_EQ(actions.find("result")->elements().size(), kFindings);
+  EXPECT_EQ(client.server().work().fix_parses - before, 1u);
 }
 
 }  // namespace
