@@ -17,6 +17,11 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool is_link(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<std::string> real_path(const std::string& path) {
   char buffer[PATH_MAX];
   if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
@@ -122,6 +127,9 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
     std::string parent = file.substr(0, slash == std::string::npos ? 0 : slash);
     std::optional<std::string> real_parent = resolved_path(parent.empty() ? "/" : parent);
     if (real_file && *real_file == *real_root) {
+      // A root that is a link to a file is not scanned (one to a directory
+      // is walked).
+      if (is_link(join_path(path_, root))) continue;
       raw = root;
     } else if (real_parent) {
       std::string dir = *real_parent;
@@ -133,6 +141,10 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
       } else {
         continue;
       }
+      // The walk yields a link below the root but never reads through it:
+      // a document that is one is not checked, wherever it leads. (The
+      // folders above it are real ones: the parent was resolved.)
+      if (is_link(dir + "/" + std::string(name))) continue;
       raw = root;
       if (!raw.ends_with('/')) raw += '/';
       raw += below;

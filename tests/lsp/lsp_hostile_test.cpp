@@ -170,6 +170,29 @@ TEST(LspWork, FoldersAddedOneAtATimeReadOnlyThemselves) {
   EXPECT_EQ(client.server().work().publishes, before.publishes);
 }
 
+TEST(LspSelection, ALinkIsNotCheckedAsTheWalkDoesNotReadThroughIt) {
+  FixtureTree tree;
+  tree.write("outside/Page.tsx", "fetch(1);\n");
+  tree.write("web/components/Real.tsx", "fetch(1);\n");
+  tree.symlink("../../outside/Page.tsx", "web/components/Out.tsx");
+  tree.symlink("Real.tsx", "web/components/In.tsx");
+  tree.mkdir("app/components");
+  tree.symlink("../../web/components/Real.tsx", "app/components/Link.tsx");
+  tessaron::testing::RunOutput run = tessaron::testing::run_tessaron({"web", "app/components/Link.tsx"}, tree.root());
+  EXPECT_EQ(run.out.find("Out.tsx"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("In.tsx"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Link.tsx"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("web/components/Real.tsx"), std::string::npos) << run.out;
+  Client client;
+  client.initialize(tree.root(), "{}", R"({"roots":["web","app/components/Link.tsx"]})");
+  for (const char* file : {"web/components/Out.tsx", "web/components/In.tsx", "app/components/Link.tsx"}) {
+    client.open(tree.path(file), "fetch(1);\n");
+    EXPECT_EQ(published(client.take(), tree.path(file)), std::vector<std::string>{}) << file;
+  }
+  client.open(tree.path("web/components/Real.tsx"), "fetch(1);\n");
+  EXPECT_EQ(published(client.take(), tree.path("web/components/Real.tsx")).size(), 1u);
+}
+
 // The edit as one whole-text LineMap places it, for comparison.
 bool replace_by_line_map(std::string& text, Position start, Position end, std::string_view with,
                          PositionEncoding encoding) {
