@@ -193,6 +193,34 @@ TEST(LspSelection, ALinkIsNotCheckedAsTheWalkDoesNotReadThroughIt) {
   EXPECT_EQ(published(client.take(), tree.path("web/components/Real.tsx")).size(), 1u);
 }
 
+TEST_F(LspHostileTest, CrLineEndsTheSuppressionNoteAndTheQuickFixFollowTheCheckersLines) {
+  client.initialize(tree.root());
+  client.take();
+  // The note stands on the comment, on the editor's line 1.
+  client.open(page, "const a = 1;\r// tessaron-ignore-next-line raw-global-io-in-component: why\rfetch(1);\r");
+  EXPECT_EQ(published(client.take(), page),
+            (std::vector<std::string>{
+                "2:0-2:5 1" + kFetch,
+                "1:0-1:60 2 - suppression of `raw-global-io-in-component` matches no violation on the next line"}));
+  // The quick fix ends its comment with an LF, the one line end that
+  // counts, and so covers the finding.
+  const std::string text = "const a = 1;\rfetch(1);\r";
+  client.change(page, 2, text);
+  client.take();
+  client.request(
+      9, "textDocument/codeAction",
+      "{\"textDocument\":{\"uri\":\"" + uri() +
+          "\"},\"range\":{\"start\":{\"line\":1,\"character\":0},\"end\":{\"line\":1,\"character\":5}},"
+          "\"context\":{\"diagnostics\":[{\"range\":{\"start\":{\"line\":1,\"character\":0},\"end\":{"
+          "\"line\":1,\"character\":5}},\"code\":\"raw-global-io-in-component\",\"source\":\"tessaron\"}]}}");
+  JsonValue actions = client.response(9);
+  const JsonValue& edit =
+      actions.find("result")->elements().at(0).find("edit")->find("changes")->find(uri())->elements().at(0);
+  EXPECT_EQ(*edit.find_string("newText"), "// tessaron-ignore-next-line raw-global-io-in-component: REASON\n");
+  client.change(page, 3, *edit.find_string("newText"), 1, 0, 1, 0);
+  EXPECT_EQ(published(client.take(), page), std::vector<std::string>{});
+}
+
 // The edit as one whole-text LineMap places it, for comparison.
 bool replace_by_line_map(std::string& text, Position start, Position end, std::string_view with,
                          PositionEncoding encoding) {
