@@ -12,6 +12,7 @@
 #include "gate/policy.h"
 #include "gate/render.h"
 #include "gate/report_input.h"
+#include "gate/source_files.h"
 
 namespace tessaron::gate {
 namespace {
@@ -48,12 +49,6 @@ void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
 Result<std::string> read_document(const std::string& path) {
   if (path == "-") return read_standard_input(kMaxDocumentBytes);
   return read_input_file(path, kMaxDocumentBytes, FinalLink::kFollow);
-}
-
-// A source a report names, read for its suppression comments. The checker
-// never follows a link to a file it scans, so neither does the gate.
-Result<std::string> read_source(const std::string& path) {
-  return read_input_file(path, kMaxSourceBytes, FinalLink::kRefuse);
 }
 
 // Reads every report; each one that scanned no file and holds no error is
@@ -194,7 +189,12 @@ int run_gate(const std::vector<std::string>& argv) {
   std::optional<Policy> policy;
   if (!read_policy(args, policy)) return 2;
   judgement.policy = policy ? &*policy : nullptr;
-  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement, read_source);
+  // The sources a report names, read for their suppression comments: only
+  // below the working directory, each file once (source_files.h).
+  SourceFiles sources;
+  judgement.identify = [&](const std::string& path) { return sources.identify(path); };
+  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement,
+                           [&](const std::string& path) { return sources.read(path, kMaxSourceBytes); });
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;

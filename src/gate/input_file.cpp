@@ -73,15 +73,19 @@ Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes,
   if (link == FinalLink::kRefuse) flags |= O_NOFOLLOW;
   OwnedFd fd(::open(path.c_str(), flags));
   if (fd.get() < 0) return Error{os_error_text(errno)};
+  return read_open_file(fd.get(), max_bytes);
+}
+
+Result<std::string> read_open_file(int fd, uint64_t max_bytes) {
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return Error{os_error_text(errno)};
+  if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
   if (S_ISDIR(st.st_mode)) return Error{os_error_text(EISDIR)};
   if (!S_ISREG(st.st_mode)) return Error{"not a regular file"};
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   if (size > max_bytes) return Error{"file larger than " + size_text(max_bytes)};
   std::string text;
   bool over = false;
-  Status read = read_bounded(fd.get(), max_bytes, size, text, over);
+  Status read = read_bounded(fd, max_bytes, size, text, over);
   if (!read.ok()) return Error{read.error()};
   // A file that grew after it was opened.
   if (over) return Error{"file larger than " + size_text(max_bytes)};

@@ -26,6 +26,9 @@ enum class FinalLink { kFollow, kRefuse };
 // (the system's error "Too many levels of symbolic links").
 Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes, FinalLink link);
 
+// read_input_file for a file already opened (without blocking).
+Result<std::string> read_open_file(int fd, uint64_t max_bytes);
+
 // Standard input read to its end: a regular file, a pipe, a socket or a
 // terminal ("not a regular file, a pipe or a terminal" else); past
 // `max_bytes` it is the error "input larger than N MiB".
