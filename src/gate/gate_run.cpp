@@ -11,6 +11,7 @@
 #include "gate/messages.h"
 #include "gate/policy.h"
 #include "gate/render.h"
+#include "gate/report_document.h"
 #include "gate/report_input.h"
 #include "gate/source_files.h"
 
@@ -45,12 +46,6 @@ constexpr const char* kHelp =
 
 void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
 
-// A report or baseline named on the command line (`-`: standard input).
-Result<std::string> read_document(const std::string& path) {
-  if (path == "-") return read_standard_input(kMaxDocumentBytes);
-  return read_input_file(path, kMaxDocumentBytes, FinalLink::kFollow);
-}
-
 // Reads every report; each one that scanned no file and holds no error is
 // named in `judgement`.
 bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& judgement) {
@@ -59,12 +54,12 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
   judgement.several_reports = names.size() > 1;
   for (const std::string& name : names) {
     const std::string shown = name == "-" ? "standard input" : name;
-    Result<std::string> text = read_document(name);
+    Result<ReportDocument> text = read_report_document(name);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read report " + shown + ": " + text.error() + "\n");
       return false;
     }
-    Result<Report> report = parse_report(*text);
+    Result<Report> report = parse_report(text->text());
     if (!report.ok()) {
       say(std::string(kGateName) + ": invalid report " + shown + ": " + report.error() + "\n");
       return false;

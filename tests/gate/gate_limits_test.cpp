@@ -37,5 +37,39 @@ TEST(GateLimits, UpdateBaselineWritesNoBaselineTooLargeToRead) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
+TEST(GateLimits, ReadsAReportPastTheInputCapFromAFileAndAPipe) {
+  // A minified bundle's one line, found three times: 258 MiB of report,
+  // whose three snippets are one text once read.
+  FixtureTree tree;
+  const std::string line(size_t{86} << 20, 'x');
+  std::string report = "{\"violations\":[";
+  for (int col : {1, 2, 3}) {
+    if (col > 1) report += ',';
+    report += "{\"file\":\"web/components/b.min.js\",\"line\":1,\"col\":" + std::to_string(col) +
+              ",\"rule\":\"r\",\"severity\":\"high\",\"message\":\"m\",\"snippet\":\"" + line + "\"}";
+  }
+  report += "],\"scanned\":1,\"errors\":[]}\n";
+  ASSERT_GT(report.size(), gate::kMaxBaselineBytes);
+  tree.write("report.json", report);
+  const std::string tail = "1 file scanned, 3 violations: 3 new\n  r: 3 (3 new)\ngate failed: 3 new violations\n";
+  for (bool piped : {false, true}) {
+    SCOPED_TRACE(piped);
+    RunOutput r = piped ? run_gate({"-"}, tree.root(), report) : run_gate({"report.json"}, tree.root());
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.err, "");
+  }
+  // And the run can be baselined: one entry of 86 MiB, counted 3 times.
+  RunOutput update = run_gate({"--update-baseline", "baseline.json", "report.json"}, tree.root());
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_EQ(update.err, "tessaron-gate: wrote baseline.json: 1 entry for 3 violations\n");
+  // Past the cap, bytes that are not UTF-8 still count.
+  report.back() = '\xFF';
+  tree.write("bad-utf8.json", report);
+  EXPECT_EQ(run_gate({"bad-utf8.json"}, tree.root()).err,
+            "tessaron-gate: cannot read report bad-utf8.json: stream did not contain valid UTF-8\n");
+}
+
 }  // namespace
 }  // namespace tessaron::testing
