@@ -16,7 +16,9 @@
 namespace tessaron::gate {
 namespace {
 
-using Key = std::tuple<std::string, std::string, std::string, std::string>;
+// A baseline key, viewing the baseline's own texts (or a violation's, for a
+// lookup): a snippet of a minified line is never copied to look it up.
+using Key = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view>;
 
 // The byte offset in `text` of a violation's line and column (bytes from
 // 1), or UINT32_MAX when the text has no such place.
@@ -169,7 +171,7 @@ void apply_baseline(Verdict& v, const Baseline& baseline, bool partial) {
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
     const Violation& x = v.report.violations[i];
-    auto it = left.find({x.file, x.rule, x.snippet, x.message});
+    auto it = left.find(Key{x.file, x.rule, std::string_view(x.snippet), x.message});
     if (it == left.end() || it->second == 0) continue;
     --it->second;
     v.coverage[i] = Coverage::kBaselined;
