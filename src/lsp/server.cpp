@@ -292,17 +292,19 @@ void Server::clear_config_problems(const Folder& folder, const std::set<std::str
 
 void Server::load_folder(Folder& folder) {
   ++work_.folder_loads;
+  // What was shown broken before is cleared below unless it still is.
   std::set<std::string> was_broken;
   if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) was_broken.swap(it->second);
   std::string config = folder.config_file();
   if (Status s = folder.reload_config(); !s.ok()) show_config_problem(folder, config, s.error());
   std::optional<std::string> baseline = folder.baseline_file();
   if (Status s = folder.reload_baseline(); !s.ok()) show_config_problem(folder, baseline.value_or(""), s.error());
-  std::set<std::string> now_broken;
-  if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) now_broken = it->second;
-  broken_configs_[&folder] = std::move(was_broken);
-  clear_config_problems(folder, now_broken);
-  if (!now_broken.empty()) broken_configs_[&folder] = std::move(now_broken);
+  std::set<std::string>& now_broken = broken_configs_[&folder];
+  for (const std::string& file : was_broken) {
+    if (now_broken.count(file)) continue;
+    notify("textDocument/publishDiagnostics",
+           "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+  }
 }
 
 void Server::load_stale_folders() {

@@ -140,13 +140,13 @@ TEST(GateSources, AFileNamedManyWaysIsReadOnceAndNoTextIsKept) {
   size_t reads = 0;
   gate::Judgement judgement;
   judgement.identify = [&](const std::string& path) { return sources.identify(path); };
-  struct mallinfo2 before = ::mallinfo2();
+  [[maybe_unused]] struct mallinfo2 before = ::mallinfo2();
   gate::ReadSource read = [&](const std::string& path) {
     ++reads;
     return sources.read(path, gate::kMaxSourceBytes);
   };
   gate::Verdict v = gate::decide(std::move(report), nullptr, judgement, read);
-  struct mallinfo2 after = ::mallinfo2();
+  [[maybe_unused]] struct mallinfo2 after = ::mallinfo2();
   ASSERT_EQ(::fchdir(here), 0);
   ::close(here);
   EXPECT_EQ(reads, 2001u);
