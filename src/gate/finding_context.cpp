@@ -1,5 +1,6 @@
 #include "gate/finding_context.h"
 
+#include <algorithm>
 #include <array>
 
 #include "detect/syntax/walk.h"
@@ -17,6 +18,10 @@ constexpr std::array<std::string_view, 9> kServerFunctions = {
 // Next.js modules under an app folder that run on the server only.
 constexpr std::array<std::string_view, 8> kAppServerModules = {
     "route", "opengraph-image", "twitter-image", "icon", "apple-icon", "sitemap", "robots", "manifest"};
+
+// The App Router's files that render UI.
+constexpr std::array<std::string_view, 8> kAppUiModules = {"page",  "layout",    "template", "loading",
+                                                           "error", "not-found", "default",  "global-error"};
 
 constexpr std::array<std::string_view, 8> kScriptExtensions = {"js", "jsx", "mjs", "cjs", "ts", "tsx", "mts", "cts"};
 
@@ -135,20 +140,25 @@ std::string server_module_by_path(std::string_view path) {
 
   bool under_app = false;
   bool api_under_app = false;
+  bool private_under_app = false;  // `app/_components/`: not routed
   bool pages_api = false;
   bool dot_server = false;
   for (size_t i = 0; i < dirs.size(); ++i) {
     if (under_app && dirs[i] == "api") api_under_app = true;
+    if (under_app && dirs[i].starts_with('_')) private_under_app = true;
     if (dirs[i] == "app") under_app = true;
     if (dirs[i] == "pages" && i + 1 < dirs.size() && dirs[i + 1] == "api") pages_api = true;
     if (dirs[i] == ".server") dot_server = true;
   }
-  if (plain && under_app && is_one_of(kAppServerModules, stem)) {
+  const bool routed = under_app && !private_under_app;
+  if (plain && routed && is_one_of(kAppServerModules, stem)) {
     return stem == "route" ? "a route handler" : "a metadata module";
   }
+  if (pages_api) return "an API route";
+  // A page, a layout or another UI file of a route named `api` renders UI.
+  if (api_under_app && routed && !(plain && is_one_of(kAppUiModules, stem))) return "an API route";
   if (plain && stem == "middleware") return "a middleware module";
   if (plain && stem == "instrumentation") return "an instrumentation module";
-  if (pages_api || api_under_app) return "an API route";
   if (dot_server || base.find(".server.") != std::string_view::npos) return "a .server module";
   return "";
 }
@@ -195,13 +205,14 @@ SourceContext read_context(std::string_view path, std::string_view text, const P
             }
           }
           locals.insert(locals.end(), declared.begin(), declared.end());
-        } else if (n->source == nullptr) {
+        } else {
           for (const Node* sp : n->specifiers) {
             if (sp == nullptr || sp->kind != NodeKind::kExportSpecifier) continue;
             const auto* e = static_cast<const ExportSpecifier*>(sp);
             std::string_view as = name_of(e->exported);
-            if (as == "default") has_default = true;
-            exported.emplace_back(name_of(e->local), as);
+            if (as == "default") has_default = true;  // `export { default } from "./View"` too
+            // A name exported from another module is no local function.
+            if (n->source == nullptr) exported.emplace_back(name_of(e->local), as);
           }
         }
         break;
@@ -255,6 +266,19 @@ SourceContext read_context(std::string_view path, std::string_view text, const P
     InlineServerActions actions{c.server_functions};
     walk_tree(&program, stack, actions);
   }
+  // Spans of a tree nest or lie apart: keep the outermost ones, in order,
+  // so that a finding is looked up by halving.
+  std::sort(c.server_functions.begin(), c.server_functions.end(),
+            [](const SourceContext::Range& a, const SourceContext::Range& b) {
+              return a.start != b.start ? a.start < b.start : a.end > b.end;
+            });
+  size_t kept = 0;
+  for (size_t i = 0; i < c.server_functions.size(); ++i) {
+    if (kept > 0 && c.server_functions[i].start < c.server_functions[kept - 1].end) continue;
+    if (kept != i) c.server_functions[kept] = std::move(c.server_functions[i]);
+    ++kept;
+  }
+  c.server_functions.resize(kept);
   return c;
 }
 
@@ -265,24 +289,24 @@ SetAsideClass classify_finding(const SourceContext* context, const Policy& polic
     return SetAsideClass::kRuleOff;
   }
   if (context == nullptr) return SetAsideClass::kShown;
-  if (policy.allow_type_imports && rule == "banned-import-in-component") {
-    for (uint32_t start : context->type_only_imports) {
-      if (start == offset) {
-        why = "type-only import";
-        return SetAsideClass::kTypeOnly;
-      }
-    }
+  if (policy.allow_type_imports && rule == "banned-import-in-component" &&
+      std::binary_search(context->type_only_imports.begin(), context->type_only_imports.end(), offset)) {
+    why = "type-only import";
+    return SetAsideClass::kTypeOnly;
   }
   if (!policy.exempt_server_code || context->client) return SetAsideClass::kShown;
   if (!context->server_module.empty()) {
     why = "server code (" + context->server_module + ")";
     return SetAsideClass::kServerCode;
   }
-  for (const SourceContext::Range& r : context->server_functions) {
-    if (r.start <= offset && offset < r.end) {
-      why = "server code (" + r.why + ")";
-      return SetAsideClass::kServerCode;
-    }
+  // The last function starting at or before the offset is the only one
+  // that may hold it: they lie apart.
+  const std::vector<SourceContext::Range>& functions = context->server_functions;
+  auto after = std::upper_bound(functions.begin(), functions.end(), offset,
+                                [](uint32_t at, const SourceContext::Range& r) { return at < r.start; });
+  if (after != functions.begin() && offset < std::prev(after)->end) {
+    why = "server code (" + std::prev(after)->why + ")";
+    return SetAsideClass::kServerCode;
   }
   if (context->helper_route) {
     for (const SourceContext::Range& r : context->components) {

@@ -28,14 +28,15 @@ struct SourceContext {
   bool client = false;
   // Why the whole file is server code; empty when it is not.
   std::string server_module;
-  // Server functions (exported loader, "use server" bodies...), in no order.
+  // Server functions (exported loader, "use server" bodies...): the
+  // outermost ones, by start, apart from each other.
   std::vector<Range> server_functions;
   // A route module made by a helper (`export const { loader } =
   // createRoute(...)`): all of it is server code but its default-exported
   // component.
   bool helper_route = false;
   std::vector<Range> components;
-  // Starts of the import declarations the compiler erases.
+  // Starts of the import declarations the compiler erases, in order.
   std::vector<uint32_t> type_only_imports;
 };
 

@@ -29,6 +29,8 @@ TEST(FindingContext, ServerModulesByPath) {
       {"app/robots.ts", "a metadata module"},
       {"app/manifest.ts", "a metadata module"},
       {"app/icons/Icon.tsx", ""},
+      {"app/_components/icon.tsx", ""},  // a private folder is not routed
+      {"app/_lib/route.ts", ""},
       {"components/sitemap.tsx", ""},
       {"src/middleware.ts", "a middleware module"},
       {"instrumentation.ts", "an instrumentation module"},
@@ -38,7 +40,11 @@ TEST(FindingContext, ServerModulesByPath) {
       {"pages/apis/x.tsx", ""},
       {"pages/index.tsx", ""},
       {"app/api/lib/client.ts", "an API route"},
-      {"api/client.ts", ""},  // no app folder above it
+      {"api/client.ts", ""},                      // no app folder above it
+      {"app/(admin)/settings/api/page.tsx", ""},  // the UI of a route named api
+      {"app/settings/api/layout.tsx", ""},
+      {"app/settings/api/keys.ts", "an API route"},
+      {"app/_api/client.ts", ""},
       {"app/models/user.server.ts", "a .server module"},
       {"app/.server/db.ts", "a .server module"},
       {"app/server/db.ts", ""},
@@ -109,6 +115,8 @@ TEST(FindingContext, WhereInAFileFindingsAreServerCode) {
       // A resource route needs no default export and a routes folder.
       {"app/routes/r.ts", "const q = @db.query();\nexport { q as loader };\n", "server code (a resource route)"},
       {"app/other/r.ts", "const q = @db.query();\nexport async function loader() { return q; }\n", "shown"},
+      {"app/routes/r.tsx", "const q = @db.query();\nexport const loader = () => q;\nexport { default } from './V';\n",
+       "shown"},
       {"app/routes/r.tsx", "const q = @db.query();\nexport const action = () => q;\nexport default () => null;\n",
        "shown"},
       // Directives: only at the top, and a client module wins.
@@ -118,6 +126,14 @@ TEST(FindingContext, WhereInAFileFindingsAreServerCode) {
       {"app/a.tsx", "const f = async () => { 'use server'; return @db.query(); };\n",
        "server code (a \"use server\" function)"},
       {"app/a.tsx", "const f = async () => { const s = 'use server'; return @db.query(); };\n", "shown"},
+      {"app/routes/n.tsx",
+       "export async function loader() { const f = () => { 'use server'; }; @db.query(); }\n"
+       "function g() { 'use server'; }\nexport default function N() {}\n",
+       "server code (in `loader`)"},
+      {"app/routes/n.tsx",
+       "export async function loader() { const f = () => { 'use server'; }; }\n"
+       "function g() { 'use server'; }\nexport default function N() { @db.query(); }\n",
+       "shown"},
       {"app/a.ts", "import { x } from 'server-only';\n@db.query();\n", "server code (imports \"server-only\")"},
       // Imports: erased or loaded.
       {"c/a.tsx", "@import type Pg from 'pg';\n", "type-only import"},
