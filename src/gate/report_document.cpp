@@ -21,6 +21,8 @@ namespace tessaron::gate {
 namespace {
 
 constexpr size_t kChunk = size_t{1} << 20;
+// Held in memory up to this; a larger report goes to the temporary file.
+constexpr size_t kHeldBytes = size_t{64} << 20;
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
 // An unnamed file in $TMPDIR (else /tmp), gone when closed.
@@ -129,7 +131,7 @@ Result<ReportDocument> read_report_document(const std::string& path) {
     if (n == 0) break;
     std::string_view bytes(chunk.data(), static_cast<size_t>(n));
     if (spool < 0 && !drain) {
-      if (doc.held_.size() + bytes.size() <= kMaxDocumentBytes) {
+      if (doc.held_.size() + bytes.size() <= kHeldBytes) {
         doc.held_.append(bytes);
         continue;
       }
@@ -161,6 +163,8 @@ Result<ReportDocument> read_report_document(const std::string& path) {
   if (drain) return doc;
   void* map = ::mmap(nullptr, static_cast<size_t>(spooled), PROT_READ, MAP_PRIVATE, spool, 0);
   if (map == MAP_FAILED) return Error{os_error_text(errno)};
+  // Read once, front to back: the pages read may go.
+  ::madvise(map, static_cast<size_t>(spooled), MADV_SEQUENTIAL);
   doc.map_ = map;
   doc.map_size_ = static_cast<size_t>(spooled);
   return doc;
