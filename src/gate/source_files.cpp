@@ -150,9 +150,14 @@ Result<std::string> SourceFiles::locate(const std::string& path) {
         }
         found.push_back(std::move(real));
       } else {
-        int fd = open_beneath(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        ::close(fd);
+        // The folders of a report's files are mostly the same few: each
+        // is looked up once.
+        if (!known_dirs_.count(real)) {
+          int fd = open_beneath(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
+          if (fd < 0) return;
+          ::close(fd);
+          known_dirs_.insert(real);
+        }
         stack.push_back({std::move(real), step.rest + consumed + 1});
       }
     };

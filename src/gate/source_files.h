@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,7 @@ class SourceFiles {
   std::string cwd_path_;
   bool have_openat2_ = true;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> listed_;
+  std::set<std::string> known_dirs_;  // folders found to be there
   uint64_t lookups_ = 0;
 };
 
