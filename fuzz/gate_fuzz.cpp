@@ -111,6 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (utf8) check(is_valid_utf8(out));
     }
     check(parse_report(render_json(v)).ok());
+    // Names of one file read together decide as names read apart: every
+    // name here reads as the same text.
+    Judgement together;
+    together.allow_empty = allow_empty;
+    if (merged->scanned == 0 && merged->errors.empty()) together.empty_reports.push_back("");
+    together.identify = [](const std::string& path) -> std::optional<FileIdentity> {
+      if (path.starts_with("-") || path.size() % 3 == 0) return std::nullopt;
+      return FileIdentity{1, path.size() % 2};
+    };
+    Verdict grouped = decide(*merged, baseline ? &*baseline : nullptr, together, read);
+    check(grouped.coverage == v.coverage);
+    check(grouped.suppression_notes.size() == v.suppression_notes.size());
+    check(render_text(grouped, false) == render_text(v, false));
+    check(render_sarif(grouped) == render_sarif(v));
     const std::vector<Violation> kept = v.uncovered();
     const std::string written = render_baseline(baseline_of(kept));
     Result<Baseline> reread = parse_baseline(written);

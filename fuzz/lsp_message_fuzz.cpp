@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.feed(input.substr(i, piece));
     for (;;) {
       lsp::MessageReader::Next next = reader.next(body, error);
-      if (next == lsp::MessageReader::Next::kNeedMore) break;
+      if (next == lsp::MessageReader::Next::kNeedMore) {
+        server.idle();
+        break;
+      }
       if (next == lsp::MessageReader::Next::kBadHeader) {
         if (error.empty()) std::abort();
         continue;

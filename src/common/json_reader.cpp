@@ -126,22 +126,33 @@ bool JsonReader::read_string(std::string& out) {
     }
     unsigned unit;
     if (!read_hex_unit(pos, escape, unit)) return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("invalid unicode code point", escape);
+    constexpr uint32_t kReplacement = 0xFFFD;
     uint32_t cp = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      if (!replace_lone_surrogates_) return fail("invalid unicode code point", escape);
+      cp = kReplacement;
+    } else if (unit >= 0xD800 && unit <= 0xDBFF) {
       // A leading surrogate stands for a character only together with the
       // trailing-surrogate escape right after it.
       if (pos == n || (text_[pos] == '\\' && pos + 1 == n)) {
         return fail("EOF while parsing a string", n);
       }
       if (text_[pos] != '\\' || text_[pos + 1] != 'u') {
-        return fail("lone leading surrogate in hex escape", escape);
+        if (!replace_lone_surrogates_) return fail("lone leading surrogate in hex escape", escape);
+        append_utf8(out, kReplacement);
+        continue;
       }
       size_t second = pos;
       pos += 2;
       unsigned low;
       if (!read_hex_unit(pos, second, low)) return false;
-      if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape", escape);
+      if (low < 0xDC00 || low > 0xDFFF) {
+        if (!replace_lone_surrogates_) return fail("lone leading surrogate in hex escape", escape);
+        // The escape after it is read again, on its own.
+        append_utf8(out, kReplacement);
+        pos = second;
+        continue;
+      }
       cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
     append_utf8(out, cp);

@@ -35,6 +35,11 @@ class JsonReader {
 
   explicit JsonReader(std::string_view text) : text_(text) {}
 
+  // From now on a \u escape of a surrogate that has no partner (which
+  // JSON's grammar allows and UTF-8 cannot hold) reads as U+FFFD, one
+  // UTF-16 unit for one, rather than failing.
+  void replace_lone_surrogates() { replace_lone_surrogates_ = true; }
+
   // Skips whitespace (space, tab, line feed, carriage return) and returns the
   // next byte (0..255) without consuming it, or kEnd.
   int peek();
@@ -125,6 +130,7 @@ class JsonReader {
 
   std::string_view text_;
   size_t pos_ = 0;
+  bool replace_lone_surrogates_ = false;
   bool failed_ = false;
   std::string failure_;
   size_t failure_offset_ = 0;

@@ -11,7 +11,9 @@ namespace {
 
 class TreeReader {
  public:
-  explicit TreeReader(std::string_view text) : reader_(text) {}
+  TreeReader(std::string_view text, LoneSurrogates lone) : reader_(text) {
+    if (lone == LoneSurrogates::kReplace) reader_.replace_lone_surrogates();
+  }
 
   Result<JsonValue> parse() {
     JsonValue root;
@@ -132,7 +134,7 @@ long long JsonValue::find_index(std::string_view key) const {
   return static_cast<long long>(d);
 }
 
-Result<JsonValue> parse_json(std::string_view text) { return TreeReader(text).parse(); }
+Result<JsonValue> parse_json(std::string_view text, LoneSurrogates lone) { return TreeReader(text, lone).parse(); }
 
 void write_json(JsonWriter& out, const JsonValue& value) {
   // The tree is at most kMaxJsonDepth deep when read, and those built by

@@ -65,8 +65,12 @@ class JsonValue {
   std::vector<Member> members_;
 };
 
+enum class LoneSurrogates { kRefuse, kReplace };
+
 // Parses one whole document. Error: "DESCRIPTION at line L column C".
-Result<JsonValue> parse_json(std::string_view text);
+// With kReplace an escaped surrogate without its partner reads as U+FFFD
+// (JsonReader::replace_lone_surrogates).
+Result<JsonValue> parse_json(std::string_view text, LoneSurrogates lone = LoneSurrogates::kRefuse);
 
 // Writes `value` through `out`, in its layout; numbers as written.
 void write_json(JsonWriter& out, const JsonValue& value);

@@ -1,7 +1,7 @@
 #pragma once
 // An immutable text that copies share: a report holds one line of source per
-// violation, and the violations of one line (a minified bundle's thousands)
-// share that line rather than hold a copy each.
+// violation, and the violations of one line (a minified bundle's hundreds)
+// share that line when read back rather than hold a copy each.
 
 #include <compare>
 #include <memory>
@@ -17,7 +17,7 @@ class SharedText {
   SharedText(std::string_view text) : SharedText(std::string(text)) {}
   SharedText(const char* text) : SharedText(std::string(text)) {}
 
-  const std::string& str() const { return text_ ? *text_ : empty(); }
+  const std::string& str() const { return text_ ? *text_ : no_text(); }
   operator const std::string&() const { return str(); }
   operator std::string_view() const { return str(); }
 
@@ -29,10 +29,12 @@ class SharedText {
 
   friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
   friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) { return a.str() <=> b.str(); }
 
  private:
-  static const std::string& empty() {
+  static const std::string& no_text() {
     static const std::string kEmpty;
     return kEmpty;
   }

@@ -33,6 +33,10 @@
 
 namespace tessaron::gate {
 
+// The largest baseline file read, by the gate and the language server alike,
+// and so the largest one --update-baseline writes.
+inline constexpr uint64_t kMaxBaselineBytes = uint64_t{256} << 20;
+
 // Sixteen lower-case hex digits naming a violation's file, rule, message and
 // snippet (64-bit FNV-1a over the four texts, each preceded by its length).
 // The same text in the baseline and in SARIF's partial fingerprints.

@@ -8,7 +8,9 @@
 #include "gate/messages.h"
 #include "gate/policy.h"
 #include "gate/render.h"
+#include "gate/report_document.h"
 #include "gate/report_input.h"
+#include "gate/source_files.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -45,18 +47,6 @@ constexpr const char* kHelp =
 
 void say(const std::string& text) { (void)write_all(platform::kStderr, text); }
 
-// A report or baseline named on the command line (`-`: standard input).
-Result<std::string> read_document(const std::string& path) {
-  if (path == "-") return read_standard_input(kMaxDocumentBytes);
-  return read_input_file(path, kMaxDocumentBytes, FinalLink::kFollow);
-}
-
-// A source a report names, read for its suppression comments. The checker
-// never follows a link to a file it scans, so neither does the gate.
-Result<std::string> read_source(const std::string& path) {
-  return read_input_file(path, kMaxSourceBytes, FinalLink::kRefuse);
-}
-
 // A report made by a checker run in `dir` names its files relative to that
 // folder: they are named from here, as a run over `dir` would name them, so
 // that suppressions are read from the right files and baselines match.
@@ -80,12 +70,12 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
     const std::string shown = name == "-" ? "standard input" : name;
-    Result<std::string> text = read_document(name);
+    Result<ReportDocument> text = read_report_document(name);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read report " + shown + ": " + text.error() + "\n");
       return false;
     }
-    Result<Report> report = parse_report(*text);
+    Result<Report> report = parse_report(text->text());
     if (!report.ok()) {
       say(std::string(kGateName) + ": invalid report " + shown + ": " + report.error() + "\n");
       return false;
@@ -146,7 +136,15 @@ int update_baseline(const GateArgs& args, const Verdict& verdict) {
   }
   std::vector<Violation> kept = verdict.uncovered();
   Baseline baseline = baseline_of(kept);
-  Status written = write_file_atomically(*args.update_baseline, render_baseline(baseline));
+  std::string text = render_baseline(baseline);
+  if (text.size() > kMaxBaselineBytes) {
+    // A later --baseline run could not read it: nothing is written.
+    say(std::string(kGateName) + ": baseline " + *args.update_baseline + " not written: it would take " +
+        std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxBaselineBytes >> 20) +
+        " MiB a baseline may have\n");
+    return 2;
+  }
+  Status written = write_file_atomically(*args.update_baseline, text);
   if (!written.ok()) {
     say(std::string(kGateName) + ": cannot write baseline " + *args.update_baseline + ": " + written.error() + "\n");
     return 2;
@@ -188,7 +186,7 @@ int run_gate(const std::vector<std::string>& argv) {
 
   std::optional<Baseline> baseline;
   if (args.baseline) {
-    Result<std::string> text = read_input_file(*args.baseline, kMaxDocumentBytes, FinalLink::kFollow);
+    Result<std::string> text = read_input_file(*args.baseline, kMaxBaselineBytes, FinalLink::kFollow);
     if (!text.ok()) {
       say(std::string(kGateName) + ": cannot read baseline " + *args.baseline + ": " + text.error() + "\n");
       return 2;
@@ -204,7 +202,12 @@ int run_gate(const std::vector<std::string>& argv) {
   std::optional<Policy> policy;
   if (!read_policy(args, policy)) return 2;
   judgement.policy = policy ? &*policy : nullptr;
-  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement, read_source);
+  // The sources a report names, read for their suppression comments: only
+  // below the working directory, each file once (source_files.h).
+  SourceFiles sources;
+  judgement.identify = [&](const std::string& path) { return sources.identify(path); };
+  Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement,
+                           [&](const std::string& path) { return sources.read(path, kMaxSourceBytes); });
   if (args.update_baseline) return update_baseline(args, verdict);
 
   std::string out;

@@ -70,15 +70,19 @@ Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes,
       link == FinalLink::kRefuse ? platform::OpenFor::kInputNoLink : platform::OpenFor::kInput;
   OwnedFd fd(platform::open_read({platform::kNoDir, path.c_str(), path.c_str()}, purpose));
   if (fd.get() < 0) return Error{os_error_text(errno)};
+  return read_open_file(fd.get(), max_bytes);
+}
+
+Result<std::string> read_open_file(int fd, uint64_t max_bytes) {
   platform::FileStatus st;
-  if (!platform::file_status(fd.get(), st)) return Error{os_error_text(errno)};
+  if (!platform::file_status(fd, st)) return Error{os_error_text(errno)};
   if (st.kind == platform::FileKind::kDirectory) return Error{os_error_text(EISDIR)};
   if (st.kind != platform::FileKind::kRegular) return Error{"not a regular file"};
   const uint64_t size = st.size;
   if (size > max_bytes) return Error{"file larger than " + size_text(max_bytes)};
   std::string text;
   bool over = false;
-  Status read = read_bounded(fd.get(), max_bytes, size, text, over);
+  Status read = read_bounded(fd, max_bytes, size, text, over);
   if (!read.ok()) return Error{read.error()};
   // A file that grew after it was opened.
   if (over) return Error{"file larger than " + size_text(max_bytes)};

@@ -1,6 +1,7 @@
 #pragma once
-// What the gate reads whole: reports, the baseline, standard input and the
-// sources named by a report (for their suppression comments). Every read
+// What the gate reads whole with a cap: the baseline, the policy and the
+// sources named by a report (for their suppression comments); reports, of
+// any size, are read by report_document.h with the same checks. Every read
 // is bounded, and none can block or run without end: a path is opened
 // without blocking and must name a regular file, and no more than the cap
 // is ever read, whatever the file or the stream turns out to be.
@@ -12,9 +13,8 @@
 
 namespace tessaron::gate {
 
-// Caps of one read. A report or a baseline holds a line of source per
-// violation, so it is allowed to be larger than a source.
-inline constexpr uint64_t kMaxDocumentBytes = uint64_t{256} << 20;
+// The cap of a source's read. A report has none (report_document.h); a
+// baseline's is kMaxBaselineBytes (baseline.h).
 inline constexpr uint64_t kMaxSourceBytes = uint64_t{64} << 20;
 
 enum class FinalLink { kFollow, kRefuse };
@@ -25,6 +25,9 @@ enum class FinalLink { kFollow, kRefuse };
 // With kRefuse a final component that is a symbolic link is not followed
 // (the system's error "Too many levels of symbolic links").
 Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes, FinalLink link);
+
+// read_input_file for a file already opened (without blocking).
+Result<std::string> read_open_file(int fd, uint64_t max_bytes);
 
 // Standard input read to its end: a regular file, a pipe, a socket or a
 // terminal ("not a regular file, a pipe or a terminal" else); past

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/json_reader.h"
 #include "gate/normal_path.h"
@@ -21,7 +23,23 @@ bool read_position(JsonReader& json, std::string_view name, uint32_t& out) {
   return true;
 }
 
-bool read_violation(JsonReader& json, Violation& v) {
+// The snippets of one report, each text held once: the violations of one
+// line (every call on a minified bundle's one line) share it.
+class SnippetPool {
+ public:
+  SharedText intern(std::string& text) {
+    auto it = pool_.find(std::string_view(text));
+    if (it != pool_.end()) return it->second;
+    SharedText shared(std::move(text));
+    pool_.emplace(std::string_view(shared), shared);
+    return shared;
+  }
+
+ private:
+  std::unordered_map<std::string_view, SharedText> pool_;  // keys view the values
+};
+
+bool read_violation(JsonReader& json, Violation& v, SnippetPool& snippets, std::string& scratch) {
   auto read_member = [&](size_t index, std::string_view, size_t) {
     switch (index) {
       case 0: {
@@ -39,7 +57,10 @@ bool read_violation(JsonReader& json, Violation& v) {
       case 3: return json.string_value(v.rule);
       case 4: return json.string_value(v.severity);
       case 5: return json.string_value(v.message);
-      default: return json.string_value(v.snippet);
+      default:
+        if (!json.string_value(scratch)) return false;
+        v.snippet = snippets.intern(scratch);
+        return true;
     }
   };
   return json.object_with_all("a violation object", kViolationKeys, " in violation", read_member);
@@ -49,10 +70,14 @@ bool read_violation(JsonReader& json, Violation& v) {
 
 Result<Report> parse_report(std::string_view text) {
   Report report;
+  SnippetPool snippets;
+  std::string scratch;
   JsonReader json(text);
   bool ok = json.object_with_all("a report object", kReportKeys, "", [&](size_t index, std::string_view, size_t) {
     switch (index) {
-      case 0: return read_input_array(json, [&] { return read_violation(json, report.violations.emplace_back()); });
+      case 0:
+        return read_input_array(
+            json, [&] { return read_violation(json, report.violations.emplace_back(), snippets, scratch); });
       case 1: return json.unsigned_value(UINT64_MAX, report.scanned);
       default: return read_input_array(json, [&] { return json.string_value(report.errors.emplace_back()); });
     }

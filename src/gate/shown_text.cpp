@@ -73,37 +73,30 @@ std::string shorten_snippet(std::string_view snippet, size_t offset) {
   return out;
 }
 
-size_t offset_in_snippet(std::string_view line, std::string_view snippet, uint32_t col) {
+size_t snippet_lead(std::string_view line, std::string_view snippet) {
   // The snippet starts after the line's leading white space: only white
   // space (ASCII or not) is skipped looking for it, so the search stays
   // short however long the line.
-  size_t lead = 0;
   for (size_t i = 0; i < line.size() && i < 64; ++i) {
-    if (line.substr(i).starts_with(snippet)) {
-      lead = i;
-      break;
-    }
+    if (line.substr(i).starts_with(snippet)) return i;
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (c > ' ' && c < 0x80) break;
   }
+  return 0;
+}
+
+size_t offset_in_snippet(std::string_view line, std::string_view snippet, uint32_t col) {
+  size_t lead = snippet_lead(line, snippet);
   size_t at = col > 0 ? col - 1 : 0;
   return at > lead ? at - lead : 0;
 }
 
-std::string ShownSnippets::of(const Violation& v) {
+std::string ShownSnippets::of(const Violation& v) const {
   if (v.snippet.size() <= kShownSnippetBytes) return escape_controls(v.snippet);
-  std::string_view line;
-  if (auto text = sources_.find(v.file); text != sources_.end()) {
-    auto [it, fresh] = starts_.try_emplace(v.file);
-    if (fresh) it->second = line_starts(text->second);
-    const std::vector<size_t>& starts = it->second;
-    if (v.line >= 1 && v.line <= starts.size()) {
-      size_t begin = starts[v.line - 1];
-      size_t end = v.line < starts.size() ? starts[v.line] : text->second.size();
-      line = std::string_view(text->second).substr(begin, end - begin);
-    }
-  }
-  return escape_controls(shorten_snippet(v.snippet, offset_in_snippet(line, v.snippet, v.col)));
+  const SourceFacts::Place* place = sources_.find(v.file, v.line, v.col);
+  size_t lead = place != nullptr ? place->snippet_lead : 0;
+  size_t at = v.col > 0 ? v.col - 1 : 0;
+  return escape_controls(shorten_snippet(v.snippet, at > lead ? at - lead : 0));
 }
 
 }  // namespace tessaron::gate

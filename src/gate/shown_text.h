@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gate/source_position.h"
 #include "report/report.h"
 
 namespace tessaron::gate {
@@ -34,18 +35,19 @@ std::string shorten_snippet(std::string_view snippet, size_t offset);
 // snippet lost; without it (`line` empty) the snippet is taken to start the
 // line.
 size_t offset_in_snippet(std::string_view line, std::string_view snippet, uint32_t col);
+// The bytes of `line` before `snippet` (its leading white space), as
+// offset_in_snippet finds them.
+size_t snippet_lead(std::string_view line, std::string_view snippet);
 
 // Snippets as shown, for the files whose text the gate has read: escaped,
-// and shortened around the finding; a file's line starts are found only
-// when one of its snippets is long.
+// and shortened around the finding.
 class ShownSnippets {
  public:
-  explicit ShownSnippets(const std::map<std::string, std::string>& sources) : sources_(sources) {}
-  std::string of(const Violation& v);
+  explicit ShownSnippets(const SourceFacts& sources) : sources_(sources) {}
+  std::string of(const Violation& v) const;
 
  private:
-  const std::map<std::string, std::string>& sources_;
-  std::map<std::string, std::vector<size_t>> starts_;
+  const SourceFacts& sources_;
 };
 
 }  // namespace tessaron::gate

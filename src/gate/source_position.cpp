@@ -1,5 +1,7 @@
 #include "gate/source_position.h"
 
+#include "gate/shown_text.h"
+
 namespace tessaron::gate {
 
 std::vector<size_t> line_starts(std::string_view text) {
@@ -24,12 +26,32 @@ uint32_t utf16_column(std::string_view text, const std::vector<size_t>& starts, 
   return static_cast<uint32_t>(units + 1);
 }
 
-uint32_t Utf16Columns::of(const std::string& file, uint32_t line, uint32_t col) {
-  auto src = sources_.find(file);
-  if (src == sources_.end()) return col;
-  auto [it, fresh] = starts_.try_emplace(file);
-  if (fresh) it->second = line_starts(src->second);
-  return utf16_column(src->second, it->second, line, col);
+void SourceFacts::add(const std::string& file, std::string_view text, std::span<const Violation> violations) {
+  if (violations.empty()) return;
+  std::vector<size_t> starts = line_starts(text);
+  auto& places = places_[file];
+  for (const Violation& x : violations) {
+    auto [it, fresh] = places.try_emplace({x.line, x.col});
+    if (!fresh) continue;
+    it->second.utf16_col = utf16_column(text, starts, x.line, x.col);
+    if (x.line >= 1 && x.line <= starts.size()) {
+      size_t begin = starts[x.line - 1];
+      size_t end = x.line < starts.size() ? starts[x.line] : text.size();
+      it->second.snippet_lead = static_cast<uint32_t>(snippet_lead(text.substr(begin, end - begin), x.snippet));
+    }
+  }
+}
+
+const SourceFacts::Place* SourceFacts::find(const std::string& file, uint32_t line, uint32_t col) const {
+  auto f = places_.find(file);
+  if (f == places_.end()) return nullptr;
+  auto p = f->second.find({line, col});
+  return p == f->second.end() ? nullptr : &p->second;
+}
+
+uint32_t Utf16Columns::of(const std::string& file, uint32_t line, uint32_t col) const {
+  const SourceFacts::Place* place = sources_.find(file, line, col);
+  return place != nullptr ? place->utf16_col : col;
 }
 
 std::string path_to_uri(std::string_view path) {

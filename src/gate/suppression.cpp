@@ -163,9 +163,16 @@ void read_comment(std::string_view text, const Comment& c, uint32_t line, size_t
   body.remove_prefix(kSuppressionMarker.size());
   if (!body.empty() && !is_space(body.front()) && body.front() != ':') return;
 
-  std::string_view before = text.substr(line_start, c.start - line_start);
-  if (line_start == 0 && before.starts_with(kByteOrderMark)) before.remove_prefix(kByteOrderMark.size());
-  size_t line_end = text.find('\n', c.end);
+  // Alone between line breaks of any kind: a comment after a lone CR is
+  // read too, on the line LFs count, so one in a file of CR line ends is
+  // told to match nothing rather than passed over in silence.
+  size_t lead_start = line_start;
+  if (size_t cr = text.substr(line_start, c.start - line_start).rfind('\r'); cr != std::string_view::npos) {
+    lead_start = line_start + cr + 1;
+  }
+  std::string_view before = text.substr(lead_start, c.start - lead_start);
+  if (lead_start == 0 && before.starts_with(kByteOrderMark)) before.remove_prefix(kByteOrderMark.size());
+  size_t line_end = text.find_first_of("\r\n", c.end);
   if (line_end == std::string_view::npos) line_end = text.size();
   std::string_view after = trim(text.substr(c.end, line_end - c.end));
   const std::string_view lead = trim(before);

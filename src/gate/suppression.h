@@ -33,7 +33,10 @@ struct Suppression {
 
 // Every suppression comment of `text` that stands alone on its line (lines
 // end at LF; a byte order mark before the first line counts as white
-// space), one Suppression per rule it names, in the order of the text. The
+// space), one Suppression per rule it names, in the order of the text.
+// A lone CR ends no line but bounds "alone": a comment between two CRs is
+// one on its LF-counted line, so in a file of CR line ends it covers the
+// line after that (nothing, or the line after the next LF). The
 // comments are those of a parse of `kind` (source_kind_for_path of the
 // file); a text that does not parse (a syntax error, a limit) has its
 // comments found by the lexer alone, token by token, and where it gives up

@@ -1,6 +1,8 @@
 #include "gate/verdict.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -14,7 +16,9 @@
 namespace tessaron::gate {
 namespace {
 
-using Key = std::tuple<std::string, std::string, std::string, std::string>;
+// A baseline key, viewing the baseline's own texts (or a violation's, for a
+// lookup): a snippet of a minified line is never copied to look it up.
+using Key = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view>;
 
 // The byte offset in `text` of a violation's line and column (bytes from
 // 1), or UINT32_MAX when the text has no such place.
@@ -47,63 +51,118 @@ std::vector<Suppression> read_file_marks(Verdict& v, const std::string& file, st
   return found;
 }
 
-void apply_suppressions(Verdict& v, const ReadSource& read, const Policy* policy, std::vector<SetAside>& aside) {
+// Applies the suppressions `found` in a file to its violations [first, last).
+void match_suppressions(Verdict& v, const std::string& file, const std::vector<Suppression>& found, size_t first,
+                        size_t last) {
+  const std::vector<Violation>& violations = v.report.violations;
+  // The suppressions come by line and the violations by line, so both
+  // are walked once: each comment's rules are looked up by name for the
+  // violations on the line after it.
+  size_t at = first;
+  for (size_t group = 0; group < found.size();) {
+    const uint32_t line = found[group].line;
+    size_t group_end = group;
+    while (group_end < found.size() && found[group_end].line == line) ++group_end;
+    std::unordered_map<std::string_view, std::vector<size_t>> by_rule;
+    for (size_t k = group; k < group_end; ++k) {
+      if (!found[k].rule.empty() && !found[k].reason.empty()) by_rule[found[k].rule].push_back(k);
+    }
+    std::vector<bool> matched(group_end - group, false);
+    const uint64_t next = static_cast<uint64_t>(line) + 1;
+    while (at < last && violations[at].line < next) ++at;
+    for (size_t i = at; i < last && violations[i].line == next; ++i) {
+      auto hit = by_rule.find(violations[i].rule);
+      if (hit == by_rule.end()) continue;
+      v.coverage[i] = Coverage::kSuppressed;
+      for (size_t k : hit->second) matched[k - group] = true;
+    }
+    for (size_t k = group; k < group_end; ++k) {
+      if (matched[k - group]) continue;
+      SuppressionNote note{SuppressionNote::kUnmatched, file, found[k]};
+      if (found[k].rule.empty()) {
+        note.kind = SuppressionNote::kNoRule;
+      } else if (found[k].reason.empty()) {
+        note.kind = SuppressionNote::kNoReason;
+      }
+      v.suppression_notes.push_back(std::move(note));
+    }
+    group = group_end;
+  }
+}
+
+// The text after a path's last ".": what its source kind is decided by.
+std::string_view extension_of(std::string_view path) {
+  size_t dot = path.rfind('.');
+  size_t slash = path.rfind('/');
+  return dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? std::string_view()
+                                                                                           : path.substr(dot);
+}
+
+void apply_suppressions(Verdict& v, const ReadSource& read, const Judgement& judgement, std::vector<SetAside>& aside) {
+  const Policy* policy = judgement.policy;
   const std::vector<Violation>& violations = v.report.violations;
   // Violations are ordered by file, so each file's violations are one run.
+  struct Run {
+    size_t first, last;
+    std::optional<FileIdentity> id;
+  };
+  std::vector<Run> runs;
   for (size_t first = 0; first < violations.size();) {
-    const std::string& file = violations[first].file;
     size_t last = first;
-    while (last < violations.size() && violations[last].file == file) ++last;
-    if (policy != nullptr) {
-      // What the path and the rules alone decide; the tree refines it below.
-      for (size_t i = first; i < last; ++i) {
-        aside[i].kind = classify_finding(nullptr, *policy, violations[i].rule, 0, aside[i].why);
-      }
-    }
-
-    Result<std::string> text = read(file);
-    if (!text.ok()) {
-      v.unread.push_back({file, text.error()});
-      first = last;
-      continue;
-    }
-    std::vector<Suppression> found = read_file_marks(v, file, *text, first, last, policy, aside);
-    // The suppressions come by line and the violations by line, so both
-    // are walked once: each comment's rules are looked up by name for the
-    // violations on the line after it.
-    size_t at = first;
-    for (size_t group = 0; group < found.size();) {
-      const uint32_t line = found[group].line;
-      size_t group_end = group;
-      while (group_end < found.size() && found[group_end].line == line) ++group_end;
-      std::unordered_map<std::string_view, std::vector<size_t>> by_rule;
-      for (size_t k = group; k < group_end; ++k) {
-        if (!found[k].rule.empty() && !found[k].reason.empty()) by_rule[found[k].rule].push_back(k);
-      }
-      std::vector<bool> matched(group_end - group, false);
-      const uint64_t next = static_cast<uint64_t>(line) + 1;
-      while (at < last && violations[at].line < next) ++at;
-      for (size_t i = at; i < last && violations[i].line == next; ++i) {
-        auto hit = by_rule.find(violations[i].rule);
-        if (hit == by_rule.end()) continue;
-        v.coverage[i] = Coverage::kSuppressed;
-        for (size_t k : hit->second) matched[k - group] = true;
-      }
-      for (size_t k = group; k < group_end; ++k) {
-        if (matched[k - group]) continue;
-        SuppressionNote note{SuppressionNote::kUnmatched, file, found[k]};
-        if (found[k].rule.empty()) {
-          note.kind = SuppressionNote::kNoRule;
-        } else if (found[k].reason.empty()) {
-          note.kind = SuppressionNote::kNoReason;
-        }
-        v.suppression_notes.push_back(std::move(note));
-      }
-      group = group_end;
-    }
-    v.sources.emplace(file, std::move(text).value());
+    while (last < violations.size() && violations[last].file == violations[first].file) ++last;
+    runs.push_back({first, last, std::nullopt});
+    if (judgement.identify) runs.back().id = judgement.identify(violations[first].file);
     first = last;
   }
+  // A file named several ways (`d/../a.tsx`, `a.tsx`) is read once: its
+  // runs are taken together. Only what the outputs need of each text is
+  // kept, never the text.
+  std::vector<size_t> order(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (runs[a].id.has_value() != runs[b].id.has_value()) return runs[a].id.has_value();
+    return runs[a].id.has_value() && *runs[a].id < *runs[b].id;
+  });
+  for (size_t g = 0; g < order.size();) {
+    size_t g_end = g + 1;
+    while (g_end < order.size() && runs[order[g]].id && runs[order[g_end]].id == runs[order[g]].id) ++g_end;
+    const std::string& first_file = violations[runs[order[g]].first].file;
+    Result<std::string> text = read(first_file);
+    // Without a policy's context the suppressions depend on the text and
+    // the kind of source alone: one parse serves every name of the file.
+    std::optional<std::pair<std::string_view, std::vector<Suppression>>> parsed;
+    for (size_t k = g; k < g_end; ++k) {
+      const Run& run = runs[order[k]];
+      const std::string& file = violations[run.first].file;
+      if (policy != nullptr) {
+        // What the path and the rules alone decide; the tree refines it below.
+        for (size_t i = run.first; i < run.last; ++i) {
+          aside[i].kind = classify_finding(nullptr, *policy, violations[i].rule, 0, aside[i].why);
+        }
+      }
+      if (!text.ok()) {
+        v.unread.push_back({file, text.error()});
+        continue;
+      }
+      std::vector<Suppression> found;
+      if (policy != nullptr && policy->needs_context()) {
+        found = read_file_marks(v, file, *text, run.first, run.last, policy, aside);
+      } else if (parsed && parsed->first == extension_of(file)) {
+        found = parsed->second;
+      } else {
+        found = read_file_marks(v, file, *text, run.first, run.last, policy, aside);
+        parsed.emplace(extension_of(file), found);
+      }
+      match_suppressions(v, file, found, run.first, run.last);
+      v.sources.add(file, *text, std::span<const Violation>(violations).subspan(run.first, run.last - run.first));
+    }
+    g = g_end;
+  }
+  // Back in the order of the files.
+  std::stable_sort(v.suppression_notes.begin(), v.suppression_notes.end(),
+                   [](const SuppressionNote& a, const SuppressionNote& b) { return a.file < b.file; });
+  std::stable_sort(v.unread.begin(), v.unread.end(),
+                   [](const UnreadSource& a, const UnreadSource& b) { return a.file < b.file; });
 }
 
 void apply_baseline(Verdict& v, const Baseline& baseline, bool partial) {
@@ -112,7 +171,7 @@ void apply_baseline(Verdict& v, const Baseline& baseline, bool partial) {
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
     const Violation& x = v.report.violations[i];
-    auto it = left.find({x.file, x.rule, x.snippet, x.message});
+    auto it = left.find(Key{x.file, x.rule, std::string_view(x.snippet), x.message});
     if (it == left.end() || it->second == 0) continue;
     --it->second;
     v.coverage[i] = Coverage::kBaselined;
@@ -199,7 +258,7 @@ Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgeme
   v.partial = judgement.partial;
   v.coverage.assign(v.report.violations.size(), Coverage::kNone);
   std::vector<SetAside> aside(judgement.policy != nullptr ? v.report.violations.size() : 0);
-  apply_suppressions(v, read, judgement.policy, aside);
+  apply_suppressions(v, read, judgement, aside);
   set_aside(v, aside);
   if (judgement.policy != nullptr) v.policy = *judgement.policy;
   if (baseline) apply_baseline(v, *baseline, judgement.partial);

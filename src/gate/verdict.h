@@ -14,6 +14,8 @@
 #include "gate/baseline.h"
 #include "gate/finding_context.h"
 #include "gate/policy.h"
+#include "gate/source_files.h"
+#include "gate/source_position.h"
 #include "gate/suppression.h"
 #include "report/report.h"
 
@@ -55,7 +57,7 @@ struct Verdict {
   std::vector<SuppressionNote> suppression_notes;  // by file, then line
   std::vector<StaleEntry> stale;                   // in baseline order
   std::vector<UnreadSource> unread;
-  std::map<std::string, std::string> sources;  // texts of the files read
+  SourceFacts sources;  // what the outputs need of the files read
   // The reports that scanned no file, held no error and were not allowed to
   // be empty, named as in Judgement.
   std::vector<std::string> empty_reports;
@@ -100,6 +102,9 @@ struct Judgement {
   bool several_reports = false;
   // The policy in force (tessaron-gate.json); null without one.
   const Policy* policy = nullptr;
+  // Which file a path names, when it can tell: a file named several ways
+  // in the report is then read once.
+  std::function<std::optional<FileIdentity>(const std::string& path)> identify;
 };
 
 // Reads a source file named by a violation, relative to the working

@@ -1,5 +1,8 @@
 #include "lsp/code_action.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "detect/syntax/arena.h"
 #include "detect/syntax/parser.h"
 #include "detect/syntax/walk.h"
@@ -8,24 +11,20 @@
 namespace tessaron::lsp {
 namespace {
 
-// Finds a JSX child that starts at `offset` or JSX text that holds it.
-struct JsxChildFinder {
-  size_t offset;
-  bool found = false;
+// Gathers where a line's first byte stands among JSX children: the first
+// byte of each child, and the whole of each JSX text.
+struct JsxChildSpans {
+  std::vector<std::pair<size_t, size_t>>& spans;
 
   bool enter(const Node* n) {
-    if (found || offset < n->span.start || offset >= n->span.end) return false;
     const NodeList* children = nullptr;
     if (n->kind == NodeKind::kJSXElement) children = &static_cast<const JSXElement*>(n)->children;
     if (n->kind == NodeKind::kJSXFragment) children = &static_cast<const JSXFragment*>(n)->children;
     if (children != nullptr) {
       for (const Node* c : *children) {
         if (c == nullptr) continue;
-        if (c->span.start == offset ||
-            (c->kind == NodeKind::kJSXText && c->span.start <= offset && offset < c->span.end)) {
-          found = true;
-          return false;
-        }
+        spans.emplace_back(c->span.start, c->kind == NodeKind::kJSXText ? std::max(c->span.end, c->span.start + 1)
+                                                                        : c->span.start + 1);
       }
     }
     return true;
@@ -34,30 +33,41 @@ struct JsxChildFinder {
 
 }  // namespace
 
-bool line_starts_in_jsx(std::string_view path_text, std::string_view text, uint32_t line) {
-  LineMap map(text);
-  size_t offset = map.offset({line, 0}, PositionEncoding::kUtf8);
-  while (offset < text.size() && (text[offset] == ' ' || text[offset] == '\t')) ++offset;
+FixLines::FixLines(std::string_view path_text, std::string_view text) : text_(text), map_(text) {
   Arena arena;
   const Program* program = parse(arena, text, parse_options_for_path(path_text, false)).program;
   WalkStack stack;
-  JsxChildFinder finder{offset};
+  JsxChildSpans finder{jsx_};
   walk_tree(program, stack, finder);
-  return finder.found;
+  std::sort(jsx_.begin(), jsx_.end());
+}
+
+bool FixLines::starts_in_jsx(uint32_t line) const {
+  size_t offset = map_.offset({line, 0}, PositionEncoding::kUtf8);
+  while (offset < text_.size() && (text_[offset] == ' ' || text_[offset] == '\t')) ++offset;
+  auto after = std::upper_bound(jsx_.begin(), jsx_.end(), std::pair<size_t, size_t>{offset, SIZE_MAX});
+  return after != jsx_.begin() && offset < std::prev(after)->second;
+}
+
+std::string FixLines::suppression_line(uint32_t line, std::string_view rule) const {
+  size_t start = map_.offset({line, 0}, PositionEncoding::kUtf8);
+  size_t indent_end = start;
+  while (indent_end < text_.size() && (text_[indent_end] == ' ' || text_[indent_end] == '\t')) ++indent_end;
+  std::string out(text_.substr(start, indent_end - start));
+  std::string body =
+      std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " + std::string(kReasonPlaceholder);
+  out += starts_in_jsx(line) ? "{/* " + body + " */}" : "// " + body;
+  size_t lf = text_.find('\n', start);
+  out += lf != std::string_view::npos && lf > start && text_[lf - 1] == '\r' ? "\r\n" : "\n";
+  return out;
+}
+
+bool line_starts_in_jsx(std::string_view path_text, std::string_view text, uint32_t line) {
+  return FixLines(path_text, text).starts_in_jsx(line);
 }
 
 std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line, std::string_view rule) {
-  LineMap map(text);
-  size_t start = map.offset({line, 0}, PositionEncoding::kUtf8);
-  size_t indent_end = start;
-  while (indent_end < text.size() && (text[indent_end] == ' ' || text[indent_end] == '\t')) ++indent_end;
-  std::string out(text.substr(start, indent_end - start));
-  std::string body =
-      std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " + std::string(kReasonPlaceholder);
-  out += line_starts_in_jsx(path_text, text, line) ? "{/* " + body + " */}" : "// " + body;
-  size_t lf = text.find('\n', start);
-  out += lf != std::string_view::npos && lf > start && text[lf - 1] == '\r' ? "\r\n" : "\n";
-  return out;
+  return FixLines(path_text, text).suppression_line(line, rule);
 }
 
 }  // namespace tessaron::lsp

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lsp/position.h"
 
@@ -12,6 +14,23 @@ namespace tessaron::lsp {
 
 inline constexpr std::string_view kIgnoreTitle = "Ignore on this line";
 inline constexpr std::string_view kReasonPlaceholder = "REASON";
+
+// One document parsed once for the quick fixes of every line a request
+// asks about.
+class FixLines {
+ public:
+  FixLines(std::string_view path_text, std::string_view text);
+  // As suppression_line() and line_starts_in_jsx() below.
+  std::string suppression_line(uint32_t line, std::string_view rule) const;
+  bool starts_in_jsx(uint32_t line) const;
+
+ private:
+  std::string_view text_;
+  LineMap map_;
+  // Sorted spans where a line's first non-blank byte stands among JSX
+  // children.
+  std::vector<std::pair<size_t, size_t>> jsx_;
+};
 
 // The line to insert before line `line` (0-based) of `text`, with its
 // indentation and line break, suppressing `rule`.

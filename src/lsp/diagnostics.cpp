@@ -87,14 +87,23 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
     w.key("message").string(message);
     w.end_object();
   }
+  // A note's line counts LFs alone, as the checker's lines do; the
+  // protocol's lines end at CR too.
+  std::vector<size_t> lf_line_starts;
+  if (!verdict.suppression_notes.empty()) {
+    lf_line_starts.push_back(0);
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
+      lf_line_starts.push_back(nl + 1);
+    }
+  }
   for (const gate::SuppressionNote& note : verdict.suppression_notes) {
     // The comment itself, from where it starts to the end of its line.
-    Position start{note.suppression.line - 1, 0};
-    size_t line_start = map.offset(start, PositionEncoding::kUtf8);
-    size_t comment = line_start + note.suppression.col - 1;
+    size_t line = std::min<size_t>(note.suppression.line - 1, lf_line_starts.size() - 1);
+    size_t comment = std::min(text.size(), lf_line_starts[line] + note.suppression.col - 1);
+    Position start = map.position(comment, encoding);
     Position end = map.position(map.offset({start.line, UINT32_MAX}, PositionEncoding::kUtf8), encoding);
     w.begin_object().key("range");
-    write_range(w, map.position(comment, encoding), end);
+    write_range(w, start, end);
     w.key("severity").number(kSeverityWarning);
     w.key("source").string("tessaron");
     w.key("message").string(gate::describe(note));

@@ -31,23 +31,21 @@ bool read_position(const JsonValue* value, Position& out) {
   return true;
 }
 
-Status DocumentStore::apply_change(Document& doc, const JsonValue& change, PositionEncoding encoding) {
-  const std::string* text = change.find_string("text");
-  if (text == nullptr) return Error{"a content change without text"};
+Status DocumentStore::apply_change(EditBuffer& text, const JsonValue& change, PositionEncoding encoding) {
+  const std::string* replacement = change.find_string("text");
+  if (replacement == nullptr) return Error{"a content change without text"};
   const JsonValue* range = change.find("range");
   if (range == nullptr) {
-    doc.text = *text;
+    text.reset(*replacement);
     return Ok{};
   }
   Position start, end;
   if (!range->is_object() || !read_position(range->find("start"), start) || !read_position(range->find("end"), end)) {
     return Error{"a content change with a malformed range"};
   }
-  LineMap map(doc.text);
-  size_t from = map.offset(start, encoding);
-  size_t to = map.offset(end, encoding);
-  if (to < from) return Error{"a content change whose range ends before it starts"};
-  doc.text.replace(from, to - from, *text);
+  if (!text.replace(start, end, *replacement, encoding)) {
+    return Error{"a content change whose range ends before it starts"};
+  }
   return Ok{};
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/json_value.h"
 #include "common/result.h"
+#include "lsp/edit_buffer.h"
 #include "lsp/position.h"
 
 namespace tessaron::lsp {
@@ -25,10 +26,11 @@ class DocumentStore {
   Document* find(std::string_view uri);
   const std::map<std::string, Document, std::less<>>& all() const { return documents_; }
 
-  // Applies one entry of didChange's contentChanges: the whole text, or a
-  // range replaced (positions in `encoding`). The error names what is
-  // malformed; the text is then unchanged.
-  static Status apply_change(Document& doc, const JsonValue& change, PositionEncoding encoding);
+  // Applies one entry of didChange's contentChanges to the text of a
+  // document held for the whole run of them: the whole text, or a range
+  // replaced (positions in `encoding`). The error names what is malformed;
+  // the text is then unchanged.
+  static Status apply_change(EditBuffer& text, const JsonValue& change, PositionEncoding encoding);
 
  private:
   std::map<std::string, Document, std::less<>> documents_;

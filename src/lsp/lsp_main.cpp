@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
     reader.feed(std::string_view(buffer, static_cast<size_t>(n)));
     for (;;) {
       MessageReader::Next next = reader.next(body, error);
-      if (next == MessageReader::Next::kNeedMore) break;
+      if (next == MessageReader::Next::kNeedMore) {
+        server.idle();
+        break;
+      }
       if (next == MessageReader::Next::kBadHeader) {
         server.log_transport_error(error);
         continue;

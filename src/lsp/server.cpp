@@ -1,6 +1,9 @@
 #include "lsp/server.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "common/json_writer.h"
 #include "detect/rule_catalogue.h"
@@ -35,6 +38,15 @@ std::pair<uint32_t, uint32_t> error_place(const std::string& message) {
   unsigned long line = 0, column = 0;
   if (std::sscanf(message.c_str() + at_line, " at line %lu column %lu", &line, &column) != 2) return {0, 0};
   return {static_cast<uint32_t>(line), static_cast<uint32_t>(column)};
+}
+
+// A document version: the protocol's integer (32 bits); nothing for any
+// other number (1e300 included).
+std::optional<int64_t> read_version(const JsonValue* v) {
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  double d = v->as_number();
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || std::floor(d) != d) return std::nullopt;
+  return static_cast<int64_t>(d);
 }
 
 }  // namespace
@@ -75,7 +87,10 @@ void Server::log_transport_error(std::string_view what) {
 }
 
 void Server::handle(std::string_view body) {
-  Result<JsonValue> parsed = parse_json(body);
+  // An editor's buffer may hold half of a surrogate pair (a character cut
+  // by an edit); its text is taken with U+FFFD there, one UTF-16 unit for
+  // one, so the document and its positions stay the editor's.
+  Result<JsonValue> parsed = parse_json(body, LoneSurrogates::kReplace);
   if (!parsed) {
     respond_error(nullptr, kParseError, "Parse error: " + parsed.error());
     return;
@@ -98,6 +113,9 @@ void Server::handle(std::string_view body) {
     return;
   }
   const JsonValue* params = message.find("params");
+  // A run of watched-file changes reads the folders they touch once, before
+  // whatever comes next.
+  if (*method != "workspace/didChangeWatchedFiles") load_stale_folders();
   if (id != nullptr) {
     request(*id, *method, params);
   } else {
@@ -193,6 +211,8 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
   }
   options_ = options;
   for (std::string& path : paths) add_folder(std::move(path));
+  std::vector<Folder*> added;
+  for (const auto& folder : folders_) added.push_back(folder.get());
 
   JsonWriter w;
   w.begin_object().key("capabilities").begin_object();
@@ -215,7 +235,7 @@ void Server::initialize(const JsonValue& id, const JsonValue* params) {
   w.end_object().end_object();
   state_ = State::kRunning;
   respond(id, w.text());
-  load_folders();
+  for (Folder* folder : added) load_folder(*folder);
 }
 
 void Server::initialized() {
@@ -239,7 +259,6 @@ void Server::initialized() {
 }
 
 void Server::show_config_problem(Folder& folder, const std::string& file, const std::string& message) {
-  (void)folder;
   JsonWriter show;
   show.begin_object().key("type").number(kMessageError).key("message").string("tessaron: " + message).end_object();
   notify("window/showMessage", show.text());
@@ -256,22 +275,79 @@ void Server::show_config_problem(Folder& folder, const std::string& file, const 
   d.key("severity").number(kSeverityError).key("source").string("tessaron").key("message").string(message);
   d.end_object().end_array().end_object();
   notify("textDocument/publishDiagnostics", d.text());
-  broken_configs_.insert(file);
+  broken_configs_[&folder].insert(file);
 }
 
-void Server::load_folders() {
-  std::set<std::string> was_broken;
-  was_broken.swap(broken_configs_);
-  for (const auto& folder : folders_) {
-    std::string config = folder->config_file();
-    if (Status s = folder->reload_config(); !s.ok()) show_config_problem(*folder, config, s.error());
-    std::optional<std::string> baseline = folder->baseline_file();
-    if (Status s = folder->reload_baseline(); !s.ok()) show_config_problem(*folder, baseline.value_or(""), s.error());
-  }
-  for (const std::string& file : was_broken) {
-    if (broken_configs_.count(file)) continue;
+void Server::clear_config_problems(const Folder& folder, const std::set<std::string>& keep) {
+  auto it = broken_configs_.find(&folder);
+  if (it == broken_configs_.end()) return;
+  std::set<std::string> was = std::move(it->second);
+  broken_configs_.erase(it);
+  for (const std::string& file : was) {
+    if (keep.count(file)) continue;
     notify("textDocument/publishDiagnostics",
            "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+  }
+}
+
+void Server::load_folder(Folder& folder) {
+  ++work_.folder_loads;
+  // What was shown broken before is cleared below unless it still is.
+  std::set<std::string> was_broken;
+  if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) was_broken.swap(it->second);
+  std::string config = folder.config_file();
+  if (Status s = folder.reload_config(); !s.ok()) show_config_problem(folder, config, s.error());
+  std::optional<std::string> baseline = folder.baseline_file();
+  if (Status s = folder.reload_baseline(); !s.ok()) show_config_problem(folder, baseline.value_or(""), s.error());
+  std::set<std::string>& now_broken = broken_configs_[&folder];
+  for (const std::string& file : was_broken) {
+    if (now_broken.count(file)) continue;
+    notify("textDocument/publishDiagnostics",
+           "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+  }
+}
+
+void Server::load_stale_folders() {
+  if (stale_folders_.empty()) return;
+  std::set<Folder*> stale;
+  stale.swap(stale_folders_);
+  for (Folder* folder : stale) load_folder(*folder);
+  if (pull_) refresh_due_ = true;
+  for (const auto& [uri, doc] : documents_.all()) {
+    std::optional<std::string> path = uri_to_path(uri);
+    if (path && stale.count(folder_of(*path))) unpublished_.insert(uri);
+  }
+}
+
+void Server::mark_documents_below(std::string_view path) {
+  if (pull_) refresh_due_ = true;
+  for (const auto& [uri, doc] : documents_.all()) {
+    std::optional<std::string> p = uri_to_path(uri);
+    if (!p) continue;
+    if (path == "/" || *p == path || (p->size() > path.size() && p->starts_with(path) && (*p)[path.size()] == '/')) {
+      unpublished_.insert(uri);
+    }
+  }
+}
+
+void Server::idle() {
+  if (state_ != State::kRunning) return;
+  load_stale_folders();
+  if (pull_) {
+    unpublished_.clear();
+    if (refresh_due_ && refresh_support_) {
+      JsonWriter r;
+      r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
+      r.key("method").string("workspace/diagnostic/refresh").end_object();
+      send_(r.text());
+    }
+    refresh_due_ = false;
+    return;
+  }
+  std::set<std::string, std::less<>> due;
+  due.swap(unpublished_);
+  for (const std::string& uri : due) {
+    if (Document* doc = documents_.find(uri)) publish(*doc);
   }
 }
 
@@ -317,6 +393,8 @@ void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
 }
 
 void Server::publish(const Document& doc) {
+  ++work_.publishes;
+  unpublished_.erase(doc.uri);
   // One writer for the whole message: the diagnostics are not copied.
   JsonWriter w;
   w.begin_object().key("jsonrpc").string("2.0").key("method").string("textDocument/publishDiagnostics");
@@ -325,19 +403,6 @@ void Server::publish(const Document& doc) {
   write_diagnostics(doc, w);
   w.end_object().end_object();
   send_(w.text());
-}
-
-void Server::publish_all() {
-  if (pull_) {
-    if (refresh_support_) {
-      JsonWriter r;
-      r.begin_object().key("jsonrpc").string("2.0").key("id").string("tessaron-" + std::to_string(next_request_id_++));
-      r.key("method").string("workspace/diagnostic/refresh").end_object();
-      send_(r.text());
-    }
-    return;
-  }
-  for (const auto& [uri, doc] : documents_.all()) publish(doc);
 }
 
 void Server::did_open(const JsonValue* params) {
@@ -349,8 +414,9 @@ void Server::did_open(const JsonValue* params) {
     return;
   }
   const JsonValue* version = item->find("version");
-  Document& doc = documents_.open(
-      *uri, *text, version != nullptr && version->is_number() ? static_cast<int64_t>(version->as_number()) : 0);
+  std::optional<int64_t> number = read_version(version);
+  if (version != nullptr && !number) log(kMessageError, "tessaron-lsp: didOpen with a version that is no integer");
+  Document& doc = documents_.open(*uri, *text, number.value_or(0));
   if (!pull_) publish(doc);
 }
 
@@ -362,14 +428,21 @@ void Server::did_change(const JsonValue* params) {
     return;
   }
   const JsonValue* version = at(at(params, "textDocument"), "version");
-  if (version != nullptr && version->is_number()) doc->version = static_cast<int64_t>(version->as_number());
+  if (std::optional<int64_t> number = read_version(version)) {
+    doc->version = *number;
+  } else if (version != nullptr) {
+    log(kMessageError, "tessaron-lsp: didChange with a version that is no integer; the last one is kept");
+  }
   const JsonValue* changes = at(params, "contentChanges");
   if (changes != nullptr && changes->is_array()) {
+    EditBuffer text(std::move(doc->text));
     for (const JsonValue& change : changes->elements()) {
-      if (Status s = DocumentStore::apply_change(*doc, change, encoding_); !s.ok()) {
+      if (Status s = DocumentStore::apply_change(text, change, encoding_); !s.ok()) {
         log(kMessageError, "tessaron-lsp: " + s.error());
       }
     }
+    work_.edit_moves += text.moved();
+    doc->text = text.take();
   }
   if (!pull_) publish(*doc);
 }
@@ -407,20 +480,53 @@ void Server::did_change_workspace_folders(const JsonValue* params) {
     }
     return paths;
   };
+  // Only the documents below a folder that came or went can change.
   for (const std::string& removed : paths_of("removed")) {
-    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) { return f->path() == removed; });
+    std::erase_if(folders_, [&](const std::unique_ptr<Folder>& f) {
+      if (f->path() != removed) return false;
+      clear_config_problems(*f, {});
+      stale_folders_.erase(f.get());
+      return true;
+    });
+    mark_documents_below(removed);
   }
-  for (std::string& added : paths_of("added")) add_folder(std::move(added));
-  load_folders();
-  publish_all();
+  for (std::string& added : paths_of("added")) {
+    add_folder(added);
+    load_folder(*folders_.back());
+    mark_documents_below(added);
+  }
 }
 
 void Server::did_change_watched_files(const JsonValue* params) {
-  (void)params;
-  // Any watched file may be a configuration or a baseline: read them all
-  // again; the files are small.
-  load_folders();
-  publish_all();
+  // A folder is read again when a change names its configuration (the
+  // tessaron.json it would fall back to included) or its baseline; a
+  // change that names no file reads them all. The reading waits for the
+  // end of the run of changes.
+  auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() &&
+           (a == b || std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal());
+  };
+  const JsonValue* changes = at(params, "changes");
+  bool all = changes == nullptr || !changes->is_array();
+  if (!all) {
+    for (const JsonValue& change : changes->elements()) {
+      const std::string* uri = change.find_string("uri");
+      std::optional<std::string> path = uri != nullptr ? uri_to_path(*uri) : std::nullopt;
+      if (!path) {
+        all = true;
+        break;
+      }
+      for (const auto& folder : folders_) {
+        if (same(*path, join_path(folder->path(), "tessaron.json")) || same(*path, folder->config_file()) ||
+            same(*path, folder->baseline_file().value_or(""))) {
+          stale_folders_.insert(folder.get());
+        }
+      }
+    }
+  }
+  if (all) {
+    for (const auto& folder : folders_) stale_folders_.insert(folder.get());
+  }
 }
 
 void Server::pull_diagnostics(const JsonValue& id, const JsonValue* params) {
@@ -447,6 +553,7 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
   std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
   JsonWriter w;
   w.begin_array();
+  std::optional<FixLines> lines;  // parsed once, when the first fix needs it
   if (path_text && diagnostics != nullptr && diagnostics->is_array()) {
     for (const JsonValue& d : diagnostics->elements()) {
       const std::string* source = d.find_string("source");
@@ -460,7 +567,11 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
           !read_position(at(at(params, "range"), "start"), start)) {
         continue;
       }
-      std::string line = suppression_line(*path_text, doc->text, start.line, *code);
+      if (!lines) {
+        ++work_.fix_parses;
+        lines.emplace(*path_text, doc->text);
+      }
+      std::string line = lines->suppression_line(start.line, *code);
       w.begin_object().key("title").string(kIgnoreTitle).key("kind").string("quickfix");
       w.key("diagnostics")
           .begin_array()

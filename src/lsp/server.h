@@ -45,6 +45,20 @@ class Server {
   void handle(std::string_view body);
   // Tells the client about a framing problem, for the loop that reads.
   void log_transport_error(std::string_view what);
+  // Called by the loop when no whole message is waiting: the work that
+  // messages asked for and that many of them in a row ask for again
+  // (configurations and baselines read, documents checked again after a
+  // watched file or a folder changed) is done here, once.
+  void idle();
+
+  // What the server has done, for tests that count work.
+  struct WorkCounts {
+    uint64_t folder_loads = 0;  // a folder's configuration and baseline read
+    uint64_t publishes = 0;     // publishDiagnostics sent for a document
+    uint64_t fix_parses = 0;    // documents parsed for quick fixes
+    uint64_t edit_moves = 0;    // bytes passed over placing didChange edits
+  };
+  const WorkCounts& work() const { return work_; }
 
   bool exited() const { return state_ == State::kExited; }
   // The process status after exit: 0 after shutdown, 1 without.
@@ -73,11 +87,16 @@ class Server {
   // checked).
   void write_diagnostics(const Document& doc, JsonWriter& out);
   void publish(const Document& doc);
-  void publish_all();
-  // Reads every folder's configuration and baseline, telling the client of
-  // the broken ones.
-  void load_folders();
+  // Reads one folder's configuration and baseline, telling the client of
+  // the broken ones and clearing those it had been told of that are fixed.
+  void load_folder(Folder& folder);
+  void clear_config_problems(const Folder& folder, const std::set<std::string>& keep);
   void show_config_problem(Folder& folder, const std::string& file, const std::string& message);
+  // Reads the folders a watched file changed in, and marks their documents
+  // to be checked again.
+  void load_stale_folders();
+  // Marks the open documents at or below `path` to be checked again.
+  void mark_documents_below(std::string_view path);
 
   void respond(const JsonValue& id, std::string_view result_json);
   void respond_error(const JsonValue* id, int code, std::string_view message);
@@ -95,8 +114,16 @@ class Server {
   FolderOptions options_;  // from initializationOptions, for every folder
   std::vector<std::unique_ptr<Folder>> folders_;
   DocumentStore documents_;
-  // Configuration files that showed an error, so that a fixed one is cleared.
-  std::set<std::string> broken_configs_;
+  // Per folder, the configuration and baseline files that showed an
+  // error, so that a fixed one is cleared.
+  std::map<const Folder*, std::set<std::string>> broken_configs_;
+  // Folders whose watched files changed, read again before the next
+  // message that is not such a change, or when idle.
+  std::set<Folder*> stale_folders_;
+  // Documents to be checked again when idle.
+  std::set<std::string, std::less<>> unpublished_;
+  bool refresh_due_ = false;  // pull clients: one refresh when idle
+  WorkCounts work_;
   // Documents already logged as too large or given up on, per version kind.
   std::set<std::string> logged_;
 };

@@ -1,7 +1,11 @@
 #pragma once
 // The protocol's framing over a byte stream: each message is a header block
-// ("Content-Length: N", other fields passed over, lines ending in CRLF, an
-// empty line) followed by N bytes of JSON.
+// ("Content-Length: N", other fields passed over, lines ending in CRLF (a
+// bare LF is taken too), an empty line) followed by N bytes of JSON.
+//
+// After a malformed header block the length of what follows is unknown, so
+// the reader passes over bytes until a "Content-Length:" field starts a
+// header again: one bad message costs that message, never the ones after.
 
 #include <cstddef>
 #include <string>
@@ -23,8 +27,9 @@ class MessageReader {
   // Adds the bytes that arrived.
   void feed(std::string_view bytes);
   // kMessage: `body` is the next whole message. kBadHeader: the header block
-  // was malformed (`error` says how) and has been dropped, with the body it
-  // announced when its length was readable; the next call goes on after it.
+  // was malformed (`error` says how) and has been dropped; the body of a
+  // message too large is passed over by its length, anything else up to
+  // the next "Content-Length:" field. The next call goes on after it.
   // kNeedMore: no whole message is buffered yet.
   Next next(std::string& body, std::string& error);
 
@@ -32,9 +37,15 @@ class MessageReader {
   size_t buffered() const { return buffer_.size() - start_; }
 
  private:
+  // Moves start_ to the next "Content-Length:" field; false while none is
+  // buffered (only a possible start of one is then kept).
+  bool resync();
+  Next bad_header(size_t passed, std::string message, std::string& error);
+
   std::string buffer_;
-  size_t start_ = 0;  // bytes before this were handed out
-  size_t skip_ = 0;   // body bytes of a refused message still to pass over
+  size_t start_ = 0;     // bytes before this were handed out
+  size_t skip_ = 0;      // body bytes of a refused message still to pass over
+  bool resync_ = false;  // after a bad header block: looking for the next one
 };
 
 // `body` with its header block.

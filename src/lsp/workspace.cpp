@@ -11,6 +11,7 @@ namespace {
 
 using platform::real_path;
 bool exists(const std::string& path) { return platform::path_exists(path); }
+bool is_link(const std::string& path) { return platform::is_symbolic_link(path); }
 
 // The path with the symbolic links of its longest existing prefix resolved
 // and the rest (a file not yet saved, its new folders) kept as written.
@@ -88,7 +89,8 @@ Status Folder::reload_baseline() {
   std::optional<std::string> file = baseline_file();
   if (!file) return Ok{};
   std::string buffer;
-  Result<std::string_view> text = read_text_file(file->c_str(), buffer, kMaxConfigBytes);
+  // The gate's own cap: a baseline it reads is one the editor reads.
+  Result<std::string_view> text = read_text_file(file->c_str(), buffer, gate::kMaxBaselineBytes);
   if (!text) return Error{"baseline read " + *file + ": " + text.error()};
   Result<gate::Baseline> baseline = gate::parse_baseline(*text);
   if (!baseline) return Error{"baseline parse " + *file + ": " + baseline.error()};
@@ -110,6 +112,9 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
     std::string parent = file.substr(0, slash == std::string::npos ? 0 : slash);
     std::optional<std::string> real_parent = resolved_path(parent.empty() ? "/" : parent);
     if (real_file && *real_file == *real_root) {
+      // A root that is a link to a file is not scanned (one to a directory
+      // is walked).
+      if (is_link(join_path(path_, root))) continue;
       raw = root;
     } else if (real_parent) {
       std::string dir = *real_parent;
@@ -121,6 +126,10 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
       } else {
         continue;
       }
+      // The walk yields a link below the root but never reads through it:
+      // a document that is one is not checked, wherever it leads. (The
+      // folders above it are real ones: the parent was resolved.)
+      if (is_link(dir + "/" + std::string(name))) continue;
       raw = root;
       if (!raw.ends_with('/')) raw += '/';
       raw += below;

@@ -10,6 +10,10 @@ namespace tessaron::platform {
 
 bool path_exists(const std::string& path);
 
+// Whether `path` itself is a symbolic link (on Windows, any reparse point:
+// a link or a junction).
+bool is_symbolic_link(const std::string& path);
+
 // The working directory, "/"-separated; nothing when the system cannot say.
 std::optional<std::string> current_directory();
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/shared_text.h"
 #include "detect/finding.h"
 
 namespace tessaron {
@@ -23,7 +24,7 @@ struct Violation {
   std::string rule;
   std::string severity;
   std::string message;
-  std::string snippet;
+  SharedText snippet;  // shared by the violations of one line where read back
 };
 
 // The report's order: stably by file (unsigned bytes, a prefix first), then

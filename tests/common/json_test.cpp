@@ -60,6 +60,29 @@ TEST(JsonTree, RefusesWithThePlaceOfTheFault) {
   }
 }
 
+TEST(JsonTree, LoneSurrogatesReadAsReplacementWhenAsked) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::string_view text;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"\"\\ud83d\"", kFffd},
+      {"\"a\\ude00b\"", "a" + kFffd + "b"},
+      {"\"\\ud83d\\u0041\"", kFffd + "A"},
+      {"\"\\ud83d\\ud83d\\ude00\"", kFffd + "\xF0\x9F\x98\x80"},
+      {"\"\\ud83d\\n\"", kFffd + "\n"},
+  };
+  for (const Case& c : cases) {
+    Result<JsonValue> v = parse_json(c.text, LoneSurrogates::kReplace);
+    ASSERT_TRUE(v.ok()) << c.text << " " << v.error();
+    EXPECT_EQ(v->text(), c.value) << c.text;
+    EXPECT_FALSE(parse_json(c.text).ok()) << c.text;
+  }
+  // A text cut inside the escape is still an error.
+  EXPECT_FALSE(parse_json("\"\\ud83d\\", LoneSurrogates::kReplace).ok());
+}
+
 TEST(JsonTree, NestingPastTheBoundIsRefusedNotFollowed) {
   std::string deep(kMaxJsonDepth, '[');
   deep += std::string(kMaxJsonDepth, ']');

@@ -154,7 +154,9 @@ TEST(GateHostileInput, ReadsNeitherBlockNorGrowWithoutEnd) {
        "",
        "tessaron-gate: cannot read report dir-that-is-not: No such file or directory (os error 2)\n"},
       {{"."}, 2, "", "tessaron-gate: cannot read report .: Is a directory (os error 21)\n"},
-      {{"huge.json"}, 2, "", "tessaron-gate: cannot read report huge.json: file larger than 256 MiB\n"},
+      // A report may be of any size (the checker writes a line of source
+      // per violation); a gigabyte of NUL bytes is no report.
+      {{"huge.json"}, 2, "", "tessaron-gate: invalid report huge.json: expected value at line 1 column 1\n"},
       {{"--baseline", "fifo", "report.json"}, 2, "", "tessaron-gate: cannot read baseline fifo: not a regular file\n"},
       {{"--baseline", "huge.json", "report.json"},
        2,

@@ -28,6 +28,20 @@ TEST(ParseReport, ReadsBackWhatTheCheckerWrites) {
   EXPECT_EQ(spaced->scanned, 3u);
 }
 
+TEST(ParseReport, TheViolationsOfOneLineShareItsSnippet) {
+  Report report;
+  report.violations = {at("a.js", 1, 1), at("a.js", 1, 9), at("b.js", 1, 1), at("b.js", 2, 1)};
+  const std::string line(1 << 16, 'x');
+  for (size_t i = 0; i < 3; ++i) report.violations[i].snippet = line;
+  Result<Report> back = parse_report(render_report(report));
+  ASSERT_TRUE(back.ok()) << back.error();
+  const std::vector<Violation>& v = back->violations;
+  EXPECT_TRUE(v[0].snippet.same_buffer(v[1].snippet));
+  EXPECT_TRUE(v[0].snippet.same_buffer(v[2].snippet));  // equal texts, whatever the file
+  EXPECT_FALSE(v[0].snippet.same_buffer(v[3].snippet));
+  EXPECT_EQ(v[3].snippet, "s");
+}
+
 TEST(ParseReport, InvalidInputsSayWhatAndWhere) {
   const std::string v = R"({"file":"a","line":1,"col":1,"rule":"r","severity":"high","message":"m","snippet":"s"})";
   struct Case {

@@ -40,5 +40,33 @@ TEST(GateSuppressionE2E, JsxTextIsNeverASuppression) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(GateSuppressionE2E, CrLineEndsEndNoLineSoTheSuppressionIsToldToMatchNothing) {
+  // Only LF ends the checker's lines: with CR line ends the file is one
+  // line, and the suppression covers the line after it, which is none.
+  FixtureTree tree;
+  tree.write("web/src/components/Old.tsx",
+             "export function Old() {\r"
+             "  // tessaron-ignore-next-line raw-global-io-in-component: legacy ping\r"
+             "  fetch('/ping');\r"
+             "}\r");
+  RunOutput report = run_tessaron({"web"}, tree.root());
+  ASSERT_EQ(report.status, 0);
+  RunOutput r = run_gate({}, tree.root(), report.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "web/src/components/Old.tsx:1:98: high raw-global-io-in-component: direct `fetch(...)` in "
+            "presentation file \u2014 wrap transport in a service/API client\n"
+            "    export function Old() {\\r  // tessaron-ignore-next-line raw-global-io-in-component: legacy "
+            "ping\\r  fetch('/ping');\\r}\n"
+            "\n"
+            "web/src/components/Old.tsx:1:27: warning: suppression of `raw-global-io-in-component` matches no "
+            "violation on the next line\n"
+            "\n"
+            "1 file scanned, 1 violation: 1 new\n"
+            "  raw-global-io-in-component: 1 (1 new)\n"
+            "gate failed: 1 new violation\n");
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
 }  // namespace tessaron::testing

@@ -20,8 +20,17 @@ class Client {
  public:
   Client() : server_([this](std::string_view body) { sent_.emplace_back(body); }) {}
 
-  // Sends one raw message body.
-  void raw(std::string_view body) { server_.handle(body); }
+  // Sends one raw message body, after which no other is waiting.
+  void raw(std::string_view body) {
+    server_.handle(body);
+    server_.idle();
+  }
+  // Sends message bodies that arrive together: the server is idle only
+  // after the last.
+  void burst(const std::vector<std::string>& bodies) {
+    for (const std::string& body : bodies) server_.handle(body);
+    server_.idle();
+  }
 
   void request(int id, std::string_view method, std::string_view params_json) {
     raw("{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"method\":\"" + std::string(method) +

@@ -287,8 +287,8 @@ TEST(LspFolders, EachFolderKeepsItsOwnConfiguration) {
                                                            path_to_file_uri(tree.path("a")) + "\",\"name\":\"a\"}]}}");
   sent = client.take();
   EXPECT_EQ(published(sent, a).size(), 0u);
-  EXPECT_EQ(published(sent, b).size(), 4u);
-  EXPECT_EQ(published(sent, c).size(), 3u);  // no data call there
+  EXPECT_EQ(published(sent, b), std::vector<std::string>{"none"});  // unchanged, not sent again
+  EXPECT_EQ(published(sent, c).size(), 3u);                         // no data call there
 }
 
 TEST_F(LspTest, IgnoreOnThisLineInsertsTheCommentTheGateReads) {

@@ -46,16 +46,33 @@ TEST(MessageReader, PassesOverMalformedHeadersAndGoesOn) {
       {"Content-Length: x\r\n\r\n" + frame("1"), {"bad: malformed Content-Length", "1"}},
       {"Foo: 1\r\n\r\n" + frame("2"), {"bad: missing Content-Length", "2"}},
       {"garbage\r\n\r\n" + frame("3"), {"bad: malformed header line", "3"}},
-      {"Content-Length: 1\r\nContent-Length: 1\r\n\r\nx" + frame("4"),
-       {"bad: repeated Content-Length", "bad: missing Content-Length"}},
+      {"Content-Length: 1\r\nContent-Length: 1\r\n\r\nx" + frame("4"), {"bad: repeated Content-Length", "4"}},
       {"Content-Length: 99999999999\r\n\r\n" + frame("5"), {"bad: malformed Content-Length", "5"}},
       {"Content-Length: 67108865\r\n\r\nabc", {"bad: message larger than 64 MiB"}},
       {std::string(kMaxHeaderBytes + 10, 'h') + "\r\n\r\n" + frame("6"), {"bad: header block too long", "6"}},
+      // The body after a bad block is passed over up to the next header,
+      // whatever it holds (a field's name without its colon included).
+      {"X: y\r\n\r\n{}" + frame("7"), {"bad: missing Content-Length", "7"}},
+      {"Content-Length: 2\r\nno colon\r\n\r\n{\"content-length\" :1}" + frame("8"),
+       {"bad: malformed header line", "8"}},
+      {"Content-Length: 2\r\nX: " + std::string(kMaxHeaderBytes, 'x') + "\r\n\r\n{}" + frame("9"),
+       {"bad: header block too long", "9"}},
+      {"Content-Length: 2\r\nX: " + std::string(3 * kMaxHeaderBytes, 'x') + frame("10"),
+       {"bad: header block too long", "10"}},
+      // Bare LF line ends are taken.
+      {"Content-Length: 2\n\n{}Content-Type: x\r\nContent-Length: 1\n\r\n1", {"{}", "1"}},
   };
   for (const Case& c : cases) {
-    MessageReader reader;
-    reader.feed(c.stream);
-    EXPECT_EQ(read_all(reader), c.read) << c.stream.substr(0, 60);
+    for (size_t piece : {size_t{1}, size_t{7}, c.stream.size()}) {
+      MessageReader reader;
+      std::vector<std::string> got;
+      for (size_t i = 0; i < c.stream.size(); i += piece) {
+        reader.feed(std::string_view(c.stream).substr(i, piece));
+        for (std::string& m : read_all(reader)) got.push_back(std::move(m));
+      }
+      EXPECT_EQ(got, c.read) << c.stream.substr(0, 60) << " in pieces of " << piece;
+      EXPECT_LE(reader.buffered(), kMaxHeaderBytes + 16);
+    }
   }
 }
 
@@ -108,6 +125,17 @@ TEST(LspProcess, ExitStatusAndMalformedInputOverStdio) {
       {"Content-Length: nope\r\n\r\n" + framed("{") + init + framed(R"({"jsonrpc":"2.0","method":"exit"})"),
        1,
        {"malformed message passed over: malformed Content-Length", "\"code\":-32700", "\"id\":1,\"result\""}},
+      // After each kind of bad header the server still answers, shutdown
+      // included.
+      {init + "X: y\r\n\r\n{}" + framed(R"({"jsonrpc":"2.0","id":3,"method":"a"})") +
+           "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}" + framed(R"({"jsonrpc":"2.0","id":4,"method":"b"})") +
+           "oops\r\n\r\n{}" + framed(R"({"jsonrpc":"2.0","id":5,"method":"c"})") +
+           "Content-Length: 2\r\nX: " + std::string(kMaxHeaderBytes, 'x') + "\r\n\r\n{}" +
+           framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") + framed(R"({"jsonrpc":"2.0","method":"exit"})"),
+       0,
+       {"passed over: missing Content-Length", "Method not found: a", "passed over: repeated Content-Length",
+        "Method not found: b", "passed over: malformed header line", "Method not found: c",
+        "passed over: header block too long", "\"id\":2,\"result\":null"}},
   };
   for (const Case& c : cases) {
     tessaron::testing::RunOutput run = tessaron::testing::run_binary(TESSARON_LSP_BIN, {"--stdio"}, "/", c.input);

@@ -15,6 +15,11 @@ bool path_exists(const std::string& path) {
   return ::GetFileAttributesW(system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool is_symbolic_link(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(system_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::optional<std::string> current_directory() {
   DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return std::nullopt;
