@@ -103,6 +103,7 @@ Node* Parser::parse_assignment() {
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();
   size_t pending = mark();
+  uint32_t saved_no_return_type = no_return_type_at_;
   Node* result;
   for (;;) {
     if ((ctx_ & ctx::kYield) && at_word("yield")) {
@@ -121,6 +122,9 @@ Node* Parser::parse_assignment() {
         result = error_node();
         break;
       }
+      // The links of an expression that stands before a conditional's `:`
+      // stand there too (`a ? b ? c : (d): T => e : f` is refused).
+      if (start == no_return_type_at_) no_return_type_at_ = pos();
       continue;  // the alternate is the next link
     }
     TokenKind op = kind();
@@ -137,6 +141,7 @@ Node* Parser::parse_assignment() {
       report(left->span.start, msg::kBadAssignmentTarget);
     }
     next();
+    if (start == no_return_type_at_) no_return_type_at_ = pos();
     auto* n = make<AssignmentExpression>(NodeKind::kAssignmentExpression, start);
     n->op = static_cast<uint8_t>(op);
     n->left = left;
@@ -156,6 +161,7 @@ Node* Parser::parse_assignment() {
     }
     result = finish(n);
   }
+  no_return_type_at_ = saved_no_return_type;
   return result;
 }
 

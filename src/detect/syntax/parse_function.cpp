@@ -190,7 +190,12 @@ Node* Parser::parse_arrow_body(uint32_t start, NodeList params, bool is_async) {
   } else {
     check_params(params, true, false);
     fn->flags |= node_flags::kExpressionBody;
+    // An arrow before a conditional's `:` passes that on to its body:
+    // `a ? x => (x) : y => 0` is not `x => ((x): y => 0)`.
+    uint32_t saved_no_return_type = no_return_type_at_;
+    if (start == no_return_type_at_) no_return_type_at_ = pos();
     fn->body = parse_assignment();
+    no_return_type_at_ = saved_no_return_type;
   }
   return finish(fn);
 }
