@@ -6,19 +6,29 @@
 // checker's parse path) must not give up.
 //
 //   node differential.js [--parser PATH] [--seed N] [--cases N] [--grid-only]
-//                        [--jobs N] [--max-size BYTES] [--keep DIR]
+//                        [--no-grid] [--no-follow] [--jobs N] [--max-size BYTES]
+//                        [--keep DIR]
 //
-// Two sources of cases:
+// Three sources of cases:
 //   grid       every contextual keyword in every position where a name may
 //              stand (lib/differential.js, kTemplates), each template as
 //              JavaScript and TypeScript and inside a generator and an async
 //              function; the same cases on every run;
+//   follow     every contextual keyword followed by every token that may
+//              follow a name (kFollowers: `[`, `(`, `.`, `?.`, `!`, `=`, `??=`,
+//              `:`, `<`, `,`, a line break, ...) in expression, statement,
+//              parameter, class-member and type positions (kFollowPositions),
+//              judged by both references (TypeScript's parser and
+//              @babel/parser); the same cases on every run;
 //   mutations  --cases files of the conformance corpora (the packages of
 //              package.json; up to --max-size bytes), each with one to three
 //              edits of its names (a keyword in place of a name, parentheses,
 //              `as T`, `satisfies T`, `!`, `<T>`, type arguments, line
 //              breaks), drawn by a generator seeded with --seed: a run is
-//              reproducible from its seed and case count.
+//              reproducible from its seed and case count. Every other case
+//              splices tokens (`(x)`, `x => x`, `(x): T => x`, a line
+//              break, `!`, `<T>`, ...) around the `?`, `:` and `=>` of the
+//              file and its line breaks instead, judged by both references.
 // A case fails when the reference accepts it and tessaron gives up on it
 // (or crashes, or its two parse paths build different trees), unless a
 // rule of kExcluded covers it (those are counted by rule). Each failure is
@@ -48,6 +58,7 @@ function parseArgs(argv) {
     seed: 1,
     cases: 2000,
     grid: true,
+    follow: true,
     maxSize: 16384,
     jobs: Math.max(1, Math.min(2, os.cpus().length)),
     keep: null,
@@ -61,6 +72,7 @@ function parseArgs(argv) {
     else if (arg === '--cases') opts.cases = number();
     else if (arg === '--grid-only') opts.cases = 0;
     else if (arg === '--no-grid') opts.grid = false;
+    else if (arg === '--no-follow') opts.follow = false;
     else if (arg === '--jobs') opts.jobs = Math.max(1, number());
     else if (arg === '--max-size') opts.maxSize = number();
     else if (arg === '--keep') opts.keep = path.resolve(value());
@@ -102,8 +114,10 @@ function mutationCases(opts) {
   for (let tries = 0; cases.length < opts.cases && tries < opts.cases * 4; tries++) {
     const file = files[Math.floor(rand() * files.length)];
     const ext = caseExtension(file);
-    const m = d.mutate(fs.readFileSync(path.join(kHere, file), 'utf8'), ext, rand);
-    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})` });
+    const text = fs.readFileSync(path.join(kHere, file), 'utf8');
+    const spliced = tries % 2 === 1;
+    const m = spliced ? d.splice(text, ext, rand) : d.mutate(text, ext, rand);
+    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})`, both: spliced });
   }
   return cases;
 }
@@ -124,6 +138,8 @@ async function main() {
   const cases = [];
   if (opts.grid) for (const [ext, text] of d.gridCases()) cases.push({ ext, text, origin: 'grid' });
   const gridCount = cases.length;
+  if (opts.follow) for (const [ext, text] of d.followCases()) cases.push({ ext, text, origin: 'follow', both: true });
+  const followCount = cases.length - gridCount;
   cases.push(...mutationCases(opts));
 
   // Tens of thousands of small files: in memory where the system has it.
@@ -132,7 +148,7 @@ async function main() {
   fs.mkdirSync(dir, { recursive: true });
   const accepted = [];
   cases.forEach((c, i) => {
-    if (!d.referenceAccepts(c.text, c.ext)) return;
+    if (!(c.both ? d.bothReferencesAccept(c.text, c.ext) : d.referenceAccepts(c.text, c.ext))) return;
     c.file = 'c' + String(i).padStart(6, '0') + c.ext;
     fs.writeFileSync(path.join(dir, c.file), c.text);
     accepted.push(c);
@@ -153,8 +169,11 @@ async function main() {
   }
 
   const grid = accepted.filter((c) => c.origin === 'grid').length;
+  const follow = accepted.filter((c) => c.origin === 'follow').length;
   process.stdout.write(`differential: grid ${gridCount} cases (reference accepts ${grid}), ` +
-                       `mutations ${cases.length - gridCount} (seed ${opts.seed}, reference accepts ${accepted.length - grid}), ` +
+                       `follow ${followCount} (both references accept ${follow}), ` +
+                       `mutations ${cases.length - gridCount - followCount} (seed ${opts.seed}, ` +
+                       `reference accepts ${accepted.length - grid - follow}), ` +
                        `${failures.length} given up, ${((Date.now() - started) / 1000).toFixed(1)} s\n`);
   for (const [why, n] of excluded) process.stdout.write(`  excluded ${n}: ${why}\n`);
 
@@ -168,7 +187,8 @@ async function main() {
       if (f.text.length <= 120) process.stdout.write(`  also ${f.ext}: ${JSON.stringify(f.text)}\n`);
       continue;
     }
-    const fails = (text) => d.referenceAccepts(text, f.ext) && !d.exclusionOf(text, f.ext) &&
+    const accepts = f.both ? d.bothReferencesAccept : d.referenceAccepts;
+    const fails = (text) => accepts(text, f.ext) && !d.exclusionOf(text, f.ext) &&
                             tessaronGivesUp(opts.parser, dir, text, f.ext);
     const minimal = d.reduce(f.text, fails);
     process.stdout.write(`\nFAIL ${f.ext} ${describe(f.result)}  [${f.origin}]\n  minimal: ${JSON.stringify(minimal)}\n`);

@@ -272,6 +272,9 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
 bool Parser::await_is_operator() {
   if (ctx_ & ctx::kAwait) return true;
   if (!(ctx_ & ctx::kMaybeTopAwait)) return false;
+  // After an import or export the file is a module: `await` is the operator
+  // before any operand (`export default await {}`).
+  if (module_) return true;
   // At the top level of a file that may be a script or a module: `await`
   // followed on the same line by something that can only start an operand
   // is module code; `await (x)`, `await [x]` and the like stay calls and

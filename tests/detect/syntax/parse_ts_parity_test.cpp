@@ -180,6 +180,9 @@ TEST(ParseTsParityTest, OutsideSuitesTextsParseIntoTheirTrees) {
       {"for (let i = 0, j: number; i < 1; i++) {}", testing::kTsKind,
        "(ForStatement (VariableDeclaration let [(VariableDeclarator (Binding i) 0) (VariableDeclarator (TSAnnotated "
        "(Binding j) (TSKeywordType number)) _)]) (BinaryExpression < i 1) (UpdateExpression ++ i) (BlockStatement))"},
+      // Found by the differential tester: after an export the file is a
+      // module, and `await` is the operator before `{`.
+      {"export default await {}", testing::kTsKind, "(ExportDefaultDeclaration (AwaitExpression (ObjectExpression)))"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.source);
