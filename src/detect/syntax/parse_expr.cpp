@@ -297,7 +297,10 @@ bool Parser::await_is_operator() {
     case TokenKind::kImport:
     case TokenKind::kTypeof:
     case TokenKind::kVoid:
-    case TokenKind::kDelete: return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
+    case TokenKind::kDelete:
+      // `await of` may be a for-of head; an escaped `o\u0066` is a name.
+      return !(t.kind == TokenKind::kIdentifier && !(t.flags & token_flags::kEscaped) &&
+               (t.value == "of" || t.value == "in"));
     case TokenKind::kLBrace:
     case TokenKind::kBang:
     case TokenKind::kTilde:
@@ -320,6 +323,9 @@ Node* Parser::parse_unary() {
     TokenKind op = kind();
     Node* n;
     if (op == TokenKind::kIdentifier) {  // await
+      // An await expression at the top level of a file that may be a
+      // script makes it a module: a later `await + 0` awaits too.
+      if (!(ctx_ & ctx::kAwait)) module_ = true;
       if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
       last_yield_or_await_ = start;
       n = make<AwaitExpression>(NodeKind::kAwaitExpression, start);

@@ -102,6 +102,14 @@ bool Parser::at_using_declaration() {
          !(t.value == "in" || t.value == "instanceof");
 }
 
+bool Parser::let_ends_its_line() {
+  // Where no declaration may stand (`while (0) let` then `foo` on the next
+  // line), `let` and a line break are an expression statement; `let [`
+  // never is one.
+  Token t = peek();
+  return (t.flags & token_flags::kNewlineBefore) && t.kind != TokenKind::kLBracket;
+}
+
 bool Parser::using_binds_of() {
   // At `using` before `of`: a declaration when `=` (or a type) follows the
   // `of`, as in `for (using of = r;;)`.
@@ -350,7 +358,7 @@ Node* Parser::parse_statement(StatementPosition where) {
           break;
         }
       }
-      if (at_lexical_declaration()) {
+      if (at_lexical_declaration() && !(single && let_ends_its_line())) {
         if (single) report(start, msg::kLexicalInSingleStatement);
         next();
         result = parse_variable_declaration(start, DeclarationKind::kLet, false);

@@ -187,6 +187,7 @@ class Parser {
   bool at_await_using_declaration();
   // For-heads: `using of` that declares `of`; `async of` that is a target.
   bool using_binds_of();
+  bool let_ends_its_line();
   bool async_of_is_target();
   void check_cover_init();
 

@@ -183,6 +183,15 @@ TEST(ParseTsParityTest, OutsideSuitesTextsParseIntoTheirTrees) {
       // Found by the differential tester: after an export the file is a
       // module, and `await` is the operator before `{`.
       {"export default await {}", testing::kTsKind, "(ExportDefaultDeclaration (AwaitExpression (ObjectExpression)))"},
+      // From Babel's fixtures: `let` and a line break where no declaration
+      // may stand; an escaped `of` after a top-level `await`; an await
+      // expression makes the file a module, so `await + 0` awaits.
+      {"while (0) let\nfoo", testing::kScriptKind,
+       "(WhileStatement 0 (ExpressionStatement let)) (ExpressionStatement foo)"},
+      {"for (await o\\u0066 [0];;);", testing::kScriptKind,
+       "(ForStatement (AwaitExpression (MemberExpression computed of 0)) _ _ (EmptyStatement))"},
+      {"await 0\nawait + 0", testing::kScriptKind,
+       "(ExpressionStatement (AwaitExpression 0)) (ExpressionStatement (AwaitExpression (UnaryExpression + 0)))"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.source);
@@ -195,6 +204,8 @@ TEST(ParseTsParityTest, OutsideSuitesTextsParseIntoTheirTrees) {
   EXPECT_EQ(testing::outcome("09._1"), "gave up: invalid number literal");
   EXPECT_EQ(testing::outcome("for (using of, b = 1;;);"), "gave up: unexpected token");
   EXPECT_EQ(testing::outcome("let x\n!: T", kTsKind), "gave up: unexpected token");
+  EXPECT_EQ(testing::outcome("while (0) let [a] = b;"), "declaration in single-statement context");
+  EXPECT_EQ(testing::dump_statements("await\n(0)"), "(ExpressionStatement (CallExpression await [0]))");
 }
 
 }  // namespace

@@ -185,34 +185,57 @@ function referenceAccepts(text, ext) {
 // TypeScript family, JSX for .jsx and .tsx; a .js text with or without JSX,
 // as the product retries it).
 function bothReferencesAccept(text, ext) {
-  const tsKind = tsKindForPath('case' + ext);
-  if (tsKind) {
-    if (!tsParse(text, 'case' + ext).accepted) return false;
-    const plugins = [tsKind.declaration ? ['typescript', { dts: true }] : 'typescript'];
-    if (ext === '.tsx') plugins.push('jsx');
-    return babelWith(text, plugins, ext);
-  }
-  const jsxModes = ext === '.jsx' ? [true] : [false, true];
-  return jsxModes.some((jsx) => tsJsAccepts(text, jsx) && babelWith(text, jsx ? ['jsx'] : [], ext));
+  return referencesVerdict(text, ext).accepted;
 }
 
+// The same verdict with the reason of a refusal: { accepted, message }, the
+// message naming the reference that refused first ("typescript 1:5 ...",
+// "babel ..."). `name` is the file name handed to TypeScript (its kind
+// comes from the name).
+function referencesVerdict(text, ext, name = 'case' + ext) {
+  const tsKind = tsKindForPath(name);
+  if (tsKind) {
+    const r = tsParse(text, name);
+    if (!r.accepted) return { accepted: false, message: 'typescript ' + r.message };
+    const plugins = [tsKind.declaration ? ['typescript', { dts: true }] : 'typescript'];
+    if (ext === '.tsx') plugins.push('jsx');
+    const b = babelWith(text, plugins, ext);
+    return b === null ? { accepted: true, message: null } : { accepted: false, message: 'babel ' + b };
+  }
+  let first = null;
+  for (const jsx of ext === '.jsx' ? [true] : [false, true]) {
+    const t = tsJsVerdict(text, jsx);
+    const b = t === null ? babelWith(text, jsx ? ['jsx'] : [], ext) : null;
+    if (t === null && b === null) return { accepted: true, message: null };
+    if (first === null) first = t !== null ? 'typescript ' + t : 'babel ' + b;
+  }
+  return { accepted: false, message: first };
+}
+
+// null when Babel parses `text`, else its message.
 function babelWith(text, plugins, ext) {
-  const sourceType = ext === '.mjs' || ext === '.mts' ? 'module' : ext === '.cjs' || ext === '.cts' ? 'commonjs'
+  // TypeScript takes import and export in .cts files too (it compiles them to
+  // require() and exports): unambiguous there.
+  const sourceType = ext === '.mjs' || ext === '.mts' ? 'module' : ext === '.cjs' ? 'commonjs'
                    : 'unambiguous';
   try {
     babel.parse(text, { sourceType, plugins, errorRecovery: false });
-    return true;
+    return null;
   } catch (e) {
-    if (e instanceof SyntaxError || e.code) return false;
+    if (e instanceof SyntaxError || e.code) return e.message;
     throw e;
   }
 }
 
-function tsJsAccepts(text, jsx) {
+// null when TypeScript's parser reads `text` as JavaScript, else "line:col message".
+function tsJsVerdict(text, jsx) {
   const sf = ts.createSourceFile(jsx ? 'case.jsx' : 'case.js', text,
                                  { languageVersion: ts.ScriptTarget.Latest, jsDocParsingMode: ts.JSDocParsingMode.ParseNone },
                                  false, jsx ? ts.ScriptKind.JSX : ts.ScriptKind.JS);
-  return sf.parseDiagnostics.length === 0;
+  const d = sf.parseDiagnostics[0];
+  if (!d) return null;
+  const { line, character } = sf.getLineAndCharacterOfPosition(d.start);
+  return `${line + 1}:${character + 1} ${ts.flattenDiagnosticMessageText(d.messageText, ' ')}`;
 }
 
 // Texts the reference accepts that are not parity failures: JavaScript
@@ -435,5 +458,5 @@ function reduce(text, fails, maxCalls = 3000) {
 
 module.exports = {
   kKeywords, kTemplates, kFollowers, kFollowPositions, kExcluded, gridCases, followCases, referenceAccepts,
-  bothReferencesAccept, exclusionOf, random, mutate, splice, splicePoints, nameTokens, reduce, reduceParts,
+  bothReferencesAccept, referencesVerdict, exclusionOf, random, mutate, splice, splicePoints, nameTokens, reduce, reduceParts,
 };
