@@ -34,6 +34,7 @@ struct Shape {
   const char* middle;  // the innermost operand
   const char* close;   // closes one level
   const char* suffix = "";
+  bool jsx_retry = false;  // a .js file: given up on without JSX, parsed again with it
 };
 
 // Each shape nests one kind of trial in another; the references accept the
@@ -53,6 +54,9 @@ constexpr Shape kShapes[] = {
     {"type arguments", testing::kTsKind, "x = ", "f<", "T", ">"},
     {"comparisons of parenthesised operands", testing::kTsKind, "x = ", "a < (", "b", ")"},
     {"typed arrow heads inside type arguments", testing::kTsKind, "x = ", "f<(a: ", "T", ") => 0>"},
+    {"arrow heads with JSX in their defaults in TSX", testing::kTsxKind, "x = ", "(a = <b c={", "0", "} />) => 0"},
+    {"arrow heads with JSX in a .js file (the JSX retry)", testing::kScriptKind, "x = ", "(a = <b c={", "0",
+     "} />) => 0", "", true},
 };
 
 struct Count {
@@ -64,7 +68,7 @@ Count count(const Shape& s, int n, bool closed) {
   std::string text = cat({"fetch(\"/api\");\n", s.prefix, repeat(s.open, n), closed ? s.middle : "",
                           closed ? repeat(s.close, n) : "", closed ? s.suffix : "", closed ? ";" : ""});
   Arena arena;
-  ParseResult r = parse(arena, text, {.kind = s.kind});
+  ParseResult r = parse(arena, text, {.kind = s.kind, .jsx_retry = s.jsx_retry});
   return {r.trial_parses, r.gave_up};
 }
 
