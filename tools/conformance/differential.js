@@ -28,7 +28,10 @@
 //              reproducible from its seed and case count. Every other case
 //              splices tokens (`(x)`, `x => x`, `(x): T => x`, a line
 //              break, `!`, `<T>`, ...) around the `?`, `:` and `=>` of the
-//              file and its line breaks instead, judged by both references.
+//              file and its line breaks instead. Mutations are judged by both
+//              references (TypeScript's parser reads some texts for its
+//              checker to refuse, such as `await x` in a function that is not
+//              async, which Babel refuses).
 // A case fails when the reference accepts it and tessaron gives up on it
 // (or crashes, or its two parse paths build different trees), unless a
 // rule of kExcluded covers it (those are counted by rule). Each failure is
@@ -117,7 +120,7 @@ function mutationCases(opts) {
     const text = fs.readFileSync(path.join(kHere, file), 'utf8');
     const spliced = tries % 2 === 1;
     const m = spliced ? d.splice(text, ext, rand) : d.mutate(text, ext, rand);
-    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})`, both: spliced });
+    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})`, both: true });
   }
   return cases;
 }
