@@ -6,8 +6,8 @@
 // checker's parse path) must not give up.
 //
 //   node differential.js [--parser PATH] [--seed N] [--cases N] [--grid-only]
-//                        [--no-grid] [--no-follow] [--jobs N] [--max-size BYTES]
-//                        [--keep DIR]
+//                        [--no-grid] [--no-follow] [--follow-every-kind] [--jobs N]
+//                        [--max-size BYTES] [--keep DIR]
 //
 // Three sources of cases:
 //   grid       every contextual keyword in every position where a name may
@@ -19,7 +19,9 @@
 //              `:`, `<`, `,`, a line break, ...) in expression, statement,
 //              parameter, class-member and type positions (kFollowPositions),
 //              judged by both references (TypeScript's parser and
-//              @babel/parser); the same cases on every run;
+//              @babel/parser); the same cases on every run; as .js and .ts,
+//              or with --follow-every-kind in every extension (4.5 times as
+//              many, not run in CI);
 //   mutations  --cases files of the conformance corpora (the packages of
 //              package.json; up to --max-size bytes), each with one to three
 //              edits of its names (a keyword in place of a name, parentheses,
@@ -51,7 +53,7 @@ const kExtensions = new Set(['.js', '.jsx', '.ts', '.tsx']);
 function usage(message) {
   if (message) process.stderr.write('differential.js: ' + message + '\n');
   process.stderr.write('usage: node differential.js [--parser PATH] [--seed N] [--cases N] [--grid-only] ' +
-                       '[--jobs N] [--max-size BYTES] [--keep DIR]\n');
+                       '[--no-follow] [--follow-every-kind] [--jobs N] [--max-size BYTES] [--keep DIR]\n');
   process.exit(2);
 }
 
@@ -62,6 +64,7 @@ function parseArgs(argv) {
     cases: 2000,
     grid: true,
     follow: true,
+    followEveryKind: false,
     maxSize: 16384,
     jobs: Math.max(1, Math.min(2, os.cpus().length)),
     keep: null,
@@ -76,6 +79,7 @@ function parseArgs(argv) {
     else if (arg === '--grid-only') opts.cases = 0;
     else if (arg === '--no-grid') opts.grid = false;
     else if (arg === '--no-follow') opts.follow = false;
+    else if (arg === '--follow-every-kind') opts.followEveryKind = true;
     else if (arg === '--jobs') opts.jobs = Math.max(1, number());
     else if (arg === '--max-size') opts.maxSize = number();
     else if (arg === '--keep') opts.keep = path.resolve(value());
@@ -141,7 +145,9 @@ async function main() {
   const cases = [];
   if (opts.grid) for (const [ext, text] of d.gridCases()) cases.push({ ext, text, origin: 'grid' });
   const gridCount = cases.length;
-  if (opts.follow) for (const [ext, text] of d.followCases()) cases.push({ ext, text, origin: 'follow', both: true });
+  if (opts.follow) {
+    for (const [ext, text] of d.followCases(opts.followEveryKind)) cases.push({ ext, text, origin: 'follow', both: true });
+  }
   const followCount = cases.length - gridCount;
   cases.push(...mutationCases(opts));
 

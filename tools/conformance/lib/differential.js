@@ -142,17 +142,23 @@ const kFollowPositions = {
 
 // Every contextual keyword followed by every follower in every position:
 // [ext, text] pairs in a fixed order (JavaScript positions as .js and .ts,
-// TypeScript ones as .ts).
-function followCases() {
+// TypeScript ones as .ts; with `everyKind`, JavaScript ones also as .jsx,
+// .mjs and .cjs and all of them also as .tsx, .mts, .cts and .d.ts).
+function followCases(everyKind = false) {
+  const jsExts = everyKind ? ['.js', '.jsx', '.mjs', '.cjs', '.ts', '.tsx', '.mts', '.cts', '.d.ts'] : ['.js', '.ts'];
+  const tsExts = everyKind ? ['.ts', '.tsx', '.mts', '.cts', '.d.ts'] : ['.ts'];
   const cases = [];
   for (const k of kKeywords) {
     for (const f of kFollowers) {
       const s = k + f;
       for (const t of kFollowPositions.js) {
         const text = t.replace('S', s);
-        cases.push(['.js', text], ['.ts', text]);
+        for (const ext of jsExts) cases.push([ext, text]);
       }
-      for (const t of kFollowPositions.ts) cases.push(['.ts', t.replace('S', s)]);
+      for (const t of kFollowPositions.ts) {
+        const text = t.replace('S', s);
+        for (const ext of tsExts) cases.push([ext, text]);
+      }
     }
   }
   return cases;
@@ -214,12 +220,22 @@ function referencesVerdict(text, ext, name = 'case' + ext) {
 
 // null when Babel parses `text`, else its message.
 function babelWith(text, plugins, ext) {
-  // TypeScript takes import and export in .cts files too (it compiles them to
-  // require() and exports): unambiguous there.
-  const sourceType = ext === '.mjs' || ext === '.mts' ? 'module' : ext === '.cjs' ? 'commonjs'
-                   : 'unambiguous';
+  const options = { plugins, errorRecovery: false };
+  if (ext === '.mjs' || ext === '.mts') {
+    options.sourceType = 'module';
+  } else if (ext === '.cjs') {
+    options.sourceType = 'commonjs';
+  } else if (ext === '.cts') {
+    // TypeScript takes import and export in .cts files (it compiles them to
+    // require() and exports), but they stay CommonJS: no top-level await.
+    options.sourceType = 'script';
+    options.allowReturnOutsideFunction = true;
+    options.allowImportExportEverywhere = true;
+  } else {
+    options.sourceType = 'unambiguous';
+  }
   try {
-    babel.parse(text, { sourceType, plugins, errorRecovery: false });
+    babel.parse(text, options);
     return null;
   } catch (e) {
     if (e instanceof SyntaxError || e.code) return e.message;
