@@ -309,6 +309,9 @@ class Parser {
   static bool simple_params(const NodeList& params);
   Node* parse_arrow_body(uint32_t start, NodeList params, bool is_async);
   Node* parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor);
+  // A getter takes no parameter, a setter one that is not a rest element
+  // (either may have a TypeScript `this` parameter first).
+  static bool accessor_params_ok(const NodeList& params, bool getter);
   Node* parse_class(uint32_t start, NodeKind k, NodeList decorators, bool name_optional);
   Node* parse_class_member();
   NodeList parse_decorators();

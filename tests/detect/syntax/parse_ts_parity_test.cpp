@@ -198,6 +198,10 @@ TEST(ParseTsParityTest, OutsideSuitesTextsParseIntoTheirTrees) {
     EXPECT_EQ(testing::outcome(c.source, c.kind), "ok");
     EXPECT_EQ(testing::dump_statements(c.source, c.kind), c.dump);
   }
+  // A `this` parameter does not count among an accessor's parameters.
+  EXPECT_EQ(testing::outcome("x = { get m(this: {}) { return 1 }, set n(this: {}, v) {} }", kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("class A { set m(this: A, v) {} }", kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("x = { set m(this: {}) {} }", kTsKind), "wrong number of getter or setter parameters");
   // Their neighbours that the references refuse stay refused.
   EXPECT_EQ(testing::outcome("for (async of x);"), "invalid assignment target");
   EXPECT_EQ(testing::outcome("09_1"), "gave up: identifier starts immediately after number");
