@@ -5,6 +5,9 @@
 // (early_errors off), which skips the checks whose diagnostics it
 // discards. The two must build the same tree; the tree is dumped and its
 // facts collected, so the walks see every tree the parser can build.
+// TypeScript's trial parses must stay linear in the text: work that grows
+// exponentially with nesting traps here at a few levels, long before it
+// would show as a timeout.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Diagnostic& d : result.diagnostics) {
     if (d.offset > text.size()) __builtin_trap();
   }
+  // Each trial starts at a `(` or `<` and is remembered where it failed: a
+  // few per byte at most, over both attempts of the JSX retry.
+  if (result.trial_parses > 4 * text.size() + 64) __builtin_trap();
   const std::string full = dump_tree(result.program, text);
   tree_facts(result.program);
   Arena product_arena;

@@ -6,19 +6,34 @@
 // checker's parse path) must not give up.
 //
 //   node differential.js [--parser PATH] [--seed N] [--cases N] [--grid-only]
-//                        [--jobs N] [--max-size BYTES] [--keep DIR]
+//                        [--no-grid] [--no-follow] [--follow-every-kind] [--jobs N]
+//                        [--max-size BYTES] [--keep DIR]
 //
-// Two sources of cases:
+// Three sources of cases:
 //   grid       every contextual keyword in every position where a name may
 //              stand (lib/differential.js, kTemplates), each template as
 //              JavaScript and TypeScript and inside a generator and an async
 //              function; the same cases on every run;
+//   follow     every contextual keyword followed by every token that may
+//              follow a name (kFollowers: `[`, `(`, `.`, `?.`, `!`, `=`, `??=`,
+//              `:`, `<`, `,`, a line break, ...) in expression, statement,
+//              parameter, class-member and type positions (kFollowPositions),
+//              judged by both references (TypeScript's parser and
+//              @babel/parser); the same cases on every run; as .js and .ts,
+//              or with --follow-every-kind in every extension (4.5 times as
+//              many, not run in CI);
 //   mutations  --cases files of the conformance corpora (the packages of
 //              package.json; up to --max-size bytes), each with one to three
 //              edits of its names (a keyword in place of a name, parentheses,
 //              `as T`, `satisfies T`, `!`, `<T>`, type arguments, line
 //              breaks), drawn by a generator seeded with --seed: a run is
-//              reproducible from its seed and case count.
+//              reproducible from its seed and case count. Every other case
+//              splices tokens (`(x)`, `x => x`, `(x): T => x`, a line
+//              break, `!`, `<T>`, ...) around the `?`, `:` and `=>` of the
+//              file and its line breaks instead. Mutations are judged by both
+//              references (TypeScript's parser reads some texts for its
+//              checker to refuse, such as `await x` in a function that is not
+//              async, which Babel refuses).
 // A case fails when the reference accepts it and tessaron gives up on it
 // (or crashes, or its two parse paths build different trees), unless a
 // rule of kExcluded covers it (those are counted by rule). Each failure is
@@ -38,7 +53,7 @@ const kExtensions = new Set(['.js', '.jsx', '.ts', '.tsx']);
 function usage(message) {
   if (message) process.stderr.write('differential.js: ' + message + '\n');
   process.stderr.write('usage: node differential.js [--parser PATH] [--seed N] [--cases N] [--grid-only] ' +
-                       '[--jobs N] [--max-size BYTES] [--keep DIR]\n');
+                       '[--no-follow] [--follow-every-kind] [--jobs N] [--max-size BYTES] [--keep DIR]\n');
   process.exit(2);
 }
 
@@ -48,6 +63,8 @@ function parseArgs(argv) {
     seed: 1,
     cases: 2000,
     grid: true,
+    follow: true,
+    followEveryKind: false,
     maxSize: 16384,
     jobs: Math.max(1, Math.min(2, os.cpus().length)),
     keep: null,
@@ -61,6 +78,8 @@ function parseArgs(argv) {
     else if (arg === '--cases') opts.cases = number();
     else if (arg === '--grid-only') opts.cases = 0;
     else if (arg === '--no-grid') opts.grid = false;
+    else if (arg === '--no-follow') opts.follow = false;
+    else if (arg === '--follow-every-kind') opts.followEveryKind = true;
     else if (arg === '--jobs') opts.jobs = Math.max(1, number());
     else if (arg === '--max-size') opts.maxSize = number();
     else if (arg === '--keep') opts.keep = path.resolve(value());
@@ -102,8 +121,10 @@ function mutationCases(opts) {
   for (let tries = 0; cases.length < opts.cases && tries < opts.cases * 4; tries++) {
     const file = files[Math.floor(rand() * files.length)];
     const ext = caseExtension(file);
-    const m = d.mutate(fs.readFileSync(path.join(kHere, file), 'utf8'), ext, rand);
-    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})` });
+    const text = fs.readFileSync(path.join(kHere, file), 'utf8');
+    const spliced = tries % 2 === 1;
+    const m = spliced ? d.splice(text, ext, rand) : d.mutate(text, ext, rand);
+    if (m) cases.push({ ext, text: m.text, origin: `${file} (${m.edits.join(', ')})`, both: true });
   }
   return cases;
 }
@@ -124,6 +145,10 @@ async function main() {
   const cases = [];
   if (opts.grid) for (const [ext, text] of d.gridCases()) cases.push({ ext, text, origin: 'grid' });
   const gridCount = cases.length;
+  if (opts.follow) {
+    for (const [ext, text] of d.followCases(opts.followEveryKind)) cases.push({ ext, text, origin: 'follow', both: true });
+  }
+  const followCount = cases.length - gridCount;
   cases.push(...mutationCases(opts));
 
   // Tens of thousands of small files: in memory where the system has it.
@@ -132,7 +157,7 @@ async function main() {
   fs.mkdirSync(dir, { recursive: true });
   const accepted = [];
   cases.forEach((c, i) => {
-    if (!d.referenceAccepts(c.text, c.ext)) return;
+    if (!(c.both ? d.bothReferencesAccept(c.text, c.ext) : d.referenceAccepts(c.text, c.ext))) return;
     c.file = 'c' + String(i).padStart(6, '0') + c.ext;
     fs.writeFileSync(path.join(dir, c.file), c.text);
     accepted.push(c);
@@ -153,8 +178,11 @@ async function main() {
   }
 
   const grid = accepted.filter((c) => c.origin === 'grid').length;
+  const follow = accepted.filter((c) => c.origin === 'follow').length;
   process.stdout.write(`differential: grid ${gridCount} cases (reference accepts ${grid}), ` +
-                       `mutations ${cases.length - gridCount} (seed ${opts.seed}, reference accepts ${accepted.length - grid}), ` +
+                       `follow ${followCount} (both references accept ${follow}), ` +
+                       `mutations ${cases.length - gridCount - followCount} (seed ${opts.seed}, ` +
+                       `reference accepts ${accepted.length - grid - follow}), ` +
                        `${failures.length} given up, ${((Date.now() - started) / 1000).toFixed(1)} s\n`);
   for (const [why, n] of excluded) process.stdout.write(`  excluded ${n}: ${why}\n`);
 
@@ -168,7 +196,8 @@ async function main() {
       if (f.text.length <= 120) process.stdout.write(`  also ${f.ext}: ${JSON.stringify(f.text)}\n`);
       continue;
     }
-    const fails = (text) => d.referenceAccepts(text, f.ext) && !d.exclusionOf(text, f.ext) &&
+    const accepts = f.both ? d.bothReferencesAccept : d.referenceAccepts;
+    const fails = (text) => accepts(text, f.ext) && !d.exclusionOf(text, f.ext) &&
                             tessaronGivesUp(opts.parser, dir, text, f.ext);
     const minimal = d.reduce(f.text, fails);
     process.stdout.write(`\nFAIL ${f.ext} ${describe(f.result)}  [${f.origin}]\n  minimal: ${JSON.stringify(minimal)}\n`);

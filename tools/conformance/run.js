@@ -2,7 +2,8 @@
 'use strict';
 // Conformance runner for tessaron's parser (dev only).
 //
-//   node run.js [--parser PATH] [--suite all|test262|corpus|typescript] [--out DIR] [--jobs N]
+//   node run.js [--parser PATH] [--suite all|test262|corpus|typescript|outside|babel]
+//               [--fixtures DIR] [--out DIR] [--jobs N]
 //
 // test262: every case of the npm package `test262-parser-tests` through
 //   `tessaron-parse --facts` (kind from the name: *.module.js are modules,
@@ -17,8 +18,23 @@
 //   multiset of facts as the reference's tree.
 // typescript: the same for every .ts/.tsx/.mts/.cts file (declaration files
 //   included) against TypeScript's own parser.
-// Writes snapshots/test262.snap.md, corpus.snap.md and typescript.snap.md:
-// counts and sorted failure lists, nothing that changes from run to run.
+// outside: every .ts/.tsx/.mts/.cts file (declaration files included) of the
+//   packages of outside/package.json (popular packages beyond the corpus,
+//   versions fixed by outside/package-lock.json; packages the corpus already
+//   holds at the same version are left out), judged by both references:
+//   TypeScript's parser and @babel/parser with the typescript plugin must
+//   accept a file for it to count, and its facts are TypeScript's.
+// babel: Babel's parser fixtures (the directory
+//   packages/babel-parser/test/fixtures of a checkout of Babel, given with
+//   --fixtures; not on npm, so not run in CI) filtered to standard syntax:
+//   no plugins but jsx and typescript, no options that change the grammar,
+//   no fixtures of Flow, proposals, placeholders, V8 intrinsics or tokens.
+//   Each input file goes by its extension; both references must accept it;
+//   the facts are TypeScript's for its files and acorn's for JavaScript that
+//   acorn reads (else only acceptance counts).
+// Writes snapshots/test262.snap.md, corpus.snap.md, typescript.snap.md,
+// outside.snap.md and babel.snap.md: counts and sorted failure lists,
+// nothing that changes from run to run.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -27,9 +43,12 @@ const { extractFacts } = require('./lib/facts');
 const { runTessaron, describe } = require('./lib/tessaron');
 const ts = require('typescript');
 const { tsKindForPath, tsParse, extractTsFacts } = require('./lib/ts_facts');
+const { referencesVerdict } = require('./lib/differential');
 
 const kHere = __dirname;
 const kModules = path.join(kHere, 'node_modules');
+const kOutside = path.join(kHere, 'outside');
+const kSuites = ['all', 'test262', 'corpus', 'typescript', 'outside', 'babel'];
 const kTest262 = 'test262-parser-tests';
 const kExtensions = new Set(['.js', '.mjs', '.cjs', '.jsx']);
 const kTsExtensions = new Set(['.ts', '.tsx', '.mts', '.cts']);
@@ -38,7 +57,8 @@ const kBatch = 500;
 
 function usage(message) {
   if (message) process.stderr.write('run.js: ' + message + '\n');
-  process.stderr.write('usage: node run.js [--parser PATH] [--suite all|test262|corpus|typescript] [--out DIR] [--jobs N]\n');
+  process.stderr.write('usage: node run.js [--parser PATH] [--suite ' + kSuites.join('|') + '] [--fixtures DIR] ' +
+                       '[--out DIR] [--jobs N]\n');
   process.exit(2);
 }
 
@@ -48,6 +68,7 @@ function parseArgs(argv) {
     suite: 'all',
     out: path.join(kHere, 'snapshots'),
     jobs: Math.max(1, Math.min(2, os.cpus().length)),
+    fixtures: null,
   };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
@@ -55,10 +76,12 @@ function parseArgs(argv) {
     if (arg === '--parser') opts.parser = path.resolve(value());
     else if (arg === '--suite') opts.suite = value();
     else if (arg === '--out') opts.out = path.resolve(value());
+    else if (arg === '--fixtures') opts.fixtures = path.resolve(value());
     else if (arg === '--jobs') opts.jobs = Math.max(1, Number(value()) || 1);
     else usage('unknown argument ' + arg);
   }
-  if (!['all', 'test262', 'corpus', 'typescript'].includes(opts.suite)) usage('unknown suite ' + opts.suite);
+  if (!kSuites.includes(opts.suite)) usage('unknown suite ' + opts.suite);
+  if (opts.suite === 'babel' && !opts.fixtures) usage('--suite babel needs --fixtures DIR');
   return opts;
 }
 
@@ -191,15 +214,16 @@ async function runTest262(opts) {
 // Every file below node_modules with one of `extensions` (the test262 cases
 // excepted; links are not followed), as sorted paths relative to this
 // directory. ".d.ts" and the like end in ".ts", so they count as ".ts" here.
-function walkModules(extensions) {
+function walkModules(extensions, root = kModules, skip = () => false) {
   const found = [];
-  const stack = [kModules];
+  const stack = [root];
   while (stack.length) {
     const dir = stack.pop();
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       const full = path.join(dir, entry.name);
       if (entry.isDirectory()) {
         if (dir === kModules && (entry.name === kTest262 || entry.name === '.bin')) continue;
+        if (skip(full)) continue;
         stack.push(full);
       } else if (entry.isFile() && extensions.has(path.extname(entry.name))) {
         found.push(path.relative(kHere, full));
@@ -236,7 +260,7 @@ function compareFacts(want, got) {
 }
 
 function displayName(rel) {
-  return rel.split(path.sep).join('/').replace(/^node_modules\//, '');
+  return rel.split(path.sep).join('/').replace(/^(?:outside\/)?node_modules\//, '');
 }
 
 // Runs `files` through `tessaron-parse --source-facts` (the status of the
@@ -246,8 +270,11 @@ function displayName(rel) {
 // locate, optional: names the construct at a "line:col" of the tool's, so
 // rejections group by what the tool stumbled on) or { error } for one it
 // rejects. Files are counted per `kindOf(rel)`.
-async function compareWithReference(opts, files, reference, kindOf) {
-  const total = () => ({ files: 0, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0 });
+// `cwd`: the directory the paths are relative to. A reference may give
+// `facts: null` (none to compare): the file then counts for acceptance and
+// the tree paths only.
+async function compareWithReference(opts, files, reference, kindOf, cwd = kHere) {
+  const total = () => ({ files: 0, bytes: 0, refOk: 0, accepted: 0, agree: 0, facts: 0, compared: 0 });
   const stats = total();
   const kinds = new Map();
   const groups = new Map();
@@ -257,11 +284,11 @@ async function compareWithReference(opts, files, reference, kindOf) {
   for (let start = 0; start < files.length; start += kBatch) {
     const batch = files.slice(start, start + kBatch);
     // The tool works on this batch while the reference side runs here.
-    const pending = runTessaron(opts.parser, ['--source-facts'], batch, { cwd: kHere, jobs: 1, batchSize: kBatch });
+    const pending = runTessaron(opts.parser, ['--source-facts'], batch, { cwd, jobs: 1, batchSize: kBatch });
     const want = new Map();
     for (const rel of batch) {
       await yieldToLoop();
-      const bytes = fs.readFileSync(path.join(kHere, rel));
+      const bytes = fs.readFileSync(path.join(cwd, rel));
       const kind = kindOf(rel);
       if (!kinds.has(kind)) kinds.set(kind, total());
       for (const s of [stats, kinds.get(kind)]) { s.files++; s.bytes += bytes.length; }
@@ -284,7 +311,10 @@ async function compareWithReference(opts, files, reference, kindOf) {
       if (!ref) continue;
       const facts = ref.facts;
       const counts = [stats, kinds.get(kindOf(rel))];
-      for (const s of counts) { s.refOk++; s.facts += facts.length; }
+      for (const s of counts) {
+        s.refOk++;
+        if (facts !== null) { s.facts += facts.length; s.compared++; }
+      }
       const result = results.get(rel);
       const name = displayName(rel);
       if (result.status !== 'ok' && result.status !== 'diagnostics') {
@@ -299,8 +329,8 @@ async function compareWithReference(opts, files, reference, kindOf) {
         lists.pathsDiffer.push(`- ${name}`);
         reasons.add('parse_source builds another tree than the full parse');
       }
-      const diff = compareFacts(facts, result.body);
-      if (diff === null && !result.pathsDiffer) {
+      const diff = facts === null ? null : compareFacts(facts, result.body);
+      if (facts !== null && diff === null && !result.pathsDiffer) {
         for (const s of counts) s.agree++;
       } else if (diff !== null) {
         lists.factsDiffer.push(`- ${name}: ${diff.text}`);
@@ -317,7 +347,7 @@ async function compareWithReference(opts, files, reference, kindOf) {
       `files: ${stats.files} (${stats.bytes} bytes)`,
       `reference accepts: ${stats.refOk}/${stats.files}` + (groupText ? ` (${groupText})` : ''),
       `accepted: ${stats.accepted}/${stats.refOk}`,
-      `facts agree: ${stats.agree}/${stats.refOk} (${stats.facts} reference facts)`,
+      `facts agree: ${stats.agree}/${stats.compared} (${stats.facts} reference facts)`,
     ],
     sections: [
       ...section('Reasons, most common first (files per reason)', reasons.lines()),
@@ -437,6 +467,164 @@ function referenceError(text, ext) {
   return 'rejected';
 }
 
+// ---------------------------------------------------------------- outside
+
+// The name@version of the package a directory below node_modules holds,
+// or null.
+function packageId(dir) {
+  try {
+    const pkg = JSON.parse(fs.readFileSync(path.join(dir, 'package.json'), 'utf8'));
+    return pkg.name && pkg.version ? pkg.name + '@' + pkg.version : null;
+  } catch {
+    return null;
+  }
+}
+
+// The reference verdict of a TypeScript-family file for the suites judged
+// by both references, with TypeScript's facts.
+function bothReferencesTs(rel, text) {
+  const v = referencesVerdict(text, path.extname(rel), rel);
+  if (!v.accepted) return { error: v.message };
+  const r = tsParse(text, rel);
+  return { facts: extractTsFacts(r.sourceFile, text), group: r.kind.label,
+           locate: (where) => nodesAt(r.sourceFile, text, where) };
+}
+
+async function runOutside(opts) {
+  const roots = path.join(kOutside, 'node_modules');
+  if (!fs.existsSync(roots)) usage('outside/node_modules is missing: run `npm ci` in ' + kOutside);
+  // What the corpus holds already is not counted twice.
+  const inCorpus = new Set();
+  for (const rel of walkPackages(kModules)) inCorpus.add(packageId(rel));
+  const skip = (dir) => path.dirname(dir) !== dir && inCorpus.has(packageId(dir));
+  const packages = walkPackages(roots).filter((dir) => !inCorpus.has(packageId(dir)));
+  const files = walkModules(kTsExtensions, roots, skip).filter((rel) => tsKindForPath(rel) !== null);
+  const run = await compareWithReference(opts, files, bothReferencesTs, (rel) => tsKindForPath(rel).label);
+  const direct = Object.keys(require(path.join(kOutside, 'package.json')).devDependencies);
+  const doc = [
+    '# Outside: TypeScript sources and declarations of popular packages beyond the corpus',
+    '',
+    'Every .ts/.tsx/.mts/.cts file (declaration files included) below',
+    'outside/node_modules (versions fixed by outside/package-lock.json; a',
+    'package the corpus holds at the same version is left out), through',
+    '`tessaron-parse --source-facts`, judged by both references: typescript',
+    versionOf('typescript') + ' and @babel/parser ' + versionOf('@babel/parser') +
+      ' (typescript plugin) must accept a file for',
+    'it to count; the facts are TypeScript\'s.',
+    '',
+    `packages: ${packages.length} (${direct.length} named in outside/package.json, the rest their dependencies)`,
+    ...run.counts,
+    '',
+    ...run.sections,
+  ];
+  return doc.join('\n').replace(/\n+$/, '\n');
+}
+
+// The package directories below a node_modules directory (scoped ones
+// included, nested node_modules too).
+function walkPackages(root) {
+  const found = [];
+  const stack = [root];
+  while (stack.length) {
+    const dir = stack.pop();
+    let entries;
+    try { entries = fs.readdirSync(dir, { withFileTypes: true }); } catch { continue; }
+    for (const e of entries) {
+      if (!e.isDirectory() || e.name === '.bin') continue;
+      const full = path.join(dir, e.name);
+      if (e.name.startsWith('@')) { stack.push(full); continue; }
+      if (fs.existsSync(path.join(full, 'package.json'))) found.push(full);
+      const nested = path.join(full, 'node_modules');
+      if (fs.existsSync(nested)) stack.push(nested);
+    }
+  }
+  return found.sort(byCodeUnits);
+}
+
+// ---------------------------------------------------------------- babel
+
+// Fixture directories of syntax that is not standard JavaScript, JSX or
+// TypeScript (or that tests Babel's own output, not its grammar).
+const kBabelSkipped = new Set(['experimental', 'flow', 'placeholders', 'v8intrinsic', 'tokens', 'estree']);
+// Options that change the grammar (or ask for what the references do not do).
+const kBabelGrammarOptions = [
+  'allowReturnOutsideFunction', 'allowAwaitOutsideFunction', 'allowImportExportEverywhere',
+  'allowNewTargetOutsideFunction', 'allowSuperOutsideMethod', 'allowUndeclaredExports', 'allowYieldOutsideFunction',
+  'errorRecovery', 'annexB', 'startLine', 'startColumn', 'startIndex', 'strictMode',
+];
+const kBabelInputs = new Set(['input.js', 'input.mjs', 'input.cjs', 'input.jsx', 'input.ts', 'input.tsx', 'input.mts',
+                              'input.cts']);
+
+// The input files of the standard-syntax fixtures below `root`, relative
+// to it, sorted; with how many were left out.
+function babelFixtures(root) {
+  const found = [];
+  let skipped = 0;
+  const stack = [[root, {}]];
+  while (stack.length) {
+    const [dir, inherited] = stack.pop();
+    let options = inherited;
+    const file = path.join(dir, 'options.json');
+    if (fs.existsSync(file)) {
+      try {
+        options = { ...inherited, ...JSON.parse(fs.readFileSync(file, 'utf8')) };
+      } catch {
+        options = { ...inherited, unreadable: true };
+      }
+    }
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, e.name);
+      if (e.isDirectory()) {
+        if (dir === root && kBabelSkipped.has(e.name)) continue;
+        stack.push([full, options]);
+      } else if (kBabelInputs.has(e.name)) {
+        const plugins = (options.plugins || []).map((p) => (Array.isArray(p) ? p[0] : p));
+        const standard = !options.unreadable && !options.throws && options.BABEL_8_BREAKING !== false &&
+                         plugins.every((p) => p === 'jsx' || p === 'typescript') &&
+                         !kBabelGrammarOptions.some((o) => options[o] !== undefined);
+        if (standard) found.push(path.relative(root, full));
+        else skipped++;
+      }
+    }
+  }
+  return { files: found.sort(byCodeUnits), skipped };
+}
+
+async function runBabel(opts) {
+  const { files, skipped } = babelFixtures(opts.fixtures);
+  const reference = (rel, text) => {
+    if (tsKindForPath(rel)) return bothReferencesTs(rel, text);
+    const ext = path.extname(rel);
+    const v = referencesVerdict(text, ext, rel);
+    if (!v.accepted) return { error: v.message };
+    const parsed = referenceParse(text, ext);
+    return { facts: parsed ? extractFacts(parsed.ast, text) : null, group: ext };
+  };
+  const kindOf = (rel) => tsKindForPath(rel) ? tsKindForPath(rel).label : path.extname(rel);
+  const run = await compareWithReference(opts, files, reference, kindOf, opts.fixtures);
+  const doc = [
+    '# Babel\'s parser fixtures, standard syntax',
+    '',
+    'The input files of packages/babel-parser/test/fixtures in a checkout of',
+    'Babel (not on npm: run with `--suite babel --fixtures DIR` where a',
+    'checkout is at hand; CI compares the committed counts only). Left out:',
+    'the fixtures of ' + [...kBabelSkipped].sort().join(', ') + '; those whose options ask for',
+    'other plugins than jsx and typescript, for an error (`throws`), for Babel 7',
+    'only or for a grammar option (' + kBabelGrammarOptions.join(', ') + ').',
+    'Each file goes by its extension, through `tessaron-parse --source-facts`,',
+    'judged by both references: typescript ' + versionOf('typescript') + ' and @babel/parser ' +
+      versionOf('@babel/parser') + ' must',
+    'accept it for it to count. Facts: TypeScript\'s for its files, acorn\'s for',
+    'JavaScript that acorn reads.',
+    '',
+    `fixtures: ${files.length + skipped} input files, ${skipped} left out as not standard syntax`,
+    ...run.counts,
+    '',
+    ...run.sections,
+  ];
+  return doc.join('\n').replace(/\n+$/, '\n');
+}
+
 // ---------------------------------------------------------------- main
 
 async function main() {
@@ -454,6 +642,12 @@ async function main() {
   }
   if (opts.suite === 'all' || opts.suite === 'typescript') {
     fs.writeFileSync(path.join(opts.out, 'typescript.snap.md'), await runTypeScript(opts));
+  }
+  if (opts.suite === 'all' || opts.suite === 'outside') {
+    fs.writeFileSync(path.join(opts.out, 'outside.snap.md'), await runOutside(opts));
+  }
+  if (opts.suite === 'babel' || (opts.suite === 'all' && opts.fixtures)) {
+    fs.writeFileSync(path.join(opts.out, 'babel.snap.md'), await runBabel(opts));
   }
 }
 

@@ -75,11 +75,17 @@ void Lexer::scan_number() {
     }
     s_.token.flags |= token_flags::kLegacyOctal;
     if (!octal) {
-      if (p < size_ && src_[p] == '.') p = scan_digits(p + 1, 10, false);
+      // The integer part takes no separators, the fraction and the
+      // exponent do (`09.1_1`, `09e1_1`).
+      if (p < size_ && src_[p] == '.') {
+        p = scan_digits(p + 1, 10, true);
+        if (log_.gave_up) return;
+      }
       if (p < size_ && (src_[p] == 'e' || src_[p] == 'E')) {
         uint32_t q = p + 1;
         if (q < size_ && (src_[q] == '+' || src_[q] == '-')) ++q;
-        uint32_t e = scan_digits(q, 10, false);
+        uint32_t e = scan_digits(q, 10, true);
+        if (log_.gave_up) return;
         if (e == q) return fail(start, msg::kBadNumber);
         p = e;
       }

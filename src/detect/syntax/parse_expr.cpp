@@ -103,6 +103,7 @@ Node* Parser::parse_assignment() {
   DepthGuard guard(*this);
   if (!guard.ok) return error_node();
   size_t pending = mark();
+  uint32_t saved_no_return_type = no_return_type_at_;
   Node* result;
   for (;;) {
     if ((ctx_ & ctx::kYield) && at_word("yield")) {
@@ -121,6 +122,9 @@ Node* Parser::parse_assignment() {
         result = error_node();
         break;
       }
+      // The links of an expression that stands before a conditional's `:`
+      // stand there too (`a ? b ? c : (d): T => e : f` is refused).
+      if (start == no_return_type_at_) no_return_type_at_ = pos();
       continue;  // the alternate is the next link
     }
     TokenKind op = kind();
@@ -137,6 +141,7 @@ Node* Parser::parse_assignment() {
       report(left->span.start, msg::kBadAssignmentTarget);
     }
     next();
+    if (start == no_return_type_at_) no_return_type_at_ = pos();
     auto* n = make<AssignmentExpression>(NodeKind::kAssignmentExpression, start);
     n->op = static_cast<uint8_t>(op);
     n->left = left;
@@ -156,6 +161,7 @@ Node* Parser::parse_assignment() {
     }
     result = finish(n);
   }
+  no_return_type_at_ = saved_no_return_type;
   return result;
 }
 
@@ -266,6 +272,9 @@ Node* Parser::parse_binary(Node* left, int min_precedence) {
 bool Parser::await_is_operator() {
   if (ctx_ & ctx::kAwait) return true;
   if (!(ctx_ & ctx::kMaybeTopAwait)) return false;
+  // After an import or export the file is a module: `await` is the operator
+  // before any operand (`export default await {}`).
+  if (module_) return true;
   // At the top level of a file that may be a script or a module: `await`
   // followed on the same line by something that can only start an operand
   // is module code; `await (x)`, `await [x]` and the like stay calls and
@@ -288,7 +297,10 @@ bool Parser::await_is_operator() {
     case TokenKind::kImport:
     case TokenKind::kTypeof:
     case TokenKind::kVoid:
-    case TokenKind::kDelete: return !(t.kind == TokenKind::kIdentifier && (t.value == "of" || t.value == "in"));
+    case TokenKind::kDelete:
+      // `await of` may be a for-of head; an escaped `o\u0066` is a name.
+      return !(t.kind == TokenKind::kIdentifier && !(t.flags & token_flags::kEscaped) &&
+               (t.value == "of" || t.value == "in"));
     case TokenKind::kLBrace:
     case TokenKind::kBang:
     case TokenKind::kTilde:
@@ -311,6 +323,9 @@ Node* Parser::parse_unary() {
     TokenKind op = kind();
     Node* n;
     if (op == TokenKind::kIdentifier) {  // await
+      // An await expression at the top level of a file that may be a
+      // script makes it a module: a later `await + 0` awaits too.
+      if (!(ctx_ & ctx::kAwait)) module_ = true;
       if (ctx_ & ctx::kParams) report(start, msg::kYieldInParameter);
       last_yield_or_await_ = start;
       n = make<AwaitExpression>(NodeKind::kAwaitExpression, start);

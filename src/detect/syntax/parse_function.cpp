@@ -190,9 +190,26 @@ Node* Parser::parse_arrow_body(uint32_t start, NodeList params, bool is_async) {
   } else {
     check_params(params, true, false);
     fn->flags |= node_flags::kExpressionBody;
+    // An arrow before a conditional's `:` passes that on to its body:
+    // `a ? x => (x) : y => 0` is not `x => ((x): y => 0)`.
+    uint32_t saved_no_return_type = no_return_type_at_;
+    if (start == no_return_type_at_) no_return_type_at_ = pos();
     fn->body = parse_assignment();
+    no_return_type_at_ = saved_no_return_type;
   }
   return finish(fn);
+}
+
+bool Parser::accessor_params_ok(const NodeList& params, bool getter) {
+  // A TypeScript `this` parameter comes first and is no parameter at run time.
+  uint32_t first = 0;
+  if (params.size > 0) {
+    const Node* p = strip_annotation(params[0]);
+    if (p->kind == NodeKind::kIdentifier && static_cast<const Identifier*>(p)->name == "this") first = 1;
+  }
+  uint32_t count = params.size - first;
+  if (getter) return count == 0;
+  return count == 1 && params[first]->kind != NodeKind::kRestElement;
 }
 
 Node* Parser::parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor) {
@@ -441,10 +458,9 @@ Node* Parser::parse_class_member() {
     md->value = parse_method(pos(), is_async, is_generator, is_constructor);
     if (static_cast<Function*>(md->value)->body == nullptr) semicolon();
     if (mk == MethodKind::kGet || mk == MethodKind::kSet) {
-      auto* fn = static_cast<Function*>(md->value);
-      bool ok = mk == MethodKind::kGet ? fn->params.size == 0
-                                       : (fn->params.size == 1 && fn->params[0]->kind != NodeKind::kRestElement);
-      if (!ok) report(start, msg::kGetterSetterParams);
+      if (!accessor_params_ok(static_cast<Function*>(md->value)->params, mk == MethodKind::kGet)) {
+        report(start, msg::kGetterSetterParams);
+      }
     }
     return finish(md);
   }

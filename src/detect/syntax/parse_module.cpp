@@ -12,6 +12,9 @@ void Parser::note_module_syntax(uint32_t offset, bool top_level) {
     return;
   }
   if (!top_level) return;
+  // TypeScript's CommonJS files (.cts) take import and export declarations,
+  // which it compiles to require() and exports.
+  if (ts_ && kind_.module_kind == ModuleKind::kCommonJs) return;
   if (kind_.module_kind != ModuleKind::kModule) report(offset, msg::kImportExportInScript);
 }
 

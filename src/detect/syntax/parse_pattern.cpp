@@ -161,10 +161,9 @@ Node* Parser::parse_object_literal() {
         if (pk == PropertyKind::kInit) p->flags |= node_flags::kMethod;
         p->value = parse_method(pos(), is_async, is_generator, false);
         if (pk != PropertyKind::kInit) {
-          auto* fn = static_cast<Function*>(p->value);
-          bool ok = pk == PropertyKind::kGet ? fn->params.size == 0
-                                             : (fn->params.size == 1 && fn->params[0]->kind != NodeKind::kRestElement);
-          if (!ok) report(start, msg::kGetterSetterParams);
+          if (!accessor_params_ok(static_cast<Function*>(p->value)->params, pk == PropertyKind::kGet)) {
+            report(start, msg::kGetterSetterParams);
+          }
         }
       } else if (eat(TokenKind::kColon)) {
         p->value = parse_assignment();

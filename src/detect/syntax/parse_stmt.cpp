@@ -102,6 +102,38 @@ bool Parser::at_using_declaration() {
          !(t.value == "in" || t.value == "instanceof");
 }
 
+bool Parser::let_ends_its_line() {
+  // Where no declaration may stand (`while (0) let` then `foo` on the next
+  // line), `let` and a line break are an expression statement; `let [`
+  // never is one.
+  Token t = peek();
+  return (t.flags & token_flags::kNewlineBefore) && t.kind != TokenKind::kLBracket;
+}
+
+bool Parser::using_binds_of() {
+  // At `using` before `of`: a declaration when `=` (or a type) follows the
+  // `of`, as in `for (using of = r;;)`.
+  Checkpoint start = checkpoint();
+  lexer_.next();
+  lexer_.next();
+  bool result = at(TokenKind::kEq) || (ts_ && at(TokenKind::kColon));
+  rewind(start);
+  return result;
+}
+
+bool Parser::async_of_is_target() {
+  // At `async`: `async of` not followed by `=>` is a for-of head.
+  Checkpoint start = checkpoint();
+  lexer_.next();
+  bool result = false;
+  if (at_word("of")) {
+    lexer_.next();
+    result = !at(TokenKind::kArrow);
+  }
+  rewind(start);
+  return result;
+}
+
 bool Parser::at_await_using_declaration() {
   if (!at_word("await")) return false;
   Checkpoint start = checkpoint();
@@ -326,7 +358,7 @@ Node* Parser::parse_statement(StatementPosition where) {
           break;
         }
       }
-      if (at_lexical_declaration()) {
+      if (at_lexical_declaration() && !(single && let_ends_its_line())) {
         if (single) report(start, msg::kLexicalInSingleStatement);
         next();
         result = parse_variable_declaration(start, DeclarationKind::kLet, false);
@@ -423,10 +455,13 @@ Node* Parser::parse_variable_declaration(uint32_t start, DeclarationKind k, bool
       d->id = parse_binding_target();
     }
     declare(d->id, k == DeclarationKind::kVar ? BindingKind::kVar : BindingKind::kLexical);
-    if (ts_ && (at(TokenKind::kColon) || at(TokenKind::kBang))) {
+    // `let x!: T` marks a definite assignment; a `!` on the next line
+    // starts the next statement (`let x` then `!x`).
+    bool definite = ts_ && at(TokenKind::kBang) && !newline_before();
+    if (ts_ && (at(TokenKind::kColon) || definite)) {
       auto* a = make<TSAnnotated>(NodeKind::kTSAnnotated, d->id->span.start);
       a->target = d->id;
-      if (eat(TokenKind::kBang)) a->flags |= node_flags::kDefinite;
+      if (definite && eat(TokenKind::kBang)) a->flags |= node_flags::kDefinite;
       if (eat(TokenKind::kColon)) a->type = parse_type();
       d->id = finish(a);
     }
@@ -471,9 +506,10 @@ Node* Parser::parse_for(uint32_t start) {
       init = parse_variable_declaration(init_start, DeclarationKind::kLet, true);
       declaration = true;
     } else if (at_using_declaration()) {
-      // `for (using of x)` is a loop over x with `using` as the target.
+      // `for (using of x)` is a loop over x with `using` as the target;
+      // `for (using of = r;;)` declares a binding named `of`.
       Token t = peek();
-      if (t.value == "of" && !(t.flags & token_flags::kEscaped)) {
+      if (t.value == "of" && !(t.flags & token_flags::kEscaped) && !using_binds_of()) {
         init = parse_expression();
       } else {
         next();
@@ -485,14 +521,16 @@ Node* Parser::parse_for(uint32_t start) {
       next();
       init = parse_variable_declaration(init_start, DeclarationKind::kAwaitUsing, true);
       declaration = true;
+    } else if (at_word("async") && async_of_is_target()) {
+      // `for await (async of x)` loops with `async` as the target; without
+      // `await` that is an error (`for (async of => {};;)` is an arrow).
+      init = parse_identifier_reference();
+      if (!is_await) report(init->span.start, msg::kBadAssignmentTarget);
     } else {
-      // `for (let.x of ...)` and `for (async of ...)` are not for-of loops.
+      // `for (let.x of ...)` is not a for-of loop.
       bool starts_with_let = at_word("let");
-      bool is_async = at_word("async");
       init = parse_expression();
-      if (at_word("of") && ((starts_with_let) || (is_async && init->kind == NodeKind::kIdentifier))) {
-        report(init->span.start, msg::kBadAssignmentTarget);
-      }
+      if (at_word("of") && starts_with_let) report(init->span.start, msg::kBadAssignmentTarget);
     }
   }
   bool is_of = at_word("of");
@@ -527,8 +565,10 @@ Node* Parser::parse_for(uint32_t start) {
     return finish(n);
   }
   if (is_await) fail_unexpected();
-  if (declaration) {
+  if (declaration && !ts_) {
     // Declarations without initializers are fine only before in/of.
+    // TypeScript's parser leaves them to its checker, as it does outside
+    // for-heads (`for (let i = 0, j: number; ...)`).
     auto* decl = static_cast<VariableDeclaration*>(init);
     for (Node* dn : decl->declarations) {
       auto* d = static_cast<VariableDeclarator*>(dn);

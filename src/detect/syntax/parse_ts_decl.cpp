@@ -37,7 +37,8 @@ Parser::ArrowGuess Parser::guess_ts_arrow() {
       // `(public x` starts parameters, but `(public as T)` is an expression.
       guess = at_word("as") ? ArrowGuess::kNo : ArrowGuess::kYes;
     } else if (modifier && (at(TokenKind::kLBrace) || at(TokenKind::kLBracket)) && !newline_before()) {
-      guess = ArrowGuess::kYes;
+      // `(readonly [a]) => a`, but `(out[k] ??= []).push(v)`.
+      guess = ArrowGuess::kMaybe;
     } else if (at(TokenKind::kColon)) {
       guess = ArrowGuess::kYes;
     } else if (at(TokenKind::kQuestion)) {
@@ -82,6 +83,7 @@ Node* Parser::parse_ts_arrow(uint32_t start, bool is_async, Node* type_parameter
 Node* Parser::try_ts_arrow(uint32_t start, bool is_async) {
   uint32_t offset = pos();
   if (trial_failed_at(offset, Trial::kArrow)) return nullptr;
+  ++trial_parses_;
   Checkpoint before = checkpoint();
   Node* type_parameters = at(TokenKind::kLt) ? parse_type_parameters() : nullptr;
   Node* fn = failed() ? nullptr : parse_ts_arrow(start, is_async, type_parameters);

@@ -121,9 +121,12 @@ Node* Parser::parse_type_operator() {
         uint32_t p_start = pos();
         size_t pm = mark();
         push(parse_binding_identifier());
-        if (at(TokenKind::kExtends)) {
+        Trial trial = no_conditional_types_ ? Trial::kInferConstraintNoConditional : Trial::kInferConstraint;
+        if (at(TokenKind::kExtends) && !trial_failed_at(pos(), trial)) {
           // `infer X extends C` has a constraint unless a `?` follows, which
           // makes `extends` start a conditional type.
+          ++trial_parses_;
+          uint32_t offset = pos();
           Checkpoint before = checkpoint();
           next();
           Node* constraint = parse_type_without_conditional();
@@ -131,6 +134,7 @@ Node* Parser::parse_type_operator() {
             push(constraint);
           } else {
             rewind(before);
+            note_failed_trial(offset, trial);
           }
         }
         push(ts_node(NodeKind::kTSTypeParameter, p_start, pm));
@@ -312,9 +316,13 @@ bool Parser::at_function_type_start() {
     case TokenKind::kLParen: break;
     default: return false;
   }
+  uint32_t offset = pos();
+  if (trial_failed_at(offset, Trial::kFunctionTypeNo)) return false;
+  if (trial_failed_at(offset, Trial::kFunctionTypeYes)) return true;
   Checkpoint start = checkpoint();
   next();
   bool result = false;
+  bool scanned_pattern = false;
   if (at(TokenKind::kRParen) || at(TokenKind::kEllipsis)) {
     result = true;
   } else {
@@ -328,6 +336,8 @@ bool Parser::at_function_type_start() {
             t.kind == TokenKind::kLBrace) {
           next();
           if (at(TokenKind::kLBracket) || at(TokenKind::kLBrace)) {
+            ++trial_parses_;
+            scanned_pattern = true;
             parse_binding_target();
             name = !failed();
           }
@@ -338,6 +348,8 @@ bool Parser::at_function_type_start() {
         name = true;
       }
     } else if (at(TokenKind::kLBracket) || at(TokenKind::kLBrace)) {
+      ++trial_parses_;
+      scanned_pattern = true;
       parse_binding_target();
       name = !failed();
     }
@@ -351,6 +363,9 @@ bool Parser::at_function_type_start() {
     }
   }
   rewind(start);
+  // A pattern read in full is not read again at this `(`, whatever the
+  // answer: nested types would otherwise read each pattern twice per level.
+  if (scanned_pattern) note_failed_trial(offset, result ? Trial::kFunctionTypeYes : Trial::kFunctionTypeNo);
   return result;
 }
 
@@ -747,9 +762,14 @@ bool Parser::can_follow_type_arguments() {
 Node* Parser::try_type_arguments_in_expression() {
   uint32_t start = pos();
   if (trial_failed_at(start, Trial::kTypeArguments)) return nullptr;
+  ++trial_parses_;
   Checkpoint before = checkpoint();
   Node* args = parse_type_arguments();
-  if (!failed() && can_follow_type_arguments()) return args;
+  // The `>` that closes them must stand alone: TypeScript rescans it with
+  // what follows, so `a < b, c >= d` and `a < b >> c` are comparisons.
+  uint32_t after = lexer_.prev_end();
+  bool alone = after >= source_.size() || (source_[after] != '>' && source_[after] != '=');
+  if (!failed() && alone && can_follow_type_arguments()) return args;
   rewind(before);
   note_failed_trial(start, Trial::kTypeArguments);
   return nullptr;

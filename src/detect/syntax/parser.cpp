@@ -140,6 +140,7 @@ ParseResult run_parse(Arena& arena, std::string_view source, SourceKind kind, bo
     ArenaLimit limit(arena, options.arena_limit != 0 ? options.arena_limit : default_arena_limit(source.size()));
     Parser parser(arena, source, kind, log, early_errors, options.max_depth, options.comments);
     program = parser.parse_program();
+    result.trial_parses = parser.trial_parses();
   }
   if (log.gave_up) {
     if (options.comments != nullptr) options.comments->clear();
@@ -176,6 +177,8 @@ ParseResult run_with_jsx_retry(Arena& arena, std::string_view source, SourceKind
   release_since(arena, before);
   kind.jsx = true;
   ParseResult retry = run_parse(arena, source, kind, early_errors, options);
+  retry.trial_parses += result.trial_parses;
+  result.trial_parses = retry.trial_parses;
   if (!retry.gave_up) return retry;
   // The first attempt's error stands, with an empty program of its own.
   release_since(arena, before);

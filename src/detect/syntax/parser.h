@@ -21,6 +21,11 @@ struct ParseResult {
   const Program* program = nullptr;
   std::vector<Diagnostic> diagnostics;
   bool gave_up = false;
+  // How many trial parses (a stretch of TypeScript read one way, then
+  // perhaps another: an arrow's head, type arguments, a parameter pattern)
+  // the parse began, over both attempts of a JSX retry: a measure of its
+  // work that tests can hold linear in the text.
+  size_t trial_parses = 0;
 };
 
 // How to parse one text.

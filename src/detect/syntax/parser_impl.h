@@ -64,6 +64,7 @@ class Parser {
   Parser(Arena& arena, std::string_view source, SourceKind kind, ParseLog& log, bool early_errors = true,
          int max_depth = 0, std::vector<CommentSpan>* comments = nullptr);
   Program* parse_program();
+  size_t trial_parses() const { return trial_parses_; }
 
  private:
   friend struct ContextScope;
@@ -184,6 +185,10 @@ class Parser {
   bool at_lexical_declaration();
   bool at_using_declaration();
   bool at_await_using_declaration();
+  // For-heads: `using of` that declares `of`; `async of` that is a target.
+  bool using_binds_of();
+  bool let_ends_its_line();
+  bool async_of_is_target();
   void check_cover_init();
 
   // ---- expressions (parse_expr.cpp)
@@ -304,6 +309,9 @@ class Parser {
   static bool simple_params(const NodeList& params);
   Node* parse_arrow_body(uint32_t start, NodeList params, bool is_async);
   Node* parse_method(uint32_t start, bool is_async, bool is_generator, bool is_constructor);
+  // A getter takes no parameter, a setter one that is not a rest element
+  // (either may have a TypeScript `this` parameter first).
+  static bool accessor_params_ok(const NodeList& params, bool getter);
   Node* parse_class(uint32_t start, NodeKind k, NodeList decorators, bool name_optional);
   Node* parse_class_member();
   NodeList parse_decorators();
@@ -454,11 +462,24 @@ class Parser {
   // Offsets of `(` and `<` where a TypeScript trial parse failed: never
   // tried twice, so nested trials cannot take exponential time. An arrow
   // and a type argument list are separate trials at one `<` (`async<T>;`).
-  enum class Trial : uint8_t { kArrow, kTypeArguments };
+  // The same holds for the other lookaheads that read a whole construct:
+  // the parameter pattern after a type's `(` (a function type or not,
+  // remembered either way) and the constraint of `infer X extends C`
+  // (whether a conditional type may follow changes its outcome).
+  enum class Trial : uint8_t {
+    kArrow,
+    kTypeArguments,
+    kFunctionTypeNo,
+    kFunctionTypeYes,
+    kInferConstraint,
+    kInferConstraintNoConditional,
+  };
   std::unordered_set<uint64_t> failed_trials_;
-  static uint64_t trial_key(uint32_t offset, Trial t) { return (uint64_t{offset} << 1) | static_cast<uint64_t>(t); }
+  static uint64_t trial_key(uint32_t offset, Trial t) { return (uint64_t{offset} << 3) | static_cast<uint64_t>(t); }
   bool trial_failed_at(uint32_t offset, Trial t) const { return failed_trials_.count(trial_key(offset, t)) != 0; }
   void note_failed_trial(uint32_t offset, Trial t) { failed_trials_.insert(trial_key(offset, t)); }
+  // How many trial parses began (ParseResult::trial_parses).
+  size_t trial_parses_ = 0;
   bool in_derived_class_ = false;  // parsing the body of a class with `extends`
   // Where the last yield or await expression started, so that a
   // parenthesised list that turns into arrow parameters can tell whether it

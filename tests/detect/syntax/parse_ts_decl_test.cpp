@@ -178,14 +178,23 @@ TEST(ParseTsDeclarationTest, LiteralTypesTakePostfixTypeSyntax) {
   EXPECT_EQ(testing::outcome("type H = -x;", testing::kTsKind), "gave up: unexpected token");
 }
 
-TEST(ParseTsDeclarationTest, EsmSyntaxInACtsFileIsANonFatalDiagnostic) {
-  SourceKind cts{Language::kTypeScript, ModuleKind::kCommonJs, false};
-  Arena arena;
-  ParseResult r = parse(arena, "import { a } from \"a\";\nimport b = require(\"b\");\nexport = a;", {.kind = cts});
-  EXPECT_FALSE(r.gave_up);
-  ASSERT_EQ(r.diagnostics.size(), 1u);
-  EXPECT_EQ(r.diagnostics[0].message, msg::kImportExportInScript);
-  EXPECT_EQ(r.program->body.size, 3u);
+TEST(ParseTsDeclarationTest, EsmSyntaxInACtsFileIsAccepted) {
+  // TypeScript compiles import and export in .cts (and .d.cts) files to
+  // CommonJS; a .cjs file keeps the script's rule.
+  for (Language language : {Language::kTypeScript, Language::kTypeScriptDeclaration}) {
+    SourceKind cts{language, ModuleKind::kCommonJs, false};
+    for (std::string_view text :
+         {"import { a } from \"a\";\nimport b = require(\"b\");\nexport = a;", "import \"./x.cjs\"; export {}"}) {
+      SCOPED_TRACE(text);
+      Arena arena;
+      ParseResult r = parse(arena, text, {.kind = cts});
+      EXPECT_FALSE(r.gave_up);
+      EXPECT_TRUE(r.diagnostics.empty());
+      EXPECT_GE(r.program->body.size, 2u);
+    }
+  }
+  EXPECT_EQ(testing::outcome("import \"./x.cjs\"; export {}", {Language::kJavaScript, ModuleKind::kCommonJs, false}),
+            msg::kImportExportInScript);
 }
 
 TEST(ParseTsDeclarationTest, ProductPathBuildsTheTreesOfTheFullParse) {

@@ -46,8 +46,10 @@ TEST(ParseTsExpressionTest, SourcesParseIntoTheirTrees) {
       {R"~(a < b >> c)~", R"~((ExpressionStatement (BinaryExpression < a (BinaryExpression >> b c))))~"},
       {R"~(f<Array<T>>(x))~",
        R"~((ExpressionStatement (CallExpression f (TSTypeParameterInstantiation [(TSTypeReference [Array (TSTypeParameterInstantiation [(TSTypeReference [T])])])]) [x])))~"},
+      // The closing `>` is rescanned with the `>=` after it, as TypeScript
+      // does: comparisons, then `>>=` (which TypeScript refuses too).
       {R"~(f<A<B>>= x)~",
-       R"~((ExpressionStatement (AssignmentExpression = (TSInstantiationExpression [f (TSTypeParameterInstantiation [(TSTypeReference [A (TSTypeParameterInstantiation [(TSTypeReference [B])])])])]) x)))~"},
+       R"~((ExpressionStatement (AssignmentExpression >>= (BinaryExpression < (BinaryExpression < f A) B) x)))~"},
       {R"~(const g = <T>(x: T): T => x)~",
        R"~((VariableDeclaration const [(VariableDeclarator (Binding g) (ArrowFunctionExpression expression _ (TSTypeParameterDeclaration [(TSTypeParameter [(Binding T) _ _])]) [(TSAnnotated (Binding x) (TSTypeReference [T]))] (TSTypeReference [T]) x))]))~"},
       {R"~((a: number, b?: string) => a)~",

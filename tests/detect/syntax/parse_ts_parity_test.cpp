@@ -119,5 +119,98 @@ TEST(ParseTsParityTest, NonAsciiWhiteSpaceEndsAWordAndRegexFlags) {
   EXPECT_EQ(testing::outcome("x = /a/g\xc3\xa9"), "gave up: invalid regular expression flags");
 }
 
+
+// Texts both references (TypeScript's parser and Babel) read that were once
+// given up on or read into another tree: from packages outside the
+// conformance set and other parsers' fixture suites. Each row must parse
+// without a diagnostic into its tree.
+TEST(ParseTsParityTest, OutsideSuitesTextsParseIntoTheirTrees) {
+  struct Case {
+    std::string_view source;
+    SourceKind kind;
+    std::string_view dump;
+  };
+  static const Case kCases[] = {
+      {"(out[key] ?\?= []).push(value)", testing::kTsKind,
+       "(ExpressionStatement (CallExpression (MemberExpression (ParenthesizedExpression (AssignmentExpression ?\?= "
+       "(MemberExpression computed out key) (ArrayExpression))) push) [value]))"},
+      {"(readonly[0] ?\?= []).push(1)", testing::kTsKind,
+       "(ExpressionStatement (CallExpression (MemberExpression (ParenthesizedExpression (AssignmentExpression ?\?= "
+       "(MemberExpression computed readonly 0) (ArrayExpression))) push) [1]))"},
+      {"x = (declare[k]).y", testing::kTsKind,
+       "(ExpressionStatement (AssignmentExpression = x (MemberExpression (ParenthesizedExpression (MemberExpression "
+       "computed declare k)) y)))"},
+      {"const f = ok ? x => (x) : y => 0", testing::kTsKind,
+       "(VariableDeclaration const [(VariableDeclarator (Binding f) (ConditionalExpression ok (ArrowFunctionExpression "
+       "expression _ [(Binding x)] (ParenthesizedExpression x)) (ArrowFunctionExpression expression _ [(Binding y)] "
+       "0)))])"},
+      {"const g = ok ? x => y => (y) : z => 0", testing::kTsKind,
+       "(VariableDeclaration const [(VariableDeclarator (Binding g) (ConditionalExpression ok (ArrowFunctionExpression "
+       "expression _ [(Binding x)] (ArrowFunctionExpression expression _ [(Binding y)] (ParenthesizedExpression y))) "
+       "(ArrowFunctionExpression expression _ [(Binding z)] 0)))])"},
+      {"a ? b = (c) : d => 0", testing::kTsKind,
+       "(ExpressionStatement (ConditionalExpression a (AssignmentExpression = b (ParenthesizedExpression c)) "
+       "(ArrowFunctionExpression expression _ [(Binding d)] 0)))"},
+      {"a ? (b): T => c : d", testing::kTsKind,
+       "(ExpressionStatement (ConditionalExpression a (ArrowFunctionExpression expression _ [(Binding b)] "
+       "(TSTypeReference [T]) c) d))"},
+      {"let x\n!x", testing::kTsKind,
+       "(VariableDeclaration let [(VariableDeclarator (Binding x) _)]) (ExpressionStatement (UnaryExpression ! x))"},
+      {"let x!: number", testing::kTsKind,
+       "(VariableDeclaration let [(VariableDeclarator (TSAnnotated definite (Binding x) (TSKeywordType number)) _)])"},
+      {"for (using of = open();;) break", testing::kScriptKind,
+       "(ForStatement (VariableDeclaration using [(VariableDeclarator (Binding of) (CallExpression open))]) _ _ "
+       "(BreakStatement _))"},
+      {"for (using of = open();;) break", testing::kTsKind,
+       "(ForStatement (VariableDeclaration using [(VariableDeclarator (Binding of) (CallExpression open))]) _ _ "
+       "(BreakStatement _))"},
+      {"for (using of: T = open();;) break", testing::kTsKind,
+       "(ForStatement (VariableDeclaration using [(VariableDeclarator (TSAnnotated (Binding of) (TSTypeReference [T])) "
+       "(CallExpression open))]) _ _ (BreakStatement _))"},
+      {"for (async of => {};;) break", testing::kScriptKind,
+       "(ForStatement (ArrowFunctionExpression async _ [(Binding of)] (FunctionBody)) _ _ (BreakStatement _))"},
+      {"async function f(x) { for await (async of x); }", testing::kModuleKind,
+       "(FunctionDeclaration async (Binding f) [(Binding x)] (FunctionBody [(ForOfStatement await async x "
+       "(EmptyStatement))]))"},
+      {"09.1_1 + 09e1_1", testing::kScriptKind, "(ExpressionStatement (BinaryExpression + 09.1_1 09e1_1))"},
+      {"f(a < b, c >= d)", testing::kTsKind,
+       "(ExpressionStatement (CallExpression f [(BinaryExpression < a b) (BinaryExpression >= c d)]))"},
+      {"f(a < b, c >> d)", testing::kTsKind,
+       "(ExpressionStatement (CallExpression f [(BinaryExpression < a b) (BinaryExpression >> c d)]))"},
+      {"for (let i = 0, j: number; i < 1; i++) {}", testing::kTsKind,
+       "(ForStatement (VariableDeclaration let [(VariableDeclarator (Binding i) 0) (VariableDeclarator (TSAnnotated "
+       "(Binding j) (TSKeywordType number)) _)]) (BinaryExpression < i 1) (UpdateExpression ++ i) (BlockStatement))"},
+      // Found by the differential tester: after an export the file is a
+      // module, and `await` is the operator before `{`.
+      {"export default await {}", testing::kTsKind, "(ExportDefaultDeclaration (AwaitExpression (ObjectExpression)))"},
+      // From Babel's fixtures: `let` and a line break where no declaration
+      // may stand; an escaped `of` after a top-level `await`; an await
+      // expression makes the file a module, so `await + 0` awaits.
+      {"while (0) let\nfoo", testing::kScriptKind,
+       "(WhileStatement 0 (ExpressionStatement let)) (ExpressionStatement foo)"},
+      {"for (await o\\u0066 [0];;);", testing::kScriptKind,
+       "(ForStatement (AwaitExpression (MemberExpression computed of 0)) _ _ (EmptyStatement))"},
+      {"await 0\nawait + 0", testing::kScriptKind,
+       "(ExpressionStatement (AwaitExpression 0)) (ExpressionStatement (AwaitExpression (UnaryExpression + 0)))"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(testing::outcome(c.source, c.kind), "ok");
+    EXPECT_EQ(testing::dump_statements(c.source, c.kind), c.dump);
+  }
+  // A `this` parameter does not count among an accessor's parameters.
+  EXPECT_EQ(testing::outcome("x = { get m(this: {}) { return 1 }, set n(this: {}, v) {} }", kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("class A { set m(this: A, v) {} }", kTsKind), "ok");
+  EXPECT_EQ(testing::outcome("x = { set m(this: {}) {} }", kTsKind), "wrong number of getter or setter parameters");
+  // Their neighbours that the references refuse stay refused.
+  EXPECT_EQ(testing::outcome("for (async of x);"), "invalid assignment target");
+  EXPECT_EQ(testing::outcome("09_1"), "gave up: identifier starts immediately after number");
+  EXPECT_EQ(testing::outcome("09._1"), "gave up: invalid number literal");
+  EXPECT_EQ(testing::outcome("for (using of, b = 1;;);"), "gave up: unexpected token");
+  EXPECT_EQ(testing::outcome("let x\n!: T", kTsKind), "gave up: unexpected token");
+  EXPECT_EQ(testing::outcome("while (0) let [a] = b;"), "declaration in single-statement context");
+  EXPECT_EQ(testing::dump_statements("await\n(0)"), "(ExpressionStatement (CallExpression await [0]))");
+}
+
 }  // namespace
 }  // namespace tessaron

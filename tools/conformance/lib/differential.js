@@ -4,6 +4,7 @@
 // the reference's verdict and the reduction of a failing program.
 const ts = require('typescript');
 const babelParser = require('@babel/standalone').packages.parser;
+const babel = require('@babel/parser');
 const { tsKindForPath, tsParse } = require('./ts_facts');
 
 // Words that are keywords somewhere in JavaScript or TypeScript but names
@@ -109,6 +110,60 @@ function gridCases() {
   return cases;
 }
 
+// Tokens that may follow a name, each as it is written after one (`\n` is
+// a line break, so `K\n!x` is the name, a line break, then `!x`), and the
+// positions a name followed by them may stand in: `S` is the name and its
+// follower. `ts` positions are TypeScript only (types, members with types).
+const kFollowers = [
+  '[0]', '[0] = 1', '(0)', '()', '.x', '?.x', '?.[0]', '?.()', '!', '!.x', '![0]', '!(0)', '= 1', '??= 1',
+  '||= 1', '+= 1', ': T', ': T = 1', '?: T', '?', '? 1 : 2', '<T>', '<T>(0)', '< 1', '> 1', '>= 1', '<<T>() => T>()',
+  ', y', '\n', '\n!x', '\n(0)', '\n[0]', '\n<T>(0)', '\n++y', '\n= 1', '\n: T', '\n?.x', '\n`t`', '=> 0',
+  '\n=> 0', ' as T', ' satisfies T', ' in o', ' of o', ' instanceof C', ';', '++', '`t`', '{}', '*', '/ 1', ' x',
+  ' x = 1', ' x: T', ' x()', ' {}', ' = (0)', ' = (x) : y => 0',
+];
+const kFollowPositions = {
+  // expression
+  js: [
+    'x = S;', '(S);', 'f(S);', 'f(a, S);', '[S];', 'x = a ? S : b;', 'x = a ? b : S;', 'x = { a: S };',
+    'x = `${S}`;', 'x = () => S;', 'x = a ? () => S : b;',
+    // statement
+    'S;', '{ S }', 'if (a) S;', 'l: S;', 'for (S;;);', 'for (S of o);', 'export default S;',
+    // parameter
+    'function f(S) {}', 'x = (S) => 0;', 'x = async (S) => 0;', 'class A { m(S) {} }', 'x = { m(S) {} };',
+    // class member and object member
+    'class A { S }', 'class A { S; y = 1 }', 'class A { static S }', 'x = { S };', 'x = { async S };',
+  ],
+  ts: [
+    'class A { constructor(S) {} }', 'class A { private S }', 'abstract class A { abstract S }',
+    'let x: S;', 'type T = S;', 'let x: (S) => 0;', 'let x: { S };', 'let x: [S];', 'interface I { S }',
+    'let x: T<S>;', 'function f(): S {}', 'declare function f(S): void;',
+  ],
+};
+
+// Every contextual keyword followed by every follower in every position:
+// [ext, text] pairs in a fixed order (JavaScript positions as .js and .ts,
+// TypeScript ones as .ts; with `everyKind`, JavaScript ones also as .jsx,
+// .mjs and .cjs and all of them also as .tsx, .mts, .cts and .d.ts).
+function followCases(everyKind = false) {
+  const jsExts = everyKind ? ['.js', '.jsx', '.mjs', '.cjs', '.ts', '.tsx', '.mts', '.cts', '.d.ts'] : ['.js', '.ts'];
+  const tsExts = everyKind ? ['.ts', '.tsx', '.mts', '.cts', '.d.ts'] : ['.ts'];
+  const cases = [];
+  for (const k of kKeywords) {
+    for (const f of kFollowers) {
+      const s = k + f;
+      for (const t of kFollowPositions.js) {
+        const text = t.replace('S', s);
+        for (const ext of jsExts) cases.push([ext, text]);
+      }
+      for (const t of kFollowPositions.ts) {
+        const text = t.replace('S', s);
+        for (const ext of tsExts) cases.push([ext, text]);
+      }
+    }
+  }
+  return cases;
+}
+
 // ---------------------------------------------------------------- verdict
 
 function babelAccepts(text, jsx) {
@@ -128,6 +183,75 @@ function referenceAccepts(text, ext) {
   if (tsKindForPath('case' + ext)) return tsParse(text, 'case' + ext).accepted;
   if (ext === '.jsx') return babelAccepts(text, true);
   return babelAccepts(text, false) || babelAccepts(text, true);
+}
+
+// Whether both references read `text` as a file ending in `ext` without a
+// syntax error: TypeScript's parser (with the script kind of the
+// extension) and @babel/parser (with the typescript plugin for the
+// TypeScript family, JSX for .jsx and .tsx; a .js text with or without JSX,
+// as the product retries it).
+function bothReferencesAccept(text, ext) {
+  return referencesVerdict(text, ext).accepted;
+}
+
+// The same verdict with the reason of a refusal: { accepted, message }, the
+// message naming the reference that refused first ("typescript 1:5 ...",
+// "babel ..."). `name` is the file name handed to TypeScript (its kind
+// comes from the name).
+function referencesVerdict(text, ext, name = 'case' + ext) {
+  const tsKind = tsKindForPath(name);
+  if (tsKind) {
+    const r = tsParse(text, name);
+    if (!r.accepted) return { accepted: false, message: 'typescript ' + r.message };
+    const plugins = [tsKind.declaration ? ['typescript', { dts: true }] : 'typescript'];
+    if (ext === '.tsx') plugins.push('jsx');
+    const b = babelWith(text, plugins, ext);
+    return b === null ? { accepted: true, message: null } : { accepted: false, message: 'babel ' + b };
+  }
+  let first = null;
+  for (const jsx of ext === '.jsx' ? [true] : [false, true]) {
+    const t = tsJsVerdict(text, jsx);
+    const b = t === null ? babelWith(text, jsx ? ['jsx'] : [], ext) : null;
+    if (t === null && b === null) return { accepted: true, message: null };
+    if (first === null) first = t !== null ? 'typescript ' + t : 'babel ' + b;
+  }
+  return { accepted: false, message: first };
+}
+
+// null when Babel parses `text`, else its message.
+function babelWith(text, plugins, ext) {
+  const options = { plugins, errorRecovery: false };
+  if (ext === '.mjs' || ext === '.mts') {
+    options.sourceType = 'module';
+  } else if (ext === '.cjs') {
+    options.sourceType = 'commonjs';
+  } else if (ext === '.cts') {
+    // TypeScript takes import and export in .cts files (it compiles them to
+    // require() and exports), but they stay CommonJS: no top-level await.
+    options.sourceType = 'script';
+    options.allowReturnOutsideFunction = true;
+    options.allowImportExportEverywhere = true;
+  } else {
+    options.sourceType = 'unambiguous';
+  }
+  try {
+    babel.parse(text, options);
+    return null;
+  } catch (e) {
+    if (e instanceof SyntaxError || e.code) return e.message;
+    throw e;
+  }
+}
+
+// null when TypeScript's parser reads `text` as JavaScript, else "line:col message".
+function tsJsVerdict(text, jsx) {
+  const sf = ts.createSourceFile(jsx ? 'case.jsx' : 'case.js', text,
+                                 { languageVersion: ts.ScriptTarget.Latest, jsDocParsingMode: ts.JSDocParsingMode.ParseNone },
+                                 false, jsx ? ts.ScriptKind.JSX : ts.ScriptKind.JS);
+  const d = sf.parseDiagnostics[0];
+  if (!d) return null;
+  const { line, character } = sf.getLineAndCharacterOfPosition(d.start);
+  return `${line + 1}:${character + 1} ${ts.flattenDiagnosticMessageText(d.messageText, ' ')}`;
 }
 
 // Texts the reference accepts that are not parity failures: JavaScript
@@ -235,6 +359,48 @@ const kEdits = [
   { name: 'type-args', ts: true, apply: (w) => w + '<T>' },
 ];
 
+// Splices around the tokens where TypeScript reads by trial: a conditional's
+// `?` and `:`, an arrow's `=>`, and line breaks. Each inserts its text just
+// before or just after the token.
+const kSplices = [
+  '(x)', '(x) ', ' x => x ', ' (x): T => x ', ' (x) : y => 0 ', '\n', '\n!', '!', ' as T ', '<T>', ' <T>(x) => x ',
+  ' ? x : ', ' ? (x) : ', ': T ', ' => x ', '(', ')', ' async ', ' async (x) => x ', ' readonly ', ' out ',
+  ' [0] ', ' ?? x ', ' = x ', ' x < y ', ' , ',
+];
+
+// The `?`, `:` and `=>` tokens and the line breaks of `text`, as offsets.
+function splicePoints(text, jsx) {
+  const scanner = ts.createScanner(ts.ScriptTarget.Latest, false, jsx ? ts.LanguageVariant.JSX : ts.LanguageVariant.Standard, text);
+  const points = [];
+  for (let kind = scanner.scan(); kind !== ts.SyntaxKind.EndOfFileToken; kind = scanner.scan()) {
+    if (kind === ts.SyntaxKind.QuestionToken || kind === ts.SyntaxKind.ColonToken ||
+        kind === ts.SyntaxKind.EqualsGreaterThanToken) {
+      points.push(scanner.getTokenStart(), scanner.getTokenEnd());
+    } else if (kind === ts.SyntaxKind.NewLineTrivia) {
+      points.push(scanner.getTokenStart());
+    }
+  }
+  return points;
+}
+
+// Splices one to three of kSplices into `text` at random points of
+// splicePoints. Returns { text, edits } or null when there is none.
+function splice(text, ext, rand) {
+  const points = splicePoints(text, ext === '.jsx' || ext === '.tsx');
+  if (!points.length) return null;
+  const pick = (list) => list[Math.floor(rand() * list.length)];
+  const count = 1 + Math.floor(rand() * 3);
+  const chosen = new Map();
+  for (let i = 0; i < count; i++) chosen.set(pick(points), pick(kSplices));
+  let out = text;
+  const applied = [];
+  for (const [at, piece] of [...chosen].sort((a, b) => b[0] - a[0])) {
+    out = out.slice(0, at) + piece + out.slice(at);
+    applied.push('splice ' + JSON.stringify(piece));
+  }
+  return { text: out, edits: applied.reverse() };
+}
+
 // Mutates `text` (a file ending in `ext`) with one to three edits of random
 // names. Returns { text, edits } or null when the file has no names.
 function mutate(text, ext, rand) {
@@ -307,6 +473,6 @@ function reduce(text, fails, maxCalls = 3000) {
 }
 
 module.exports = {
-  kKeywords, kTemplates, kExcluded, gridCases, referenceAccepts, exclusionOf, random, mutate, nameTokens,
-  reduce, reduceParts,
+  kKeywords, kTemplates, kFollowers, kFollowPositions, kExcluded, gridCases, followCases, referenceAccepts,
+  bothReferencesAccept, referencesVerdict, exclusionOf, random, mutate, splice, splicePoints, nameTokens, reduce, reduceParts,
 };

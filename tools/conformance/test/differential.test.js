@@ -52,3 +52,39 @@ test('reduction keeps the failing part and drops the rest', () => {
   const fails = (t) => t.includes('await!');
   assert.strictEqual(d.reduce(text, fails), 'await!');
 });
+
+test('the follow grid puts every keyword before every follower in every position', () => {
+  const cases = d.followCases();
+  const texts = new Set(cases.map(([ext, text]) => ext + ' ' + text));
+  const positions = d.kFollowPositions.js.length * 2 + d.kFollowPositions.ts.length;
+  assert.strictEqual(cases.length, d.kKeywords.length * d.kFollowers.length * positions);
+  // The shapes of texts once given up on are among them.
+  for (const t of ['.ts (out[0] = 1);', '.ts x = (readonly[0]) => 0;', '.ts let\n!x;', '.js for (using?.x;;);',
+                   '.ts x = a ? () => out = (x) : y => 0 : b;']) {
+    assert.ok(texts.has(t), t);
+  }
+});
+
+test('both references must accept a follow or splice case', () => {
+  const cases = [
+    ['.ts', 'const f = ok ? x => (x) : y => 0', true],
+    ['.ts', 'let x\n!x', true],
+    ['.js', 'for (using of = open();;) break', true],
+    ['.d.cts', 'import "./x.cjs"; export {}', true],
+    ['.js', 'x = (a: T) => a;', false],  // Babel without the typescript plugin refuses it
+    ['.ts', 'x = 09;', false],           // TypeScript refuses a leading zero, Babel does not
+    ['.js', 'x = <a />;', true],         // a .js file is retried with JSX
+  ];
+  for (const [ext, text, want] of cases) assert.strictEqual(d.bothReferencesAccept(text, ext), want, ext + ' ' + text);
+});
+
+test('splices go around ?, :, => and line breaks, the same for a seed', () => {
+  const text = 'const a = b ? c : d;\nconst e = (f) => f;\n';
+  assert.deepStrictEqual(d.splicePoints(text, false), [12, 13, 16, 17, 20, 35, 37, 40]);
+  const run = (seed) => {
+    const rand = d.random(seed);
+    return Array.from({ length: 20 }, () => d.splice(text, '.ts', rand).text);
+  };
+  assert.deepStrictEqual(run(3), run(3));
+  assert.ok(run(3).every((t) => t !== text && t.length > text.length));
+});
