@@ -68,8 +68,7 @@ const char* const kTextsWithFindings[] = {
     "x = `a${`b${fetch(u)}`}`;",
     "x = /\"/; fetch(u); // \"",
     "a.return / 2; fetch(u) / 3;",
-    "// c\xE2\x80\xA8"
-    "fetch(u);",
+    "// c\u2028fetch(u);",  // U+2028 ends the comment
     "s = 'a\\\r\nb'; fetch(u);",
     "if (x) /'/.test(s); fetch(u); // '",
     "x = a++ / 2; fetch(u); // /",
