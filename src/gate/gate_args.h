@@ -7,7 +7,7 @@
 
 namespace tessaron::gate {
 
-enum class Format { kText, kJson, kSarif, kGithub, kHtml };
+enum class Format { kText, kJson, kSarif, kGithub, kHtml, kGitlab, kJunit };
 
 struct GateArgs {
   bool help = false;
@@ -18,12 +18,14 @@ struct GateArgs {
   std::optional<std::string> baseline;
   std::optional<std::string> update_baseline;
   std::optional<std::string> output;
-  std::vector<std::string> reports;  // empty: standard input; "-" is standard input too
+  std::optional<std::string> commit;  // shown in the HTML report
+  std::vector<std::string> reports;   // empty: standard input; "-" is standard input too
 };
 
 inline constexpr const char* kGateUsage =
     "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] "
-    "[--format text|json|sarif|github|html] [--output FILE] [--allow-empty] [--partial] "
+    "[--format text|json|sarif|github|gitlab|junit|html] [--output FILE] [--commit REV] [--allow-empty] "
+    "[--partial] "
     "[REPORT...]";
 
 // Options may be written "--format sarif" or "--format=sarif"; given twice,

@@ -20,7 +20,7 @@ enum class Coverage { kNone, kSuppressed, kBaselined };
 
 // A suppression comment that the output reports.
 struct SuppressionNote {
-  enum Kind { kUnmatched, kNoReason, kNoRule };
+  enum Kind { kUnmatched, kNoReason, kNoRule, kPlaceholderReason };
   Kind kind = kUnmatched;
   std::string file;
   Suppression suppression;
@@ -41,6 +41,7 @@ struct UnreadSource {
 struct Verdict {
   Report report;                                   // the merged report, all violations
   std::vector<Coverage> coverage;                  // one per violation of `report`
+  std::vector<std::string> reasons;                // one per violation: its suppression's reason, if any
   std::vector<SuppressionNote> suppression_notes;  // by file, then line
   std::vector<StaleEntry> stale;                   // in baseline order
   std::vector<UnreadSource> unread;

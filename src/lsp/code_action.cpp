@@ -52,8 +52,7 @@ std::string suppression_line(std::string_view path_text, std::string_view text, 
   size_t indent_end = start;
   while (indent_end < text.size() && (text[indent_end] == ' ' || text[indent_end] == '\t')) ++indent_end;
   std::string out(text.substr(start, indent_end - start));
-  std::string body =
-      std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " + std::string(kReasonPlaceholder);
+  const std::string body = std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": ";
   out += line_starts_in_jsx(path_text, text, line) ? "{/* " + body + " */}" : "// " + body;
   size_t lf = text.find('\n', start);
   out += lf != std::string_view::npos && lf > start && text[lf - 1] == '\r' ? "\r\n" : "\n";
