@@ -25,7 +25,7 @@ check() {  # page, words that its rendering must show
   echo "man -l $page: ok"
 }
 check tessaron.1 NAME SYNOPSIS presentation_globs global_calls REPORT "EXIT STATUS"
-check tessaron-gate.1 NAME --update-baseline --partial html tessaron-ignore-next-line "EXIT STATUS"
+check tessaron-gate.1 NAME --update-baseline --partial html gitlab junit --commit tessaron-ignore-next-line PLACEHOLDER "EXIT STATUS"
 
 # The rules' documentation is installed beside the programs, and the
 # installed language server links its diagnostics to that copy.
