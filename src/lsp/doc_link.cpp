@@ -69,9 +69,11 @@ const std::string& rules_doc_uri() {
   static const std::string uri = [] {
     std::string path = find_rules_doc(own_executable(), TESSARON_DOC_FROM_BIN, TESSARON_DOC_DIR, is_regular_file);
     if (path.empty()) return std::string();
+#if defined(__linux__) || defined(__APPLE__)
     // "bin/../share" as written; the folder is real, so it is resolved.
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) != nullptr) path = real;
+#endif
     return path_to_file_uri(path);
   }();
   return uri;
