@@ -4,7 +4,8 @@
 # tessaron-lsp not on the PATH but in each project's node_modules/.bin (as
 # an npm install leaves it). Three buffers of one project and one of
 # another start two servers, each its own project's, and every buffer gets
-# its diagnostics. Exits 77 (skipped) without nvim.
+# its diagnostics, a hint where the project's baseline covers the finding.
+# Exits 77 (skipped) without nvim.
 #   nvim_readme_check.sh README TESSARON_LSP_BINARY
 set -eu
 readme="$1"
@@ -32,6 +33,10 @@ for page in A B C; do
   printf 'export const %s = () => fetch("/%s");\n' "$page" "$page" >"$work/shop/web/components/$page.tsx"
 done
 printf 'import axios from "axios";\nexport const D = () => axios;\n' >"$work/admin/web/components/D.tsx"
+# One project has a baseline, which covers its A.tsx: a hint there.
+bin="$(cd "$(dirname "$server")" && pwd)"
+(cd "$work/shop" && "$bin/tessaron" web/components/A.tsx | "$bin/tessaron-gate" --update-baseline .tessaron-baseline.json) \
+  >/dev/null 2>&1
 
 cat >"$work/check.lua" <<LUA
 local out = {}
@@ -51,7 +56,7 @@ local ok, err = pcall(function()
   for _, b in ipairs(bufs) do
     local d = vim.diagnostic.get(b)[1]
     table.insert(out, vim.fn.fnamemodify(vim.api.nvim_buf_get_name(b), ":t") .. " " ..
-      (d and (d.user_data and d.user_data.lsp and d.user_data.lsp.code or d.code) or "none"))
+      (d and ((d.user_data and d.user_data.lsp and d.user_data.lsp.code or d.code) .. " " .. d.severity) or "none"))
   end
   local roots = {}
   for _, c in pairs(vim.lsp.get_active_clients()) do
@@ -67,10 +72,10 @@ LUA
 # No tessaron-lsp on the PATH: only the projects' own.
 PATH=/usr/bin:/bin HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   timeout 60 nvim --headless -u "$work/init.lua" -i NONE -n -c "luafile $work/check.lua" >/dev/null 2>&1 || true
-expected="A.tsx raw-global-io-in-component
-B.tsx raw-global-io-in-component
-C.tsx raw-global-io-in-component
-D.tsx banned-import-in-component
+expected="A.tsx raw-global-io-in-component 4
+B.tsx raw-global-io-in-component 1
+C.tsx raw-global-io-in-component 1
+D.tsx banned-import-in-component 1
 clients tessaron admin, tessaron shop
 started admin shop"
 actual="$(cat "$work/out.txt" 2>/dev/null || echo "nvim wrote nothing")
