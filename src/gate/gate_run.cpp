@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -89,7 +92,8 @@ Status write_output(const GateArgs& args, const std::string& content) {
 }
 
 // The HTML page's facts: the commit from --commit or the CI's variable, and
-// the date from SOURCE_DATE_EPOCH when set (reproducible output), else now.
+// the date from SOURCE_DATE_EPOCH when set and valid (reproducible output),
+// else now.
 RunFacts run_facts(const GateArgs& args) {
   RunFacts facts;
   facts.version = kGateVersion;
@@ -104,18 +108,26 @@ RunFacts run_facts(const GateArgs& args) {
       }
     }
   }
-  std::time_t when = std::time(nullptr);
+  int64_t when = static_cast<int64_t>(std::time(nullptr));
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     char* end = nullptr;
     errno = 0;
     long long seconds = std::strtoll(epoch, &end, 10);
-    if (errno == 0 && *end == '\0' && seconds >= 0) when = static_cast<std::time_t>(seconds);
+    // Up to the end of the year 9999, which the date's form can show.
+    if (errno == 0 && *end == '\0' && seconds >= 0 && seconds <= 253402300799) when = seconds;
   }
-  std::tm utc{};
+  // The civil date in UTC, by the calendar of the standard library (no
+  // shared state of the C library's).
+  using namespace std::chrono;
+  const sys_seconds at{seconds{when}};
+  const sys_days day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> time{at - day};
   char text[64];
-  if (::gmtime_r(&when, &utc) != nullptr && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc) > 0) {
-    facts.date = text;
-  }
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
+  facts.date = text;
   return facts;
 }
 
