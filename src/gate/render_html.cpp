@@ -111,7 +111,6 @@ constexpr const char* kStyle =
     "color:#1f2328;background:#f6f8fa}"
     "main{max-width:1100px;margin:0 auto;padding:16px}"
     "h1{font-size:1.5em;margin:0 0 4px}h2{font-size:1.15em;margin:0 0 8px}"
-    "h3{font-size:1em;margin:0 0 6px;overflow-wrap:break-word}"
     "section{background:#fff;border:1px solid #d0d7de;border-radius:8px;padding:12px 16px;"
     "margin:12px 0;min-width:0}"
     ".verdict{font-weight:600;margin:4px 0}.fail{color:#cf222e}.pass{color:#1a7f37}"
@@ -141,7 +140,6 @@ constexpr const char* kStyle =
     ".filters .by{color:#59636e;font-size:.9em;min-width:3.5em}"
     ".filters label{border:1px solid #d0d7de;border-radius:12px;padding:1px 9px;font-size:.88em;"
     "cursor:pointer;overflow-wrap:anywhere;background:#fff}"
-
     ".rule{font-weight:600;overflow-wrap:anywhere}.sev{color:#59636e;font-size:.9em}"
     ".msg{margin:2px 0;overflow-wrap:anywhere}"
     "pre{white-space:pre-wrap;overflow-wrap:anywhere;background:#f6f8fa;padding:6px 8px;"
@@ -231,17 +229,17 @@ Filter filter_of(const Verdict& v) {
     index = f.rules.size();
     f.rules.push_back(rule);
   }
-  auto hide_unless = [&](const std::string& id) {
-    f.style += "#" + id + ":checked~ol .finding:not(." + id + "){display:none}";
+  // The checked button's label is marked, and so is the focused one's.
+  auto mark = [&](const std::string& id) {
     f.style += "#" + id + ":checked~.filters label[for=" + id + "]{background:#0969da;color:#fff;border-color:#0969da}";
     f.style += "#" + id + ":focus-visible~.filters label[for=" + id + "]{outline:2px solid #0969da;outline-offset:1px}";
   };
-  for (const char* all : {"s-all", "r-all"}) {
-    f.style += std::string("#") + all + ":checked~.filters label[for=" + all +
-               "]{background:#0969da;color:#fff;border-color:#0969da}";
-    f.style += std::string("#") + all + ":focus-visible~.filters label[for=" + all +
-               "]{outline:2px solid #0969da;outline-offset:1px}";
-  }
+  auto hide_unless = [&](const std::string& id) {
+    f.style += "#" + id + ":checked~ol .finding:not(." + id + "){display:none}";
+    mark(id);
+  };
+  mark("s-all");
+  mark("r-all");
   for (Coverage c : kStateOrder) hide_unless(std::string("s-") + coverage_name(c));
   for (size_t i = 0; i < f.rules.size(); ++i) hide_unless("r-" + std::to_string(i));
   return f;
