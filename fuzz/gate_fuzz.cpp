@@ -107,9 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(v.count(Coverage::kNone) + v.count(Coverage::kBaselined) + v.count(Coverage::kSuppressed) == count);
     const bool utf8 = is_valid_utf8(parts[0]) && is_valid_utf8(parts[1]) && is_valid_utf8(source);
     for (const std::string& out : {render_text(v, false), render_text(v, true), render_json(v), render_sarif(v),
-                                   render_github(v), render_tail(v, false)}) {
+                                   render_github(v), render_tail(v, false), render_gitlab(v), render_html(v)}) {
       if (utf8) check(is_valid_utf8(out));
     }
+    // XML holds no ill-formed UTF-8 whatever the report's texts.
+    check(is_valid_utf8(render_junit(v)));
     check(parse_report(render_json(v)).ok());
     // Names of one file read together decide as names read apart: every
     // name here reads as the same text.

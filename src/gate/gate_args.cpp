@@ -9,7 +9,9 @@ Result<Format> parse_format(const std::string& name) {
   if (name == "sarif") return Format::kSarif;
   if (name == "github") return Format::kGithub;
   if (name == "html") return Format::kHtml;
-  return Error{"unknown format `" + name + "`, expected one of text, json, sarif, github, html"};
+  if (name == "gitlab") return Format::kGitlab;
+  if (name == "junit") return Format::kJunit;
+  return Error{"unknown format `" + name + "`, expected one of text, json, sarif, github, gitlab, junit, html"};
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
     }
     if (name != "--baseline" && name != "--update-baseline" && name != "--format" && name != "--output" &&
-        name != "--policy" && name != "--from") {
+        name != "--policy" && name != "--from" && name != "--commit") {
       return Error{"unknown option `" + arg + "`"};
     }
     if (!value) {
@@ -73,6 +75,8 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       out.update_baseline = *value;
     } else if (name == "--policy") {
       out.policy = *value;
+    } else if (name == "--commit") {
+      out.commit = *value;
     } else {
       out.output = *value;
     }

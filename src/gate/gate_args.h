@@ -7,7 +7,7 @@
 
 namespace tessaron::gate {
 
-enum class Format { kText, kJson, kSarif, kGithub, kHtml };
+enum class Format { kText, kJson, kSarif, kGithub, kHtml, kGitlab, kJunit };
 
 struct GateArgs {
   bool help = false;
@@ -19,6 +19,7 @@ struct GateArgs {
   std::optional<std::string> update_baseline;
   std::optional<std::string> output;
   std::optional<std::string> policy;  // --policy FILE: else tessaron-gate.json is looked for
+  std::optional<std::string> commit;  // shown in the HTML report
   std::vector<std::string> reports;   // empty: standard input; "-" is standard input too
   // The folder each report was made in (--from), one per report, "" for the
   // working directory; `stdin_from` is the one for standard input when no
@@ -29,8 +30,8 @@ struct GateArgs {
 
 inline constexpr const char* kGateUsage =
     "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] "
-    "[--format text|json|sarif|github|html] [--output FILE] [--policy FILE] [--allow-empty] [--partial] "
-    "[[--from DIR] REPORT...]";
+    "[--format text|json|sarif|github|gitlab|junit|html] [--output FILE] [--policy FILE] [--commit REV] "
+    "[--allow-empty] [--partial] [[--from DIR] REPORT...]";
 
 // Options may be written "--format sarif" or "--format=sarif"; given twice,
 // the last one counts. "--" ends the options. The error is one line such as

@@ -1,6 +1,11 @@
 #include "gate/gate_run.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "gate/atomic_write.h"
 #include "gate/gate_args.h"
@@ -24,12 +29,15 @@ constexpr const char* kHelp =
     "                            several are merged into one run\n"
     "  --baseline FILE           violations listed there do not fail the gate\n"
     "  --update-baseline FILE    write the baseline of the reports to FILE and exit\n"
-    "  --format FORMAT           text (default), json, sarif, github or html (one\n"
+    "  --format FORMAT           text (default), json, sarif, github, gitlab (Code\n"
+    "                            Quality), junit (JUnit XML) or html (one\n"
     "                            self-contained page)\n"
     "  --output FILE             write the output to FILE instead of standard output\n"
     "  --policy FILE             the policy (default: tessaron-gate.json in the working\n"
     "                            directory or the nearest folder above it, up to the\n"
     "                            repository root): findings it sets aside are counted\n"
+    "  --commit REV              the commit the html page names (default: $GITHUB_SHA,\n"
+    "                            else $CI_COMMIT_SHA)\n"
     "  --allow-empty             accept reports that scanned no file\n"
     "  --partial                 the reports cover only some files (a pre-commit hook):\n"
     "                            baseline entries they do not meet are not stale\n"
@@ -41,6 +49,7 @@ constexpr const char* kHelp =
     "Suppress one finding with a comment on the line before it:\n"
     "  // tessaron-ignore-next-line RULE: REASON\n"
     "  // tessaron-ignore-next-line RULE-A, RULE-B: REASON   (several rules at once)\n"
+    "A missing reason, or a placeholder such as REASON, TODO or TBD, covers nothing.\n"
     "\n"
     "Exit status: 0 every violation covered, 1 a new violation, 2 the checker reported an\n"
     "error, a report scanned no file, or an input could not be read.\n";
@@ -126,6 +135,46 @@ bool read_policy(const GateArgs& args, std::optional<Policy>& out) {
   }
   out = std::move(policy).value();
   return true;
+}
+
+// The HTML page's facts: the commit from --commit or the CI's variable, and
+// the date from SOURCE_DATE_EPOCH when set and valid (reproducible output),
+// else now.
+RunFacts run_facts(const GateArgs& args) {
+  RunFacts facts;
+  facts.version = kGateVersion;
+  if (args.commit) {
+    facts.commit = *args.commit;
+  } else {
+    for (const char* name : {"GITHUB_SHA", "CI_COMMIT_SHA"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') {
+        facts.commit = value;
+        break;
+      }
+    }
+  }
+  int64_t when = static_cast<int64_t>(std::time(nullptr));
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    // Up to the end of the year 9999, which the date's form can show.
+    if (errno == 0 && *end == '\0' && seconds >= 0 && seconds <= 253402300799) when = seconds;
+  }
+  // The civil date in UTC, by the calendar of the standard library (no
+  // shared state of the C library's).
+  using namespace std::chrono;
+  const sys_seconds at{seconds{when}};
+  const sys_days day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> time{at - day};
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
+  facts.date = text;
+  return facts;
 }
 
 int update_baseline(const GateArgs& args, const Verdict& verdict) {
@@ -220,7 +269,9 @@ int run_gate(const std::vector<std::string>& argv) {
     case Format::kJson: out = render_json(verdict); break;
     case Format::kSarif: out = render_sarif(verdict); break;
     case Format::kGithub: out = render_github(verdict); break;
-    case Format::kHtml: out = render_html(verdict); break;
+    case Format::kHtml: out = render_html(verdict, run_facts(args)); break;
+    case Format::kGitlab: out = render_gitlab(verdict); break;
+    case Format::kJunit: out = render_junit(verdict); break;
   }
   Status written = write_output(args, out);
   if (!written.ok()) {
@@ -228,7 +279,7 @@ int run_gate(const std::vector<std::string>& argv) {
         written.error() + "\n");
     return 2;
   }
-  if (args.format == Format::kJson || args.format == Format::kSarif || args.format == Format::kHtml) {
+  if (args.format != Format::kText && args.format != Format::kGithub) {
     say(render_tail(verdict, false));
   }
   return verdict.status;

@@ -42,6 +42,9 @@ std::string describe(const SuppressionNote& note) {
     case SuppressionNote::kNoReason:
       return "suppression of `" + rule +
              "` gives no reason, so it covers nothing: write `// tessaron-ignore-next-line " + rule + ": REASON`";
+    case SuppressionNote::kPlaceholderReason:
+      return "suppression of `" + rule + "` gives the placeholder `" + escape_controls(note.suppression.reason) +
+             "` as its reason, so it covers nothing: write why the finding is acceptable here";
     case SuppressionNote::kUnmatched: break;
   }
   return "suppression of `" + rule + "` matches no violation on the next line";

@@ -34,6 +34,18 @@ std::string html(std::string_view text) {
   return out;
 }
 
+// A path for the page: escaped, with a break allowed after each `/`, so
+// that it wraps between its parts (the style breaks a part only when it
+// alone is wider than the line).
+std::string path_html(std::string_view path) {
+  std::string out;
+  for (char c : html(path)) {
+    out += c;
+    if (c == '/') out += "<wbr>";
+  }
+  return out;
+}
+
 std::string folder_of(const std::string& file) {
   size_t slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -66,7 +78,7 @@ std::string percent(uint64_t n, uint64_t max) {
 // One labelled bar, its segments new, baselined and suppressed, scaled so
 // that `max` fills the track.
 std::string bar(const std::string& label, const Tally& t, uint64_t max) {
-  std::string out = "<div class=\"bar\"><span class=\"label\">" + html(label) + "</span><span class=\"track\">";
+  std::string out = "<div class=\"bar\"><span class=\"label\">" + path_html(label) + "</span><span class=\"track\">";
   const Coverage order[] = {Coverage::kNone, Coverage::kBaselined, Coverage::kSuppressed};
   for (Coverage c : order) {
     uint64_t n = t.by[index_of(c)];
@@ -99,14 +111,13 @@ constexpr const char* kStyle =
     "color:#1f2328;background:#f6f8fa}"
     "main{max-width:1100px;margin:0 auto;padding:16px}"
     "h1{font-size:1.5em;margin:0 0 4px}h2{font-size:1.15em;margin:0 0 8px}"
-    "h3{font-size:1em;margin:0 0 6px;overflow-wrap:anywhere}"
     "section{background:#fff;border:1px solid #d0d7de;border-radius:8px;padding:12px 16px;"
     "margin:12px 0;min-width:0}"
     ".verdict{font-weight:600;margin:4px 0}.fail{color:#cf222e}.pass{color:#1a7f37}"
     ".summary,.more,.hint{color:#59636e;margin:4px 0}"
     ".bar{display:grid;grid-template-columns:minmax(0,18em) minmax(0,1fr) 4em;gap:4px 10px;"
     "align-items:center;margin:5px 0}"
-    ".label{overflow-wrap:anywhere;font-size:.92em}"
+    ".label{overflow-wrap:break-word;font-size:.92em;min-width:0}"
     ".track{display:flex;height:14px;background:#eef1f4;border-radius:3px;overflow:hidden}"
     ".fill.new,.badge.new,.key.new{background:#cf222e;color:#fff}"
     ".fill.baselined,.badge.baselined,.key.baselined{background:#6e7781;color:#fff}"
@@ -114,14 +125,21 @@ constexpr const char* kStyle =
     ".n{text-align:right;font-variant-numeric:tabular-nums}"
     ".legend{margin:0 0 8px;color:#59636e;font-size:.9em}"
     ".key{display:inline-block;width:.8em;height:.8em;border-radius:2px;margin:0 4px 0 10px}"
-    "ol.hot{margin:0;padding-left:1.6em}ol.hot li{margin:3px 0;overflow-wrap:anywhere}"
+    "ol.hot{margin:0;padding-left:1.6em}ol.hot li{margin:3px 0;overflow-wrap:break-word}"
     "ul.notes{margin:0;padding-left:1.2em}ul.notes li{margin:3px 0;overflow-wrap:anywhere}"
     ".notes .error{color:#cf222e}"
     "ol.findings{list-style:none;margin:0;padding:0}"
     ".finding{border-top:1px solid #eaeef2;padding:8px 0}"
     ".head{display:flex;flex-wrap:wrap;gap:4px 10px;align-items:baseline}"
     ".badge{font-size:.78em;font-weight:600;padding:1px 7px;border-radius:10px}"
-    ".pos{font-variant-numeric:tabular-nums;color:#59636e}"
+    ".pos{font-variant-numeric:tabular-nums;color:#59636e;overflow-wrap:break-word;min-width:0}"
+    ".facts{color:#59636e;margin:4px 0;font-size:.9em}.facts span+span:before{content:\" \\00b7  \"}"
+    ".why{margin:2px 0;color:#59636e;overflow-wrap:anywhere}"
+    ".pick{position:absolute;opacity:0;width:1px;height:1px;margin:0}"
+    ".filters{display:flex;flex-wrap:wrap;gap:6px 8px;align-items:center;margin:0 0 8px}"
+    ".filters .by{color:#59636e;font-size:.9em;min-width:3.5em}"
+    ".filters label{border:1px solid #d0d7de;border-radius:12px;padding:1px 9px;font-size:.88em;"
+    "cursor:pointer;overflow-wrap:anywhere;background:#fff}"
     ".rule{font-weight:600;overflow-wrap:anywhere}.sev{color:#59636e;font-size:.9em}"
     ".msg{margin:2px 0;overflow-wrap:anywhere}"
     "pre{white-space:pre-wrap;overflow-wrap:anywhere;background:#f6f8fa;padding:6px 8px;"
@@ -185,35 +203,102 @@ std::string talks_to_data(const Verdict& v) {
   constexpr size_t kShown = 10;
   for (size_t i = 0; i < rows.size() && i < kShown; ++i) {
     const Folder& f = rows[i]->second;
-    out += "<li><b>" + html(rows[i]->first) + "</b>: " + count_of(f.files.size(), "file", "files") + ", " +
+    out += "<li><b>" + path_html(rows[i]->first) + "</b>: " + count_of(f.files.size(), "file", "files") + ", " +
            count_of(f.findings, "finding", "findings") + "</li>\n";
   }
   return out + "</ol></section>\n";
 }
 
-std::string findings(const Verdict& v) {
-  ShownSnippets snippets(v.sources);
-  std::string out = "<section id=\"files\"><h2>Findings by file</h2>\n";
-  if (v.report.violations.empty()) out += "<p>No violation.</p>\n";
-  const std::vector<Violation>& all = v.report.violations;
-  // Violations are ordered by file, so each file's violations are one run.
-  for (size_t first = 0; first < all.size();) {
-    size_t last = first;
-    while (last < all.size() && all[last].file == all[first].file) ++last;
-    out += "<section class=\"file\"><h3>" + html(all[first].file) + " <span class=\"sev\">(" +
-           count_of(last - first, "finding", "findings") + ")</span></h3>\n<ol class=\"findings\">\n";
-    for (size_t i = first; i < last; ++i) {
-      const Violation& x = all[i];
-      const char* kind = coverage_name(v.coverage[i]);
-      out += std::string("<li class=\"finding\"><div class=\"head\"><span class=\"badge ") + kind + "\">" + kind +
-             "</span><span class=\"pos\">" + std::to_string(x.line) + ":" + std::to_string(x.col) +
-             "</span><span class=\"rule\">" + html(x.rule) + "</span><span class=\"sev\">" + html(x.severity) +
-             "</span></div><p class=\"msg\">" + html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
-    }
-    out += "</ol></section>\n";
-    first = last;
+// The states in the order the page lists them: new findings first.
+constexpr Coverage kStateOrder[] = {Coverage::kNone, Coverage::kSuppressed, Coverage::kBaselined};
+
+// The filter: two groups of radio buttons (state, rule), each with "all",
+// placed before the list so that style rules alone hide what a checked
+// button leaves out; both groups apply at once. Rules are named in class
+// names by their index, never by their text.
+struct Filter {
+  std::vector<std::string> rules;  // sorted
+  std::map<std::string, size_t> rule_index;
+  std::string style;
+};
+
+Filter filter_of(const Verdict& v) {
+  Filter f;
+  for (const Violation& x : v.report.violations) f.rule_index.emplace(x.rule, 0);
+  for (auto& [rule, index] : f.rule_index) {
+    index = f.rules.size();
+    f.rules.push_back(rule);
   }
-  return out + "</section>\n";
+  // The checked button's label is marked, and so is the focused one's.
+  auto mark = [&](const std::string& id) {
+    f.style += "#" + id + ":checked~.filters label[for=" + id + "]{background:#0969da;color:#fff;border-color:#0969da}";
+    f.style += "#" + id + ":focus-visible~.filters label[for=" + id + "]{outline:2px solid #0969da;outline-offset:1px}";
+  };
+  auto hide_unless = [&](const std::string& id) {
+    f.style += "#" + id + ":checked~ol .finding:not(." + id + "){display:none}";
+    mark(id);
+  };
+  mark("s-all");
+  mark("r-all");
+  for (Coverage c : kStateOrder) hide_unless(std::string("s-") + coverage_name(c));
+  for (size_t i = 0; i < f.rules.size(); ++i) hide_unless("r-" + std::to_string(i));
+  return f;
+}
+
+std::string findings(const Verdict& v, const Filter& f) {
+  ShownSnippets snippets(v.sources);
+  const std::vector<Violation>& all = v.report.violations;
+  std::string out = "<section id=\"findings\"><h2>Findings</h2>\n";
+  if (all.empty()) return out + "<p>No violation.</p>\n</section>\n";
+
+  std::string picks, state_labels, rule_labels;
+  auto pick = [&](const char* group, const std::string& id, const std::string& text, bool checked) {
+    picks += std::string("<input type=\"radio\" class=\"pick\" name=\"") + group + "\" id=\"" + id + "\"" +
+             (checked ? " checked" : "") + ">\n";
+    return "<label for=\"" + id + "\">" + text + "</label>";
+  };
+  state_labels += pick("state", "s-all", "all (" + std::to_string(all.size()) + ")", true);
+  for (Coverage c : kStateOrder) {
+    const size_t n = v.count(c);
+    if (n == 0) continue;
+    state_labels += pick("state", std::string("s-") + coverage_name(c),
+                         std::string(coverage_name(c)) + " (" + std::to_string(n) + ")", false);
+  }
+  std::vector<size_t> per_rule(f.rules.size(), 0);
+  for (const Violation& x : all) ++per_rule[f.rule_index.at(x.rule)];
+  rule_labels += pick("rule", "r-all", "all", true);
+  for (size_t i = 0; i < f.rules.size(); ++i) {
+    rule_labels +=
+        pick("rule", "r-" + std::to_string(i), html(f.rules[i]) + " (" + std::to_string(per_rule[i]) + ")", false);
+  }
+  out += picks;
+  out += "<div class=\"filters\"><span class=\"by\">State</span>" + state_labels + "</div>\n";
+  out += "<div class=\"filters\"><span class=\"by\">Rule</span>" + rule_labels + "</div>\n";
+
+  out += "<ol class=\"findings\">\n";
+  for (Coverage state : kStateOrder) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (v.coverage[i] != state) continue;
+      const Violation& x = all[i];
+      const char* kind = coverage_name(state);
+      out += std::string("<li class=\"finding s-") + kind + " r-" + std::to_string(f.rule_index.at(x.rule)) +
+             "\"><div class=\"head\"><span class=\"badge " + kind + "\">" + kind + "</span><span class=\"pos\">" +
+             path_html(x.file) + ":" + std::to_string(x.line) + ":" + std::to_string(x.col) +
+             "</span><span class=\"rule\">" + html(x.rule) + "</span><span class=\"sev\">" + html(x.severity) +
+             "</span></div><p class=\"msg\">" + html(x.message) + "</p>";
+      if (state == Coverage::kSuppressed) out += "<p class=\"why\">Reason: " + html(v.reasons[i]) + "</p>";
+      out += "<pre>" + html(snippets.of(x)) + "</pre></li>\n";
+    }
+  }
+  return out + "</ol></section>\n";
+}
+
+std::string facts_html(const RunFacts& facts) {
+  const std::string version = facts.version.empty() ? std::string(kGateVersion) : facts.version;
+  std::string out = "<p class=\"facts\"><span>tessaron-gate " + html(version) + "</span>";
+  if (!facts.date.empty()) out += "<span>" + html(facts.date) + "</span>";
+  if (!facts.commit.empty()) out += "<span>commit <code>" + html(facts.commit) + "</code></span>";
+  return out + "</p>\n";
 }
 
 // The findings the policy set aside, each with why; nothing without them.
@@ -227,16 +312,16 @@ std::string set_aside_section(const Verdict& v) {
     out +=
         "<li class=\"finding\"><div class=\"head\"><span class=\"badge suppressed\">set aside</span><span "
         "class=\"pos\">" +
-        html(x.file) + ":" + std::to_string(x.line) + ":" + std::to_string(x.col) + "</span><span class=\"rule\">" +
-        html(x.rule) + "</span><span class=\"sev\">" + html(a.why) + "</span></div><p class=\"msg\">" +
-        html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
+        path_html(x.file) + ":" + std::to_string(x.line) + ":" + std::to_string(x.col) +
+        "</span><span class=\"rule\">" + html(x.rule) + "</span><span class=\"sev\">" + html(a.why) +
+        "</span></div><p class=\"msg\">" + html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
   }
   return out + "</ol></section>\n";
 }
 
 }  // namespace
 
-std::string render_html(const Verdict& v) {
+std::string render_html(const Verdict& v, const RunFacts& facts) {
   std::map<std::string, Tally> by_rule, by_folder;
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     const Violation& x = v.report.violations[i];
@@ -245,6 +330,7 @@ std::string render_html(const Verdict& v) {
     ++by_folder[folder_of(x.file)].by[c];
   }
   const std::string status = status_text(v);
+  const Filter filter = filter_of(v);
   std::string summary = summary_text(v);
   summary = summary.substr(0, summary.find('\n'));
 
@@ -253,16 +339,17 @@ std::string render_html(const Verdict& v) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
       "'unsafe-inline'\">\n<title>tessaron report: " +
-      html(status) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
+      html(status) + "</title>\n<style>" + kStyle + filter.style + "</style>\n</head>\n<body>\n<main>\n";
   out += "<header><h1>tessaron report</h1>\n<p class=\"verdict " + std::string(v.status == 0 ? "pass" : "fail") +
-         "\">" + html(status) + "</p>\n<p class=\"summary\">" + html(summary) + "</p></header>\n";
+         "\">" + html(status) + "</p>\n<p class=\"summary\">" + html(summary) + "</p>\n" + facts_html(facts) +
+         "</header>\n";
   out += notes(v);
   out += "<section id=\"rules\"><h2>By rule</h2>\n" + legend() + bars(by_rule, SIZE_MAX, "rules") +
          (by_rule.empty() ? "<p>No violation.</p>\n" : "") + "</section>\n";
   out += "<section id=\"folders\"><h2>By folder</h2>\n" + legend() + bars(by_folder, 30, "folders") +
          (by_folder.empty() ? "<p>No violation.</p>\n" : "") + "</section>\n";
   out += talks_to_data(v);
-  out += findings(v);
+  out += findings(v, filter);
   out += set_aside_section(v);
   out += "</main>\n</body>\n</html>\n";
   return out;

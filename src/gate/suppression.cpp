@@ -1,5 +1,6 @@
 #include "gate/suppression.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "detect/syntax/arena.h"
@@ -190,6 +191,35 @@ ParseOptions gate_parse_options(SourceKind kind, std::vector<CommentSpan>* comme
   options.early_errors = false;
   options.comments = comments;
   return options;
+}
+
+bool is_placeholder_reason(std::string_view reason) {
+  std::string word;
+  bool letter_or_digit = false;
+  for (char c : reason) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) letter_or_digit = true;
+    word += static_cast<char>(std::tolower(u));
+  }
+  if (!letter_or_digit) return true;
+  auto strip = [&](std::string_view chars_front, std::string_view chars_back) {
+    size_t a = 0, b = word.size();
+    while (a < b && chars_front.find(word[a]) != std::string_view::npos) ++a;
+    while (b > a && chars_back.find(word[b - 1]) != std::string_view::npos) --b;
+    word = word.substr(a, b - a);
+  };
+  strip("<[({\"'` \t", ">])}\"'` \t.:!?");
+  for (std::string_view placeholder :
+       {"reason", "todo", "tbd", "tba", "fixme", "xxx", "tk", "placeholder", "none", "na", "n/a", "\xe2\x80\xa6"}) {
+    if (word == placeholder) return true;
+  }
+  for (std::string_view lead : {"todo", "tbd", "fixme", "xxx"}) {
+    if (word.size() > lead.size() && word.starts_with(lead) &&
+        !std::isalpha(static_cast<unsigned char>(word[lead.size()]))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<Suppression> find_suppressions(std::string_view text, SourceKind kind) {

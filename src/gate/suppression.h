@@ -53,4 +53,12 @@ ParseOptions gate_parse_options(SourceKind kind, std::vector<CommentSpan>* comme
 // comments are then the lexer's).
 std::vector<Suppression> suppressions_in(std::string_view text, const std::vector<CommentSpan>* parsed);
 
+// A reason that only holds the place of one, which covers nothing: ignoring
+// case, the brackets <> [] () {} and quotes around it, and the `.` `:` `!`
+// `?` after it, one of REASON, TODO, TBD, TBA, FIXME, XXX, TK, PLACEHOLDER,
+// NONE, NA, N/A, \u2026; or one that starts with TODO, TBD, FIXME or XXX and
+// a character that is not a letter ("TODO: explain"); or one with no
+// letter or digit at all ("...", "-", "?").
+bool is_placeholder_reason(std::string_view reason);
+
 }  // namespace tessaron::gate

@@ -65,7 +65,9 @@ void match_suppressions(Verdict& v, const std::string& file, const std::vector<S
     while (group_end < found.size() && found[group_end].line == line) ++group_end;
     std::unordered_map<std::string_view, std::vector<size_t>> by_rule;
     for (size_t k = group; k < group_end; ++k) {
-      if (!found[k].rule.empty() && !found[k].reason.empty()) by_rule[found[k].rule].push_back(k);
+      if (!found[k].rule.empty() && !found[k].reason.empty() && !is_placeholder_reason(found[k].reason)) {
+        by_rule[found[k].rule].push_back(k);
+      }
     }
     std::vector<bool> matched(group_end - group, false);
     const uint64_t next = static_cast<uint64_t>(line) + 1;
@@ -74,6 +76,7 @@ void match_suppressions(Verdict& v, const std::string& file, const std::vector<S
       auto hit = by_rule.find(violations[i].rule);
       if (hit == by_rule.end()) continue;
       v.coverage[i] = Coverage::kSuppressed;
+      v.reasons[i] = found[hit->second.front()].reason;
       for (size_t k : hit->second) matched[k - group] = true;
     }
     for (size_t k = group; k < group_end; ++k) {
@@ -83,6 +86,8 @@ void match_suppressions(Verdict& v, const std::string& file, const std::vector<S
         note.kind = SuppressionNote::kNoRule;
       } else if (found[k].reason.empty()) {
         note.kind = SuppressionNote::kNoReason;
+      } else if (is_placeholder_reason(found[k].reason)) {
+        note.kind = SuppressionNote::kPlaceholderReason;
       }
       v.suppression_notes.push_back(std::move(note));
     }
@@ -257,6 +262,7 @@ Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgeme
   v.several_reports = judgement.several_reports;
   v.partial = judgement.partial;
   v.coverage.assign(v.report.violations.size(), Coverage::kNone);
+  v.reasons.assign(v.report.violations.size(), std::string());
   std::vector<SetAside> aside(judgement.policy != nullptr ? v.report.violations.size() : 0);
   apply_suppressions(v, read, judgement, aside);
   set_aside(v, aside);

@@ -25,7 +25,7 @@ enum class Coverage { kNone, kSuppressed, kBaselined };
 
 // A suppression comment that the output reports.
 struct SuppressionNote {
-  enum Kind { kUnmatched, kNoReason, kNoRule };
+  enum Kind { kUnmatched, kNoReason, kNoRule, kPlaceholderReason };
   Kind kind = kUnmatched;
   std::string file;
   Suppression suppression;
@@ -54,6 +54,7 @@ struct SetAside {
 struct Verdict {
   Report report;                                   // the merged report, less what the policy set aside
   std::vector<Coverage> coverage;                  // one per violation of `report`
+  std::vector<std::string> reasons;                // one per violation: its suppression's reason, if any
   std::vector<SuppressionNote> suppression_notes;  // by file, then line
   std::vector<StaleEntry> stale;                   // in baseline order
   std::vector<UnreadSource> unread;

@@ -54,8 +54,7 @@ std::string FixLines::suppression_line(uint32_t line, std::string_view rule) con
   size_t indent_end = start;
   while (indent_end < text_.size() && (text_[indent_end] == ' ' || text_[indent_end] == '\t')) ++indent_end;
   std::string out(text_.substr(start, indent_end - start));
-  std::string body =
-      std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": " + std::string(kReasonPlaceholder);
+  const std::string body = std::string(gate::kSuppressionMarker) + " " + std::string(rule) + ": ";
   out += starts_in_jsx(line) ? "{/* " + body + " */}" : "// " + body;
   size_t lf = text_.find('\n', start);
   out += lf != std::string_view::npos && lf > start && text_[lf - 1] == '\r' ? "\r\n" : "\n";

@@ -1,7 +1,9 @@
 #pragma once
 // The quick fix "Ignore on this line": a suppression comment above the
 // finding's line, in the form the gate reads there (a block comment in
-// braces among JSX children, a line comment elsewhere).
+// braces among JSX children, a line comment elsewhere). The reason is left
+// for the user to write after the colon: until they do, the gate and the
+// server say that the comment gives none, and it covers nothing.
 
 #include <string>
 #include <string_view>
@@ -13,7 +15,6 @@
 namespace tessaron::lsp {
 
 inline constexpr std::string_view kIgnoreTitle = "Ignore on this line";
-inline constexpr std::string_view kReasonPlaceholder = "REASON";
 
 // One document parsed once for the quick fixes of every line a request
 // asks about.
@@ -33,7 +34,9 @@ class FixLines {
 };
 
 // The line to insert before line `line` (0-based) of `text`, with its
-// indentation and line break, suppressing `rule`.
+// indentation and line break, suppressing `rule`, its reason empty:
+// "// tessaron-ignore-next-line RULE: " or
+// "{/* tessaron-ignore-next-line RULE:  */}".
 std::string suppression_line(std::string_view path_text, std::string_view text, uint32_t line, std::string_view rule);
 
 // Whether the first non-blank byte of line `line` stands among the children

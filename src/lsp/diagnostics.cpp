@@ -9,11 +9,8 @@
 #include "gate/messages.h"
 #include "gate/normal_path.h"
 #include "gate/verdict.h"
+#include "lsp/doc_link.h"
 #include "report/violation.h"
-
-#ifndef TESSARON_DOC_DIR
-#define TESSARON_DOC_DIR "/usr/local/share/doc/tessaron"
-#endif
 
 namespace tessaron::lsp {
 namespace {
@@ -33,8 +30,10 @@ void write_range(JsonWriter& w, Position start, Position end) {
 }  // namespace
 
 std::string rule_doc_href(std::string_view rule_id) {
+  const std::string& doc = rules_doc_uri();
   const RuleInfo* rule = find_rule(rule_id);
-  return std::string("file://") + TESSARON_DOC_DIR + "/rules.md#" + std::string(rule ? rule->anchor : rule_id);
+  if (doc.empty() || rule == nullptr) return "";
+  return doc + "#" + std::string(rule->anchor);
 }
 
 bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
@@ -82,7 +81,9 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
     write_range(w, map.position(f.start, encoding), map.position(f.end, encoding));
     w.key("severity").number(severity);
     w.key("code").string(f.rule_id());
-    w.key("codeDescription").begin_object().key("href").string(rule_doc_href(f.rule_id())).end_object();
+    if (std::string href = rule_doc_href(f.rule_id()); !href.empty()) {
+      w.key("codeDescription").begin_object().key("href").string(href).end_object();
+    }
     w.key("source").string("tessaron");
     w.key("message").string(message);
     w.end_object();

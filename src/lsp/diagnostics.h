@@ -25,7 +25,8 @@ inline constexpr int kSeverityHint = 4;
 bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
                     JsonWriter& out, const gate::Policy* policy = nullptr);
 
-// The documentation link of a rule.
+// The documentation link of a rule: its section in the shipped rules.md;
+// empty when there is no rules.md to link or the rule is not the checker's.
 std::string rule_doc_href(std::string_view rule_id);
 
 }  // namespace tessaron::lsp

@@ -10,6 +10,12 @@ namespace tessaron::platform {
 
 bool path_exists(const std::string& path);
 
+// Whether `path` names a regular file (links followed).
+bool is_regular_file(const std::string& path);
+
+// Whether `path` is absolute: "/..." or, on Windows, "c:/...".
+bool is_absolute_path(std::string_view path);
+
 // Whether `path` itself is a symbolic link (on Windows, any reparse point:
 // a link or a junction).
 bool is_symbolic_link(const std::string& path);

@@ -14,4 +14,8 @@ void prepare_standard_streams();
 // the wide command line, whatever the code page).
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+// The real, absolute path of the running program ("/"-separated); empty
+// when the system does not say.
+std::string own_executable();
+
 }  // namespace tessaron::platform

@@ -72,6 +72,8 @@ void expect_four_rules_in_every_format(const std::string& report) {
       {"sarif", read_file(kFixtures + "/four-rules.sarif"), kFourRulesSummary},
       {"github", kFourRulesGithub + kFourRulesSummary, ""},
       {"html", read_file(kFixtures + "/four-rules.html"), kFourRulesSummary},
+      {"gitlab", read_file(kFixtures + "/four-rules.gitlab.json"), kFourRulesSummary},
+      {"junit", read_file(kFixtures + "/four-rules.junit.xml"), kFourRulesSummary},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -178,7 +180,8 @@ TEST(GateE2E, BadInputsAndArguments) {
   tree.write("latin1.json", "\xe9");
   const std::string usage =
       "usage: tessaron-gate [--baseline FILE] [--update-baseline FILE] [--format "
-      "text|json|sarif|github|html] [--output FILE] [--policy FILE] [--allow-empty] [--partial] [[--from DIR] REPORT...]\n";
+      "text|json|sarif|github|gitlab|junit|html] [--output FILE] [--policy FILE] [--commit REV] [--allow-empty] "
+      "[--partial] [[--from DIR] REPORT...]\n";
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -218,7 +221,7 @@ TEST(GateE2E, BadInputsAndArguments) {
        "",
        2,
        "",
-       "tessaron-gate: unknown format `xml`, expected one of text, json, sarif, github, html\n" + usage},
+       "tessaron-gate: unknown format `xml`, expected one of text, json, sarif, github, gitlab, junit, html\n" + usage},
       {{"--strict"}, "", 2, "", "tessaron-gate: unknown option `--strict`\n" + usage},
       {{"--baseline"}, "", 2, "", "tessaron-gate: --baseline needs a value\n" + usage},
       {{"--baseline=a", "--update-baseline=b"},

@@ -260,24 +260,23 @@ TEST(GateShown, ControlCharactersEscapedLongSnippetsShortened) {
 }
 
 
-// The README's CI snippet, run as it stands in a shell with the built
-// programs on PATH: the first run, before any baseline exists, fails on the
+// The README's CI snippet for any CI, run as it stands in a shell with the
+// built programs on PATH: the first run, before any baseline exists, fails on the
 // new violations only (status 1), and passes once the baseline is written.
 TEST(GateDocs, ReadmeCiSnippetWorksOnTheFirstRun) {
   if (!posix_system()) GTEST_SKIP() << "the snippet is a POSIX shell script";
   const std::string readme = read_file(std::string(TESSARON_SOURCE_DIR) + "/README.md");
-  size_t at = readme.find("## In CI\n\n");
+  const std::string marker = "<!-- readme-test: skip: run by tests/gate/gate_paths_runs_test.cpp (GateDocs)";
+  size_t at = readme.find(marker);
   ASSERT_NE(at, std::string::npos);
-  at += 10;
-  std::string script;
-  while (readme.compare(at, 4, "    ") == 0) {
-    size_t end = readme.find('\n', at);
-    script += readme.substr(at + 4, end + 1 - at - 4);
-    at = end + 1;
-  }
+  at = readme.find("\n```sh\n", at);
+  ASSERT_NE(at, std::string::npos);
+  at += 7;
+  const std::string script = readme.substr(at, readme.find("```\n", at) - at);
   ASSERT_NE(script.find("tessaron-gate --format github"), std::string::npos) << script;
 
   FixtureTree tree;
+  tree.write("tessaron.json", "{}\n");
   tree.write("web/src/components/A.tsx", std::string("\n") + kAxiosImport);
   const std::string bin_dir = std::string(TESSARON_BIN).substr(0, std::string(TESSARON_BIN).rfind('/'));
   const std::string gate_dir = std::string(TESSARON_GATE_BIN).substr(0, std::string(TESSARON_GATE_BIN).rfind('/'));

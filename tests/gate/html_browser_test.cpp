@@ -3,7 +3,10 @@
 // nothing, so any message is a fault: a blocked request, a policy
 // violation), takes a screenshot at 1280 and 390 pixels wide into the
 // build's test output, and a probe copy of the page shows its text and no
-// horizontal overflow at either width. Skipped where Chromium is absent.
+// horizontal overflow at either width; its new findings come first, its
+// filter (radio buttons and style rules, no script of the page's own)
+// leaves what each label names, and its paths wrap only after a `/`.
+// Skipped where Chromium is absent.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,8 +78,29 @@ std::string probe_copy(const std::string& page) {
       "if(e.getBoundingClientRect().right>d.clientWidth+0.5)wide++;});"
       "console.log('probe overflow='+(d.scrollWidth-d.clientWidth)+' wide='+wide+"
       "' text='+document.body.innerText.replace(/\\s+/g,' '));})();</script>";
+  // A second line, "probe2 first=STATE shown=...|... midword=N": the state
+  // of the first finding listed; the findings shown after a click on each
+  // filter label in turn (the style rules do the hiding); the line breaks
+  // inside a path that fall anywhere but after a `/`, in paths whose parts
+  // all fit a line.
+  const std::string filters =
+      "<script>(function(){var shown=[],mid=0;"
+      "function n(){var c=0;document.querySelectorAll('.finding').forEach(function(e){"
+      "if(getComputedStyle(e).display!=='none')c++;});return c;}"
+      "document.querySelectorAll('.filters label').forEach(function(l){l.click();"
+      "shown.push(l.getAttribute('for')+'='+n());});"
+      "document.getElementById('s-all').click();document.getElementById('r-all').click();"
+      "document.querySelectorAll('.label,.pos,ol.hot b').forEach(function(e){"
+      "if(e.textContent.split('/').some(function(p){return p.length>40;}))return;"
+      "var w=document.createTreeWalker(e,NodeFilter.SHOW_TEXT),t,prev='',top=null;"
+      "while((t=w.nextNode())){for(var i=0;i<t.length;i++){var r=document.createRange();"
+      "r.setStart(t,i);r.setEnd(t,i+1);var b=r.getClientRects()[0];if(!b)continue;"
+      "if(top!==null&&b.top>top+2&&prev!=='/')mid++;top=b.top;prev=t.data[i];}}});"
+      "document.activeElement.blur();window.scrollTo(0,0);var f=document.querySelector('.finding');"
+      "console.log('probe2 first='+(f?f.className:'none')+' shown='+shown.join('|')+' midword='+mid);})();"
+      "</script>";
   at = copy.rfind("</body>");
-  copy.insert(at, script);
+  copy.insert(at, script + filters);
   return copy;
 }
 
@@ -100,7 +124,11 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
                     "\",\"line\":1,\"col\":3008,\"rule\":\"raw-global-io-in-component\",\"severity\":"
                     "\"high\",\"message\":\"direct `fetch(...)` in presentation file \u2014 wrap "
                     "transport in a service/API client\",\"snippet\":\"" +
-                    minified + "\"}");
+                    minified + "\"}" +
+                    ",{\"file\":\"web/src/features/accounting/components/invoices/overview/widgets/Total.tsx\","
+                    "\"line\":4,\"col\":1,\"rule\":\"banned-import-in-component\",\"severity\":\"high\","
+                    "\"message\":\"presentation file imports data/transport module `pg`\",\"snippet\":"
+                    "\"import { Pool } from 'pg';\"}");
   tree.write("report.json", report);
   // The baseline covers the fixture's own violations: the page shows new,
   // baselined and suppressed ones.
@@ -108,8 +136,8 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
                      read_file(kFixtures + "/four-rules.report.json"))
                 .status,
             0);
-  RunOutput gate = run_gate({"--format", "html", "--output", (out_dir / "report.html").string(), "--baseline",
-                             tree.path("baseline.json"), tree.path("report.json")},
+  RunOutput gate = run_gate({"--format", "html", "--commit", "0123abc", "--output", (out_dir / "report.html").string(),
+                             "--baseline", tree.path("baseline.json"), tree.path("report.json")},
                             kFixtures);
   ASSERT_EQ(gate.status, 1) << gate.err;
   const std::string page = read_file((out_dir / "report.html").string());
@@ -127,23 +155,34 @@ TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_EQ(png_size(read_file(shot)), std::make_pair(static_cast<uint32_t>(width), 900u));
     // Every console line is the probe's: nothing blocked, nothing failed.
-    std::string probe;
+    std::string probe, probe2;
     for (size_t at = load.err.find(":CONSOLE"); at != std::string::npos; at = load.err.find(":CONSOLE", at + 1)) {
       size_t line_end = load.err.find('\n', at);
       std::string line = load.err.substr(at, line_end - at);
       if (line.find("\"probe overflow=") != std::string::npos && probe.empty()) {
         probe = line;
+      } else if (line.find("\"probe2 ") != std::string::npos && probe2.empty()) {
+        probe2 = line;
       } else {
         ADD_FAILURE() << "console: " << line;
       }
     }
     EXPECT_NE(probe.find("\"probe overflow=0 wide=0 text="), std::string::npos) << probe;
     for (const char* text :
-         {"tessaron report", "gate failed: 1 new violation", "By rule", "By folder",
+         {"tessaron report", "gate failed: 2 new violations", "By rule", "By folder",
           "Where presentation code talks to data most", "web/src/components/UserList.tsx",
-          "const rows = db.query('select * from users');", "baselined", "suppressed", "[\u2026 2855 bytes]"}) {
+          "const rows = db.query('select * from users');", "baselined", "suppressed", "[\u2026 2855 bytes]",
+          "Reason: liveness probe, returns no data", "tessaron-gate 0.1.0", "2027-01-01 00:00 UTC", "commit 0123abc"}) {
       EXPECT_NE(probe.find(text), std::string::npos) << text;
     }
+    // New findings come first; each filter label leaves what it names (two
+    // new, four baselined, one suppressed; by rule); no path breaks
+    // mid-word.
+    EXPECT_NE(probe2.find("probe2 first=finding s-new "), std::string::npos) << probe2;
+    EXPECT_NE(probe2.find(" shown=s-all=7|s-new=2|s-suppressed=1|s-baselined=4|r-all=4|r-0=1|r-1=1|r-2=1|r-3=1 "),
+              std::string::npos)
+        << probe2;
+    EXPECT_NE(probe2.find(" midword=0\""), std::string::npos) << probe2;
   }
 }
 

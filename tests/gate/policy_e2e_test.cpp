@@ -122,7 +122,8 @@ TEST(GatePolicyE2E, SetAsideIsCountedInEveryOutput) {
 
   RunOutput html = run_gate({"--format", "html"}, t.tree.root(), t.report);
   EXPECT_NE(html.out.find("<h2>Set aside by policy</h2>"), std::string::npos);
-  EXPECT_NE(html.out.find("app/api/route.ts:2:10"), std::string::npos);
+  // Paths wrap after each "/" (a <wbr> there), so the name is found without its folders.
+  EXPECT_NE(html.out.find("route.ts:2:10"), std::string::npos);
   EXPECT_NE(html.out.find("server code (a route handler)"), std::string::npos);
 
   RunOutput sarif = run_gate({"--format", "sarif"}, t.tree.root(), t.report);

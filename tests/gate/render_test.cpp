@@ -126,6 +126,27 @@ TEST(SarifFormat, FingerprintsAreTheBaselinesWithAnOccurrence) {
   EXPECT_NE(sarif.find("{\"id\":\"custom-rule\""), std::string::npos);
 }
 
+// GitLab matches issues across pipelines by fingerprint: the one the
+// baseline file writes, with the occurrence, as SARIF has it; only new
+// violations are issues.
+TEST(GitlabFormat, FingerprintsAreTheBaselineFilesWithAnOccurrence) {
+  Violation a = violation("a.tsx", 1, 1, "raw-db-call-in-component", "db.query(q);");
+  Violation a_again = a;
+  a_again.line = 7;
+  Violation old = violation("b.tsx", 3, 1, "inline-query-in-component", "sql`x`", "medium");
+  const Baseline baseline = baseline_of({old});
+  const std::string file = render_baseline(baseline);
+  const std::string print_old = fingerprint(old), print_a = fingerprint(a);
+  ASSERT_NE(file.find("\"fingerprint\": \"" + print_old + "\""), std::string::npos) << file;
+  Verdict v = decide(report_of({a, a_again, old}), &baseline, false, fake_files({}));
+  const std::string gitlab = render_gitlab(v);
+  EXPECT_NE(gitlab.find("\"fingerprint\": \"" + print_a + ":1\""), std::string::npos) << gitlab;
+  EXPECT_NE(gitlab.find("\"fingerprint\": \"" + print_a + ":2\""), std::string::npos) << gitlab;
+  EXPECT_EQ(gitlab.find(print_old), std::string::npos) << gitlab;
+  EXPECT_NE(gitlab.find("\"severity\": \"critical\""), std::string::npos);
+  EXPECT_EQ(render_gitlab(decide(report_of({old}), &baseline, false, fake_files({}))), "[]\n");
+}
+
 TEST(SarifFormat, UnknownRulesAndCheckerErrorsInTheirExactBytes) {
   Report report = report_of({violation("./a.tsx", 3, 1, "custom-rule", "x();", "low")});
   report.errors = {"read ./b.tsx: \"odd\"\x01"};

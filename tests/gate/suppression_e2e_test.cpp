@@ -68,5 +68,49 @@ TEST(GateSuppressionE2E, CrLineEndsEndNoLineSoTheSuppressionIsToldToMatchNothing
   EXPECT_EQ(r.err, "");
 }
 
+// The reason the editor's quick fix leaves for the user to write: until it
+// is written, and while it is a placeholder, the comment covers nothing and
+// the gate fails, saying why.
+TEST(GateSuppressionE2E, MissingAndPlaceholderReasonsFailTheGate) {
+  struct Case {
+    std::string reason;
+    int status;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"", 1,
+       "web/src/components/Ping.tsx:2:3: warning: suppression of `raw-global-io-in-component` gives no reason, so "
+       "it covers nothing: write `// tessaron-ignore-next-line raw-global-io-in-component: REASON`\n"},
+      {" REASON", 1,
+       "web/src/components/Ping.tsx:2:3: warning: suppression of `raw-global-io-in-component` gives the "
+       "placeholder `REASON` as its reason, so it covers nothing: write why the finding is acceptable here\n"},
+      {" TODO: fill in", 1,
+       "web/src/components/Ping.tsx:2:3: warning: suppression of `raw-global-io-in-component` gives the "
+       "placeholder `TODO: fill in` as its reason, so it covers nothing: write why the finding is acceptable "
+       "here\n"},
+      {" health check, no data", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    FixtureTree tree;
+    tree.write("web/src/components/Ping.tsx",
+               "export function Ping() {\n"
+               "  // tessaron-ignore-next-line raw-global-io-in-component:" +
+                   c.reason +
+                   "\n"
+                   "  fetch('/health');\n"
+                   "}\n");
+    RunOutput report = run_tessaron({"web"}, tree.root());
+    ASSERT_EQ(report.status, 0);
+    RunOutput r = run_gate({}, tree.root(), report.out);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    if (c.note.empty()) {
+      EXPECT_EQ(r.out.find("warning:"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaron::testing

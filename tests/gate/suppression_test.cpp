@@ -189,6 +189,55 @@ TEST(SuppressionVerdict, MatchedUnmatchedAndReasonless) {
   EXPECT_TRUE(v.unread.empty());
 }
 
+// A reason that only holds a place covers nothing, and the note says so;
+// the reason that does cover is kept for the reports.
+TEST(SuppressionVerdict, PlaceholderReasonsCoverNothing) {
+  struct Case {
+    std::string reason;
+    bool placeholder;
+  };
+  const Case cases[] = {
+      {"REASON", true},
+      {"reason", true},
+      {"<reason>", true},
+      {"[REASON]", true},
+      {"TODO", true},
+      {"todo: explain", true},
+      {"TBD.", true},
+      {"FIXME later", true},
+      {"XXX", true},
+      {"N/A", true},
+      {"none", true},
+      {"...", true},
+      {"\xe2\x80\xa6", true},
+      {"-", true},
+      {"\"none\"", true},
+      {"health probe, no data", false},
+      {"todos are fetched by the server", false},
+      {"reason given in ADR-12", false},
+      {"TBDs resolved in #41", false},
+      {"ok", false},
+  };
+  const std::string file = "./A.tsx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(is_placeholder_reason(c.reason), c.placeholder);
+    const std::string text = "// tessaron-ignore-next-line raw-global-io-in-component: " + c.reason + "\nfetch(y);\n";
+    Verdict v = decide(report_of({violation(file, 2, 1, "raw-global-io-in-component", "fetch(y);")}), nullptr, false,
+                       fake_files({{file, text}}));
+    if (c.placeholder) {
+      EXPECT_EQ(v.coverage, std::vector<Coverage>{Coverage::kNone});
+      ASSERT_EQ(v.suppression_notes.size(), 1u);
+      EXPECT_EQ(v.suppression_notes[0].kind, SuppressionNote::kPlaceholderReason);
+      EXPECT_EQ(v.status, 1);
+    } else {
+      EXPECT_EQ(v.coverage, std::vector<Coverage>{Coverage::kSuppressed});
+      EXPECT_EQ(v.reasons, std::vector<std::string>{c.reason});
+      EXPECT_TRUE(v.suppression_notes.empty());
+    }
+  }
+}
+
 TEST(SuppressionVerdict, SuppressedViolationsUseNoBaselineCountAndUnreadFilesAreNoted) {
   const std::string a = "./a.tsx", b = "./b.tsx";
   Violation in_a = violation(a, 2, 1, "r", "x();");

@@ -216,8 +216,9 @@ TEST_F(LspHostileTest, CrLineEndsTheSuppressionNoteAndTheQuickFixFollowTheChecke
   JsonValue actions = client.response(9);
   const JsonValue& edit =
       actions.find("result")->elements().at(0).find("edit")->find("changes")->find(uri())->elements().at(0);
-  EXPECT_EQ(*edit.find_string("newText"), "// tessaron-ignore-next-line raw-global-io-in-component: REASON\n");
-  client.change(page, 3, *edit.find_string("newText"), 1, 0, 1, 0);
+  EXPECT_EQ(*edit.find_string("newText"), "// tessaron-ignore-next-line raw-global-io-in-component: \n");
+  // The reason is the user's to write, after the colon.
+  client.change(page, 3, "// tessaron-ignore-next-line raw-global-io-in-component: legacy ping\n", 1, 0, 1, 0);
   EXPECT_EQ(published(client.take(), page), std::vector<std::string>{});
 }
 

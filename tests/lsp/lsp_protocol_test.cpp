@@ -298,13 +298,13 @@ TEST_F(LspTest, IgnoreOnThisLineInsertsTheCommentTheGateReads) {
     std::string inserted;
   };
   const Case cases[] = {
-      {kPage, 4, "  // tessaron-ignore-next-line raw-global-io-in-component: REASON\n"},
+      {kPage, 4, "  // tessaron-ignore-next-line raw-global-io-in-component: \n"},
       {"export const A = () => (\n  <ul>\n    {fetch(\"/x\")}\n  </ul>\n);\n", 2,
-       "    {/* tessaron-ignore-next-line raw-global-io-in-component: REASON */}\n"},
+       "    {/* tessaron-ignore-next-line raw-global-io-in-component:  */}\n"},
       {"export const A = () => (\n  <ul>\n    <li>{1}</li>\n    {fetch(\"/x\")}</ul>\n);\n", 3,
-       "    {/* tessaron-ignore-next-line raw-global-io-in-component: REASON */}\n"},
+       "    {/* tessaron-ignore-next-line raw-global-io-in-component:  */}\n"},
       {"export const A = () => <ul>{\n  fetch(\"/x\")}</ul>;\n", 1,
-       "  // tessaron-ignore-next-line raw-global-io-in-component: REASON\n"},
+       "  // tessaron-ignore-next-line raw-global-io-in-component: \n"},
   };
   int version = 1;
   client.initialize(tree.root());
@@ -339,8 +339,15 @@ TEST_F(LspTest, IgnoreOnThisLineInsertsTheCommentTheGateReads) {
     const JsonValue& edit = action.find("edit")->find("changes")->find(path_to_file_uri(page))->elements().at(0);
     EXPECT_EQ(*edit.find_string("newText"), c.inserted) << c.text;
     EXPECT_EQ(edit.find("range")->find("start")->find_index("line"), c.line);
-    // Applied, the comment covers the finding.
+    // Applied, the comment asks for its reason and covers nothing yet;
+    // with the reason written after the colon, it covers the finding.
     client.change(page, ++version, *edit.find_string("newText"), c.line, 0, c.line, 0);
+    std::string shown_before;
+    for (const std::string& shown : published(client.take(), page)) shown_before += shown + "\n";
+    EXPECT_NE(shown_before.find("gives no reason"), std::string::npos) << c.text << "\n" << shown_before;
+    EXPECT_NE(shown_before.find(" 1 raw-global-io-in-component "), std::string::npos) << shown_before;
+    const int reason_at = static_cast<int>(c.inserted.find(": ") + 2);
+    client.change(page, ++version, "health check, no data", c.line, reason_at, c.line, reason_at);
     for (const std::string& shown : published(client.take(), page)) {
       EXPECT_EQ(shown.find("raw-global-io"), std::string::npos) << c.text << "\n" << shown;
     }

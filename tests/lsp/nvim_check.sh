@@ -2,7 +2,8 @@
 # A real editor on the language server: headless Neovim (0.7 or later) with
 # its built-in LSP client attached to tessaron-lsp opens a component, reads
 # the diagnostics back through vim.diagnostic, applies the code action
-# "Ignore on this line" and sees its finding go. Exits 77 (skipped) without
+# "Ignore on this line", sees the comment ask for its reason, writes one and
+# sees the finding go. Exits 77 (skipped) without
 # nvim.
 #   nvim_check.sh TESSARON_LSP_BINARY
 set -eu
@@ -59,9 +60,16 @@ local ok, err = pcall(function()
       vim.lsp.util.apply_workspace_edit(action.edit, "utf-16")
     end
   end
-  say("line " .. vim.api.nvim_buf_get_lines(buf, 5, 6, false)[1])
-  vim.wait(10000, function() return #vim.diagnostic.get(buf) == 2 end, 20)
+  local line = vim.api.nvim_buf_get_lines(buf, 5, 6, false)[1]
+  say("line " .. line)
+  -- Without a reason the comment covers nothing and says so.
+  vim.wait(10000, function() return #vim.diagnostic.get(buf) == 4 end, 20)
   say("after " .. #vim.diagnostic.get(buf))
+  -- The user writes the reason after the colon.
+  local at = line:find(": ", 1, true) + 1
+  vim.api.nvim_buf_set_text(buf, 5, at, 5, at, { "health check, no data" })
+  vim.wait(10000, function() return #vim.diagnostic.get(buf) == 2 end, 20)
+  say("reason " .. #vim.diagnostic.get(buf))
 end)
 if not ok then say("error " .. tostring(err)) end
 finish()
@@ -71,8 +79,9 @@ expected="0:0-0:26 1 tessaron banned-import-in-component
 2:26-2:34 1 tessaron raw-db-call-in-component
 5:7-5:12 1 tessaron raw-global-io-in-component
 action Ignore on this line
-line       {/* tessaron-ignore-next-line raw-global-io-in-component: REASON */}
-after 2"
+line       {/* tessaron-ignore-next-line raw-global-io-in-component:  */}
+after 4
+reason 2"
 actual="$(cat "$work/out.txt" 2>/dev/null || echo "nvim wrote nothing")"
 if [ "$actual" != "$expected" ]; then
   printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$actual"

@@ -15,6 +15,15 @@ bool path_exists(const std::string& path) {
   return ::GetFileAttributesW(system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool is_regular_file(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(system_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool is_absolute_path(std::string_view path) {
+  return path.starts_with('/') || (path.size() > 2 && is_drive_letter(path[0]) && path[1] == ':' && path[2] == '/');
+}
+
 bool is_symbolic_link(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(system_path(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

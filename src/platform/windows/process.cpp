@@ -19,6 +19,28 @@ void prepare_standard_streams() {
   ::SetConsoleOutputCP(CP_UTF8);
 }
 
+std::string own_executable() {
+  std::wstring wide(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+    if (n == 0) return "";
+    if (n < wide.size()) {
+      wide.resize(n);
+      break;
+    }
+    if (wide.size() >= 32768) return "";
+    wide.resize(wide.size() * 2);
+  }
+  // A long path may come with the \\?\ prefix.
+  std::wstring_view view = wide;
+  if (view.starts_with(L"\\\\?\\")) view.remove_prefix(4);
+  std::string out = to_utf8(view);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
   (void)argc;
   (void)argv;
