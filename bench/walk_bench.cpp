@@ -173,7 +173,7 @@ void BM_ReadListedFile(benchmark::State& state) {
   for (auto _ : state) {
     bytes = 0;
     for (const std::string& path : tree().candidates) {
-      auto text = read_listed_file(AT_FDCWD, path.c_str(), buffer);
+      auto text = read_listed_file({platform::kNoDir, path.c_str(), path.c_str()}, buffer);
       if (text) bytes += text->size();
     }
     benchmark::DoNotOptimize(bytes);

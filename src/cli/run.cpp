@@ -1,13 +1,12 @@
 #include "cli/run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string_view>
 
 #include "config/config.h"
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
+#include "platform/file.h"
 #include "report/order.h"
 #include "select/scan_root.h"
 
@@ -23,7 +22,7 @@ constexpr int kStatusUsage = 2;
 void write_stderr(std::string_view text) {
   // Nothing sensible remains to be done when standard error is gone.
   while (!text.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    long long n = platform::write_some(platform::kStderr, text.data(), text.size());
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
   }
@@ -82,7 +81,7 @@ int run_main(const std::vector<std::string>& args) {
     return kStatusUsage;
   }
   RunReport report = run_scan(std::get<RunRequest>(command));
-  Status written = write_run_report(report, STDOUT_FILENO);
+  Status written = write_run_report(report, platform::kStdout);
   if (!written) {
     write_stderr("tessaron: cannot write the report to standard output: " + written.error() + "\n");
     return kStatusReportNotWritten;

@@ -1,13 +1,11 @@
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "cli/run.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
-  // A closed pipe on standard output must surface as a failed write with its
-  // own message and status, not as a silent death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  tessaron::platform::prepare_standard_streams();
+  std::vector<std::string> args = tessaron::platform::program_arguments(argc, argv);
   return tessaron::run_main(args);
 }

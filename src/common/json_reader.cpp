@@ -1,12 +1,12 @@
 #include "common/json_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <system_error>
 
 #include "common/json_escape.h"
 #include "common/utf8.h"
+#include "platform/number.h"
 
 namespace tessaron {
 namespace {
@@ -189,7 +189,7 @@ bool JsonReader::read_number(std::string_view& number, bool& is_integer) {
   }
   std::string_view token = text_.substr(start, p - start);
   double value;
-  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  const std::errc ec = platform::parse_double(token, value);
   // The conversion reports underflow and overflow alike; only a number too
   // large for a double is out of range (a tiny one is simply close to 0).
   if (ec == std::errc::result_out_of_range && decimal_order(token) >= 0) {

@@ -1,10 +1,10 @@
 #include "common/json_value.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/json_reader.h"
 #include "common/json_writer.h"
+#include "platform/number.h"
 
 namespace tessaron {
 namespace {
@@ -64,7 +64,7 @@ class TreeReader {
         bool integer;
         if (!reader_.read_number(token, integer)) return false;
         double d = 0;
-        std::from_chars(token.data(), token.data() + token.size(), d);
+        (void)platform::parse_double(token, d);
         out = JsonValue::number(d, std::string(token));
         return true;
       }

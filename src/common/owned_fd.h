@@ -1,5 +1,5 @@
 #pragma once
-#include <unistd.h>
+#include "platform/file.h"
 
 namespace tessaron {
 
@@ -10,7 +10,7 @@ class OwnedFd {
   OwnedFd(const OwnedFd&) = delete;  // owns the descriptor
   OwnedFd& operator=(const OwnedFd&) = delete;
   ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::close_file(fd_);
   }
   int get() const { return fd_; }
 

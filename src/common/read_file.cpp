@@ -1,9 +1,5 @@
 #include "common/read_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -12,6 +8,7 @@
 #include "common/os_error.h"
 #include "common/owned_fd.h"
 #include "common/utf8.h"
+#include "platform/file.h"
 
 namespace tessaron {
 namespace {
@@ -38,11 +35,11 @@ constexpr uint64_t kToTheEnd = UINT64_MAX;
 // Reads `fd` from where it stands until `left` bytes have come or the data
 // ends, feeding each piece to `stream`. Returns the system's cause, or the
 // UTF-8 one as soon as a piece is found invalid.
-Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, uint64_t left) {
+Status check_rest(platform::FileHandle fd, std::string& buffer, Utf8Stream& stream, uint64_t left) {
   if (buffer.size() < kStreamChunk) buffer.resize(kStreamChunk);
   while (left > 0) {
     const size_t room = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
-    ssize_t n = ::read(fd, buffer.data(), room);
+    long long n = platform::read_some(fd, buffer.data(), room);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error{os_error_text(errno)};
@@ -60,17 +57,17 @@ Status check_rest(int fd, std::string& buffer, Utf8Stream& stream, uint64_t left
 // and stand in the stream as one zero byte, so a sequence cut by a hole is
 // still judged. Where the file system cannot tell holes, everything is
 // read.
-Status check_file(int fd, std::string& buffer, uint64_t size) {
+Status check_file(platform::FileHandle fd, std::string& buffer, uint64_t size) {
   Utf8Stream stream;
   uint64_t at = 0;
   while (at < size) {
-    const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+    const int64_t data = platform::seek_data(fd, at);
     if (data < 0 && errno == ENXIO) {  // nothing but a hole up to the end
       if (!stream.feed(std::string_view("\0", 1))) return Error{kNotUtf8};
       break;
     }
     if (data < 0) {  // holes unknown here: read what is left
-      if (::lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0) return Error{os_error_text(errno)};
+      if (!platform::seek_to(fd, at)) return Error{os_error_text(errno)};
       Status checked = check_rest(fd, buffer, stream, size - at);
       if (!checked) return checked;
       break;
@@ -82,10 +79,10 @@ Status check_file(int fd, std::string& buffer, uint64_t size) {
     if (static_cast<uint64_t>(data) > at && !stream.feed(std::string_view("\0", 1))) {
       return Error{kNotUtf8};
     }
-    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    const int64_t hole = platform::seek_hole(fd, static_cast<uint64_t>(data));
     if (hole < 0) return Error{os_error_text(errno)};
     const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
-    if (::lseek(fd, data, SEEK_SET) < 0) return Error{os_error_text(errno)};
+    if (!platform::seek_to(fd, static_cast<uint64_t>(data))) return Error{os_error_text(errno)};
     Status checked = check_rest(fd, buffer, stream, end - static_cast<uint64_t>(data));
     if (!checked) return checked;
     at = end;
@@ -104,7 +101,7 @@ Status check_file(int fd, std::string& buffer, uint64_t size) {
 // checked without being kept (its holes skipped), and the buffer grows to
 // the size the system tells, or geometrically where it tells none (a pipe,
 // /proc), up to the cap.
-Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap) {
+Result<ListedSource> read_all(platform::FileHandle fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap) {
   const uint64_t limit = max_bytes + 1;
   size_t used = 0;
   bool size_asked = false;
@@ -117,22 +114,23 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
         uint64_t want = uint64_t{buffer.size()} * 2;
         if (!size_asked) {
           size_asked = true;
-          struct stat st;
-          if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
-          const auto size = static_cast<uint64_t>(st.st_size);
-          if (S_ISREG(st.st_mode) && size > max_bytes) {
+          platform::FileStatus st;
+          if (!platform::file_status(fd, st)) return Error{os_error_text(errno)};
+          const uint64_t size = st.size;
+          const bool regular = st.kind == platform::FileKind::kRegular;
+          if (regular && size > max_bytes) {
             if (over_cap == OverCap::kFail) return Error{larger_than(max_bytes)};
             Status checked = check_file(fd, buffer, size);
             if (!checked) return Error{checked.error()};
             return ListedSource{{}, true};
           }
           // One byte past the size, to find the end in the same read.
-          if (S_ISREG(st.st_mode) && size >= used) want = std::max<uint64_t>(want, size + 1);
+          if (regular && size >= used) want = std::max<uint64_t>(want, size + 1);
         }
         buffer.resize(static_cast<size_t>(std::min<uint64_t>(limit, want)));
       }
       const size_t room = static_cast<size_t>(std::min<uint64_t>(buffer.size() - used, limit - used));
-      ssize_t n = ::read(fd, buffer.data() + used, room);
+      long long n = platform::read_some(fd, buffer.data() + used, room);
       if (n < 0) {
         if (errno == EINTR) continue;
         return Error{os_error_text(errno)};
@@ -159,9 +157,9 @@ Result<ListedSource> read_all(int fd, std::string& buffer, uint64_t max_bytes, O
   return ListedSource{text, false};
 }
 
-Result<ListedSource> read_at(int dir_fd, const char* path, int flags, std::string& buffer, uint64_t max_bytes,
+Result<ListedSource> read_at(platform::Place at, platform::OpenFor purpose, std::string& buffer, uint64_t max_bytes,
                              OverCap over_cap) {
-  OwnedFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | flags));
+  OwnedFd fd(platform::open_read(at, purpose));
   if (fd.get() < 0) return Error{os_error_text(errno)};
   return read_all(fd.get(), buffer, max_bytes, over_cap);
 }
@@ -177,19 +175,19 @@ constexpr uint64_t kNoCap = UINT64_MAX - 1;
 }  // namespace
 
 Result<std::string_view> read_text_file(const char* path, std::string& buffer) {
-  return text_of(read_at(AT_FDCWD, path, 0, buffer, kNoCap, OverCap::kFail));
+  return text_of(read_at({platform::kNoDir, path, path}, platform::OpenFor::kRead, buffer, kNoCap, OverCap::kFail));
 }
 
 Result<std::string_view> read_text_file(const char* path, std::string& buffer, uint64_t max_bytes) {
-  return text_of(read_at(AT_FDCWD, path, 0, buffer, max_bytes, OverCap::kFail));
+  return text_of(read_at({platform::kNoDir, path, path}, platform::OpenFor::kRead, buffer, max_bytes, OverCap::kFail));
 }
 
-Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::string& buffer) {
-  return text_of(read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, kNoCap, OverCap::kFail));
+Result<std::string_view> read_listed_file(platform::Place at, std::string& buffer) {
+  return text_of(read_at(at, platform::OpenFor::kListed, buffer, kNoCap, OverCap::kFail));
 }
 
-Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer, uint64_t max_bytes) {
-  return read_at(dir_fd, path, O_NOFOLLOW | O_NONBLOCK, buffer, max_bytes, OverCap::kCheckOnly);
+Result<ListedSource> read_listed_source(platform::Place at, std::string& buffer, uint64_t max_bytes) {
+  return read_at(at, platform::OpenFor::kListed, buffer, max_bytes, OverCap::kCheckOnly);
 }
 
 }  // namespace tessaron

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "platform/dir.h"
 
 namespace tessaron {
 
@@ -19,11 +20,11 @@ Result<std::string_view> read_text_file(const char* path, std::string& buffer);
 // bytes is the error "file larger than {}" with the cap ("16 MiB").
 Result<std::string_view> read_text_file(const char* path, std::string& buffer, uint64_t max_bytes);
 
-// The same for a file a directory walk has listed as a regular file, opened
-// at `path` relative to the directory `dir_fd` (or AT_FDCWD). A final
-// component that has become a symbolic link is not followed, and the open
-// cannot block (should the file have become a pipe).
-Result<std::string_view> read_listed_file(int dir_fd, const char* path, std::string& buffer);
+// The same for a file a directory walk has listed as a regular file, at
+// `at` (see platform::Place). A final component that has become a symbolic
+// link is not followed, and the open cannot block (should the file have
+// become a pipe).
+Result<std::string_view> read_listed_file(platform::Place at, std::string& buffer);
 
 // A listed file read with a cap on what is kept.
 struct ListedSource {
@@ -39,6 +40,6 @@ struct ListedSource {
 // read_listed_file for a file whose text is kept only up to `max_bytes`
 // bytes; a larger one is checked for UTF-8 as it streams by and comes back
 // `too_large`. Errors as read_text_file.
-Result<ListedSource> read_listed_source(int dir_fd, const char* path, std::string& buffer, uint64_t max_bytes);
+Result<ListedSource> read_listed_source(platform::Place at, std::string& buffer, uint64_t max_bytes);
 
 }  // namespace tessaron

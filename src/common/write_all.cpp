@@ -1,16 +1,15 @@
 #include "common/write_all.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "common/os_error.h"
+#include "platform/file.h"
 
 namespace tessaron {
 
 Status write_all(int fd, std::string_view content) {
   while (!content.empty()) {
-    ssize_t n = ::write(fd, content.data(), content.size());
+    long long n = platform::write_some(fd, content.data(), content.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error{os_error_text(errno)};

@@ -5,6 +5,7 @@
 
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
+#include "platform/cpu.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -189,9 +190,9 @@ bool can_run(Search search) {
 #if defined(__SSSE3__)
     case Search::kSsse3: return true;
 #else
-    case Search::kSsse3: return __builtin_cpu_supports("ssse3");
+    case Search::kSsse3: return platform::cpu_has_ssse3();
 #endif
-    case Search::kAvx2: return __builtin_cpu_supports("avx2");
+    case Search::kAvx2: return platform::cpu_has_avx2();
 #endif
 #if defined(TESSARON_SCREEN_NEON)
     case Search::kNeon: return true;

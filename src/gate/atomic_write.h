@@ -15,8 +15,10 @@ namespace tessaron::gate {
 // own folder). A device, a FIFO, a socket or a directory is refused ("not a
 // regular file", or the system's "Is a directory"). An existing file's
 // permissions are kept; a new one gets 0666 less the umask. On failure
-// nothing at `path` changes and the temporary file is removed; the error is
-// the system's description of the cause.
+// nothing at `path` changes and the temporary file is removed; an
+// interrupt, termination or hang-up meanwhile takes effect only once the
+// temporary file is renamed or removed. The error is the system's
+// description of the cause.
 Status write_file_atomically(const std::string& path, std::string_view content);
 
 }  // namespace tessaron::gate

@@ -1,7 +1,5 @@
 #include "gate/gate_run.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "gate/atomic_write.h"
@@ -10,6 +8,7 @@
 #include "gate/messages.h"
 #include "gate/render.h"
 #include "gate/report_input.h"
+#include "platform/file.h"
 
 namespace tessaron::gate {
 namespace {
@@ -37,7 +36,7 @@ constexpr const char* kHelp =
     "Exit status: 0 every violation covered, 1 a new violation, 2 the checker reported an\n"
     "error, a report scanned no file, or an input could not be read.\n";
 
-void say(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
+void say(const std::string& text) { (void)write_all(platform::kStderr, text); }
 
 // A report or baseline named on the command line (`-`: standard input).
 Result<std::string> read_document(const std::string& path) {
@@ -76,7 +75,7 @@ bool read_reports(const GateArgs& args, std::vector<Report>& out, Judgement& jud
 }
 
 Status write_output(const GateArgs& args, const std::string& content) {
-  if (!args.output) return write_all(STDOUT_FILENO, content);
+  if (!args.output) return write_all(platform::kStdout, content);
   // As a baseline is written: a FIFO or a device named by mistake is left
   // alone, and a reader never sees half an output.
   return write_file_atomically(*args.output, content);
@@ -111,11 +110,11 @@ int run_gate(const std::vector<std::string>& argv) {
   }
   const GateArgs& args = *parsed;
   if (args.help) {
-    Status s = write_all(STDOUT_FILENO, std::string(kGateUsage) + "\n\n" + kHelp);
+    Status s = write_all(platform::kStdout, std::string(kGateUsage) + "\n\n" + kHelp);
     return s.ok() ? 0 : 2;
   }
   if (args.version) {
-    Status s = write_all(STDOUT_FILENO, std::string(kGateName) + " " + kGateVersion + "\n");
+    Status s = write_all(platform::kStdout, std::string(kGateName) + " " + kGateVersion + "\n");
     return s.ok() ? 0 : 2;
   }
 
@@ -151,7 +150,7 @@ int run_gate(const std::vector<std::string>& argv) {
   std::string out;
   switch (args.format) {
     case Format::kText: {
-      bool color = !args.output && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+      bool color = !args.output && platform::is_terminal(platform::kStdout) && std::getenv("NO_COLOR") == nullptr;
       out = render_text(verdict, color);
       break;
     }

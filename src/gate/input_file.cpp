@@ -1,9 +1,5 @@
 #include "gate/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -12,6 +8,7 @@
 #include "common/os_error.h"
 #include "common/owned_fd.h"
 #include "common/utf8.h"
+#include "platform/file.h"
 
 namespace tessaron::gate {
 namespace {
@@ -37,7 +34,7 @@ Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& 
         if (used == max_bytes) {
           // Full: one byte more, read aside, tells whether there is more.
           char extra;
-          ssize_t n = ::read(fd, &extra, 1);
+          long long n = platform::read_some(fd, &extra, 1);
           if (n < 0 && errno == EINTR) continue;
           if (n < 0) return Error{os_error_text(errno)};
           over = n > 0;
@@ -45,7 +42,7 @@ Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& 
         }
         out.resize(static_cast<size_t>(std::min<uint64_t>(max_bytes, uint64_t{out.size()} * 2)));
       }
-      ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+      long long n = platform::read_some(fd, out.data() + used, out.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
         return Error{os_error_text(errno)};
@@ -69,15 +66,15 @@ Status read_bounded(int fd, uint64_t max_bytes, uint64_t expected, std::string& 
 Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes, FinalLink link) {
   // Without O_NONBLOCK, opening a FIFO that no one writes to would wait
   // for a writer forever.
-  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  if (link == FinalLink::kRefuse) flags |= O_NOFOLLOW;
-  OwnedFd fd(::open(path.c_str(), flags));
+  const platform::OpenFor purpose =
+      link == FinalLink::kRefuse ? platform::OpenFor::kInputNoLink : platform::OpenFor::kInput;
+  OwnedFd fd(platform::open_read({platform::kNoDir, path.c_str(), path.c_str()}, purpose));
   if (fd.get() < 0) return Error{os_error_text(errno)};
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return Error{os_error_text(errno)};
-  if (S_ISDIR(st.st_mode)) return Error{os_error_text(EISDIR)};
-  if (!S_ISREG(st.st_mode)) return Error{"not a regular file"};
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  platform::FileStatus st;
+  if (!platform::file_status(fd.get(), st)) return Error{os_error_text(errno)};
+  if (st.kind == platform::FileKind::kDirectory) return Error{os_error_text(EISDIR)};
+  if (st.kind != platform::FileKind::kRegular) return Error{"not a regular file"};
+  const uint64_t size = st.size;
   if (size > max_bytes) return Error{"file larger than " + size_text(max_bytes)};
   std::string text;
   bool over = false;
@@ -90,19 +87,21 @@ Result<std::string> read_input_file(const std::string& path, uint64_t max_bytes,
 }
 
 Result<std::string> read_standard_input(uint64_t max_bytes) {
-  struct stat st;
-  if (::fstat(STDIN_FILENO, &st) != 0) return Error{os_error_text(errno)};
+  platform::FileStatus st;
+  if (!platform::file_status(platform::kStdin, st)) return Error{os_error_text(errno)};
+  const bool regular = st.kind == platform::FileKind::kRegular;
   // A pipe, a socket or a terminal is read up to the cap; a regular file is
   // judged by its size first; a device such as /dev/zero is refused.
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+  if (regular && st.size > max_bytes) {
     return Error{"input larger than " + size_text(max_bytes)};
   }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !::isatty(STDIN_FILENO)) {
+  if (!regular && st.kind != platform::FileKind::kFifo && st.kind != platform::FileKind::kSocket &&
+      !platform::is_terminal(platform::kStdin)) {
     return Error{"not a regular file, a pipe or a terminal"};
   }
   std::string text;
   bool over = false;
-  Status read = read_bounded(STDIN_FILENO, max_bytes, 0, text, over);
+  Status read = read_bounded(platform::kStdin, max_bytes, 0, text, over);
   if (!read.ok()) return Error{read.error()};
   if (over) return Error{"input larger than " + size_text(max_bytes)};
   if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};

@@ -1,7 +1,10 @@
 #include "lsp/uri.h"
 
+#include <utility>
+
 #include "common/hex_digits.h"
 #include "gate/source_position.h"
+#include "platform/paths.h"
 
 namespace tessaron::lsp {
 
@@ -16,6 +19,8 @@ std::optional<std::string> uri_to_path(std::string_view uri) {
   uri.remove_prefix(kScheme.size());
   if (uri.starts_with("localhost/")) uri.remove_prefix(9);
   if (!uri.starts_with('/')) return std::nullopt;
+  // The path part decoded, then read as this system's path (a drive letter
+  // on Windows: "/c%3A/a" is c:/a).
   std::string path;
   for (size_t i = 0; i < uri.size(); ++i) {
     char c = uri[i];
@@ -27,9 +32,9 @@ std::optional<std::string> uri_to_path(std::string_view uri) {
     }
     path += c;
   }
-  return path;
+  return platform::path_from_uri_path(std::move(path));
 }
 
-std::string path_to_file_uri(std::string_view path) { return gate::path_to_uri(path); }
+std::string path_to_file_uri(std::string_view path) { return gate::path_to_uri(platform::uri_path_from_path(path)); }
 
 }  // namespace tessaron::lsp

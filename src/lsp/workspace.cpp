@@ -1,27 +1,16 @@
 #include "lsp/workspace.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include "common/read_file.h"
 #include "config/config.h"
+#include "platform/paths.h"
 #include "select/glob_set.h"
 #include "select/path_text.h"
 
 namespace tessaron::lsp {
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> real_path(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
-  return std::string(buffer);
-}
+using platform::real_path;
+bool exists(const std::string& path) { return platform::path_exists(path); }
 
 // The path with the symbolic links of its longest existing prefix resolved
 // and the rest (a file not yet saved, its new folders) kept as written.

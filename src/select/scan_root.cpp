@@ -43,7 +43,7 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
     if (!matches_any(presentation, text_path)) continue;
     if (matches_any(exempt, text_path)) continue;
     EntryLocation at = walker.locate();
-    auto read = read_listed_source(at.dir_fd, at.path, buffer, max_source_bytes);
+    auto read = read_listed_source(at, buffer, max_source_bytes);
     if (!read) {
       errors.push_back("read " + text_path + ": " + read.error());
     } else if (read->too_large) {

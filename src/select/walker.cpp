@@ -1,73 +1,14 @@
 #include "select/walker.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
-
 namespace tessaron {
-namespace {
-
-// What getdents64 writes for each entry.
-struct LinuxDirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
-
-constexpr size_t kListingBytes = 32 * 1024;
-
-EntryType type_from_mode(mode_t mode) {
-  if (S_ISREG(mode)) return EntryType::kRegular;
-  if (S_ISDIR(mode)) return EntryType::kDirectory;
-  if (S_ISLNK(mode)) return EntryType::kSymlink;
-  return EntryType::kOther;
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// The type of a listed entry: the one the kernel gave with the listing, and
-// only when it gave none, the entry's own status (links not followed).
-// False when the entry cannot be examined.
-bool listed_type(int dir_fd, unsigned char d_type, const char* name, EntryType& type) {
-  switch (d_type) {
-    case DT_REG: type = EntryType::kRegular; return true;
-    case DT_DIR: type = EntryType::kDirectory; return true;
-    case DT_LNK: type = EntryType::kSymlink; return true;
-    case DT_UNKNOWN: {
-      struct stat st;
-      if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-      type = type_from_mode(st.st_mode);
-      return true;
-    }
-    default: type = EntryType::kOther; return true;
-  }
-}
-
-}  // namespace
 
 // One directory being walked: its entries, listed whole when it was
 // entered, and while it has one, its handle to open them by name.
 struct Walker::Frame {
-  struct Listed {
-    uint32_t name;  // offset of the NUL-terminated name in `names`
-    EntryType type;
-  };
-
   // The directory's handle: the one it was listed with, or, once that was
-  // closed early, one opened again to open an entry by name; -1 if none.
-  int fd = -1;
-  std::vector<char> names;
-  std::vector<Listed> entries;
+  // closed early, one opened again to open an entry by name; kNoDir if none.
+  platform::DirHandle fd = platform::kNoDir;
+  platform::DirEntries listing;
   size_t next = 0;
   size_t child_prefix = 0;  // length of the path up to its children's names
   size_t child_depth = 0;
@@ -77,7 +18,7 @@ Walker::Walker(std::string_view root) : root_(root) {}
 
 Walker::~Walker() {
   for (size_t k = 0; k < depth_; ++k) {
-    if (frames_[k].fd >= 0) ::close(frames_[k].fd);
+    if (frames_[k].fd >= 0) platform::close_dir(frames_[k].fd);
   }
 }
 
@@ -92,18 +33,13 @@ bool Walker::next(WalkEntry& entry) {
   }
   while (depth_ > 0) {
     Frame& top = frames_[depth_ - 1];
-    if (top.next == top.entries.size()) {
-      if (top.fd >= 0) {
-        ::close(top.fd);
-        top.fd = -1;
-        --open_dirs_;
-      }
-      --depth_;
+    if (top.next == top.listing.entries.size()) {
+      leave_directory();
       continue;
     }
-    const Frame::Listed& listed = top.entries[top.next++];
+    const platform::DirEntries::Entry& listed = top.listing.entries[top.next++];
     path_.resize(top.child_prefix);
-    path_.append(top.names.data() + listed.name);
+    path_.append(top.listing.names.data() + listed.name);
     fill(entry, top.child_prefix, listed.type, top.child_depth);
     if (listed.type == EntryType::kDirectory) {
       enter_next_ = true;
@@ -118,15 +54,9 @@ bool Walker::start(WalkEntry& entry) {
   // The empty root names nothing, and a text with a NUL byte cannot be a path.
   if (root_.empty() || root_.find('\0') != std::string::npos) return false;
   path_ = root_;
-  struct stat st;
-  if (::fstatat(AT_FDCWD, path_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  EntryType type = type_from_mode(st.st_mode);
-  bool enter = type == EntryType::kDirectory;
-  if (type == EntryType::kSymlink) {
-    // A root that is a link to a directory is walked all the same.
-    struct stat target;
-    enter = ::stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-  }
+  EntryType type;
+  bool enter = false;
+  if (!platform::root_type(path_.c_str(), type, enter)) return false;
   size_t slash = path_.rfind('/');
   fill(entry, slash == std::string::npos ? 0 : slash + 1, type, 0);
   enter_next_ = enter;
@@ -136,26 +66,17 @@ bool Walker::start(WalkEntry& entry) {
 
 void Walker::enter_directory(bool is_root) {
   if (open_dirs_ == kMaxOpenDirs) close_oldest();
-  int fd;
-  if (is_root) {
-    fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    // Listed as a directory; should it have become a link since, it is not
-    // followed.
-    EntryLocation at = locate();
-    fd = ::openat(at.dir_fd, at.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  }
-  if (fd < 0) return;
-  const size_t child_depth = is_root ? 1 : frames_[depth_ - 1].child_depth + 1;
   if (frames_.size() == depth_) frames_.emplace_back();
   Frame& frame = frames_[depth_];
-  if (!list(fd, frame)) {
-    ::close(fd);
-    return;
-  }
+  // The root by its text, links followed; below it, an entry listed as a
+  // directory that has become a link since is not followed.
+  const platform::Place at = is_root ? platform::Place{platform::kNoDir, path_.c_str(), path_.c_str()} : locate();
+  ++dir_opens_;
+  platform::DirHandle fd = platform::open_and_list(at, is_root, frame.listing, listing_);
+  if (fd == platform::kNoDir) return;
   frame.fd = fd;
   frame.next = 0;
-  frame.child_depth = child_depth;
+  frame.child_depth = is_root ? 1 : frames_[depth_ - 1].child_depth + 1;
   // Below the root every path ends in a name; a root that already ends in
   // "/" gets no second one.
   if (path_.back() != '/') path_.push_back('/');
@@ -164,29 +85,26 @@ void Walker::enter_directory(bool is_root) {
   ++open_dirs_;
 }
 
-// Lists the directory `fd` whole into `frame`. A listing that fails part
-// way keeps what came before the failure; false when nothing could be
-// listed at all.
-bool Walker::list(int fd, Frame& frame) {
-  frame.names.clear();
-  frame.entries.clear();
-  if (listing_.size() < kListingBytes) listing_.resize(kListingBytes);
-  bool listed_any = false;
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, listing_.data(), listing_.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return listed_any || n == 0;
-    listed_any = true;
-    for (long at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const LinuxDirent64*>(listing_.data() + at);
-      at += d->d_reclen;
-      EntryType type;
-      if (is_dot_or_dot_dot(d->d_name) || !listed_type(fd, d->d_type, d->d_name, type)) continue;
-      const size_t length = std::strlen(d->d_name);
-      frame.entries.push_back({static_cast<uint32_t>(frame.names.size()), type});
-      frame.names.insert(frame.names.end(), d->d_name, d->d_name + length + 1);
+void Walker::leave_directory() {
+  Frame& top = frames_[depth_ - 1];
+  if (top.fd >= 0) {
+    // A parent whose handle was closed and whose path is too long to open
+    // in one piece is reached from here, before this handle goes: opening
+    // it from the root again would make a deep walk quadratic.
+    if (depth_ >= 2) {
+      Frame& parent = frames_[depth_ - 2];
+      if (parent.fd < 0 && !platform::path_fits(parent.child_prefix)) {
+        const std::string name = path_.substr(parent.child_prefix, top.child_prefix - 1 - parent.child_prefix);
+        ++dir_opens_;
+        parent.fd = platform::open_parent(top.fd, name.c_str());
+        if (parent.fd >= 0) ++open_dirs_;
+      }
     }
+    platform::close_dir(top.fd);
+    top.fd = platform::kNoDir;
+    --open_dirs_;
   }
+  --depth_;
 }
 
 void Walker::close_oldest() {
@@ -194,15 +112,15 @@ void Walker::close_oldest() {
   // the newest: the oldest of them sits just below the rest.
   Frame& frame = frames_[depth_ - open_dirs_];
   --open_dirs_;
-  ::close(frame.fd);
-  frame.fd = -1;
-  read_ahead_entries_ += frame.entries.size() - frame.next;
+  platform::close_dir(frame.fd);
+  frame.fd = platform::kNoDir;
+  read_ahead_entries_ += frame.listing.entries.size() - frame.next;
 }
 
 EntryLocation Walker::locate() {
   // The entry's parent is the newest frame (the root entry has none), and
   // the entry is looked up by its name in it.
-  if (depth_ == 0) return {AT_FDCWD, path_.c_str()};
+  if (depth_ == 0) return {platform::kNoDir, path_.c_str(), path_.c_str()};
   Frame& top = frames_[depth_ - 1];
   const char* name = path_.c_str() + top.child_prefix;
   // Its handle was closed, and so were those of all the frames below it.
@@ -210,26 +128,31 @@ EntryLocation Walker::locate() {
   // directory.
   if (top.fd < 0) {
     top.fd = reopen_top();
-    if (top.fd < 0) return {AT_FDCWD, path_.c_str()};  // fails as the path does
+    // Fails as the path does.
+    if (top.fd < 0) return {platform::kNoDir, path_.c_str(), path_.c_str()};
     ++open_dirs_;
   }
-  return {top.fd, name};
+  return {top.fd, name, path_.c_str()};
 }
 
-int Walker::reopen_top() const {
+platform::DirHandle Walker::reopen_top() {
   // Every frame is closed here. By the whole path when the system takes it
   // in one piece; a longer one is followed a directory at a time, never
   // holding more than two handles.
   const Frame& top = frames_[depth_ - 1];
   std::string dir_path = path_.substr(0, top.child_prefix);
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  if (dir_path.size() < PATH_MAX) return ::open(dir_path.c_str(), kFlags);
-  int fd = ::open(root_.c_str(), kFlags);
+  ++dir_opens_;
+  if (platform::path_fits(dir_path.size())) {
+    return platform::open_dir({platform::kNoDir, dir_path.c_str(), dir_path.c_str()});
+  }
+  platform::DirHandle fd = platform::open_dir({platform::kNoDir, root_.c_str(), root_.c_str()});
   for (size_t k = 1; fd >= 0 && k < depth_; ++k) {
     size_t start = frames_[k - 1].child_prefix;
     std::string name = path_.substr(start, frames_[k].child_prefix - 1 - start);
-    int next = ::openat(fd, name.c_str(), kFlags | O_NOFOLLOW);
-    ::close(fd);
+    std::string below = path_.substr(0, frames_[k].child_prefix - 1);
+    ++dir_opens_;
+    platform::DirHandle next = platform::open_dir({fd, name.c_str(), below.c_str()});
+    platform::close_dir(fd);
     fd = next;
   }
   return fd;

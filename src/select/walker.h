@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dir.h"
+
 namespace tessaron {
 
 // An entry's own type; a symbolic link is never looked through.
-enum class EntryType : uint8_t { kRegular, kDirectory, kSymlink, kOther };
+using EntryType = platform::EntryType;
 
 // One entry of a walk. The views stay valid until the next call of next().
 struct WalkEntry {
@@ -22,14 +24,11 @@ struct WalkEntry {
   size_t depth = 0;  // 0 for the root
 };
 
-// Where to open the current entry: relative to `dir_fd` (a directory the
-// walker holds open, or AT_FDCWD) under the NUL-terminated `path`.
-struct EntryLocation {
-  int dir_fd;
-  const char* path;
-};
+// Where to open the current entry: by its name in a directory the walker
+// holds open, or by its whole path.
+using EntryLocation = platform::Place;
 
-// A depth-first walk of one root on plain POSIX directory calls.
+// A depth-first walk of one root on the platform's folder calls.
 //
 // The root comes first, then the tree below it, each directory before its
 // contents, the entries of a directory in the order the system lists them.
@@ -39,13 +38,17 @@ struct EntryLocation {
 // directories. Anything that cannot be examined, opened or listed is passed
 // over and the walk goes on with the rest.
 //
-// A directory is listed whole when it is entered (getdents64 into a buffer
-// reused from directory to directory), and its handle is kept to open its
-// entries by name. At most kMaxOpenDirs directory handles are open at once:
-// before a further directory is opened, the handle of the oldest open one
-// is closed. The order does not change.
+// A directory is listed whole when it is entered (into a buffer reused from
+// directory to directory), and its handle is kept to open its entries by
+// name. At most kMaxOpenDirs directory handles are open at once: before a
+// further directory is opened, the handle of the oldest open one is closed.
+// The order does not change.
 // Entries are opened by name relative to their directory's handle, so paths
-// longer than the system takes in one piece are walked and read too.
+// longer than the system takes in one piece are walked and read too. A
+// directory whose handle was closed is opened again when one of its
+// entries is to be opened: by its path, or past the length the system
+// takes, from its child's handle (its ".."), so that a walk of any depth
+// opens each directory a bounded number of times.
 class Walker {
  public:
   static constexpr size_t kMaxOpenDirs = 10;
@@ -71,15 +74,17 @@ class Walker {
   size_t open_dirs() const { return open_dirs_; }
   // Entries still to come from directories whose handles were closed early.
   size_t read_ahead_entries() const { return read_ahead_entries_; }
+  // Directories opened so far, each listing and each opening again counted.
+  size_t dir_opens() const { return dir_opens_; }
 
  private:
   struct Frame;
 
   bool start(WalkEntry& entry);
   void enter_directory(bool is_root);
-  bool list(int fd, Frame& frame);
   void close_oldest();
-  int reopen_top() const;
+  void leave_directory();
+  platform::DirHandle reopen_top();
   void fill(WalkEntry& entry, size_t name_start, EntryType type, size_t depth);
 
   std::string root_;
@@ -88,12 +93,13 @@ class Walker {
   // kept for the memory they hold.
   std::vector<Frame> frames_;
   size_t depth_ = 0;
-  std::vector<char> listing_;  // getdents64's buffer
+  std::vector<char> listing_;  // the listing's scratch buffer
   bool started_ = false;
   bool enter_next_ = false;  // the entry last yielded is a directory to enter
   bool enter_as_root_ = false;
   size_t open_dirs_ = 0;
   size_t read_ahead_entries_ = 0;
+  size_t dir_opens_ = 0;
 };
 
 }  // namespace tessaron

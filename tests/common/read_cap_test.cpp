@@ -91,7 +91,7 @@ TEST(ReadCap, SourceOverTheCapIsCheckedButNotKept) {
   std::string buffer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    auto read = read_listed_source(AT_FDCWD, c.path.c_str(), buffer, 100);
+    auto read = read_listed_source({platform::kNoDir, c.path.c_str(), c.path.c_str()}, buffer, 100);
     const std::string got = !read.ok() ? read.error() : read->too_large ? "(too large)" : std::string(read->text);
     EXPECT_EQ(got, c.text_or_error);
     if (read.ok() && read->too_large) {

@@ -122,7 +122,7 @@ TEST(Walker, DeepTreeKeepsOrderWithAtMostTenOpenDirectories) {
         // Every file opens where the walker says, whether its directory is
         // still open or was read ahead and closed.
         EntryLocation at = walker.locate();
-        auto text = read_listed_file(at.dir_fd, at.path, buffer);
+        auto text = read_listed_file(at, buffer);
         ASSERT_TRUE(text.ok()) << entry.path << ": " << text.error();
         EXPECT_EQ(*text, file_content(std::string(entry.path).substr(tree.root().size() + 1)));
         ++files_read;
@@ -218,7 +218,7 @@ TEST(Walker, PathsLongerThanTheSystemTakesAtOnce) {
       // Files deep down are read whether their directory still has its
       // handle or was read ahead.
       EntryLocation at = walker.locate();
-      auto text = read_listed_file(at.dir_fd, at.path, buffer);
+      auto text = read_listed_file(at, buffer);
       if (!text) {  // no ASSERT: the tree must still be removed by hand
         ADD_FAILURE() << "depth " << entry.depth << ": " << text.error();
         continue;
@@ -420,7 +420,7 @@ TEST(ReadListedFile, WholeFileIntoReusedBuffer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto text = read_listed_file(AT_FDCWD, tree.path(c.name).c_str(), buffer);
+    auto text = read_listed_file({platform::kNoDir, tree.path(c.name).c_str(), tree.path(c.name).c_str()}, buffer);
     ASSERT_EQ(text.ok(), c.ok);
     EXPECT_EQ(c.ok ? std::string(*text) : text.error(), c.text_or_error);
   }
@@ -434,7 +434,7 @@ TEST(ReadListedFile, PipeDoesNotBlock) {
   FixtureTree tree;
   ASSERT_EQ(::mkfifo(tree.path("p.ts").c_str(), 0600), 0);
   std::string buffer;
-  auto text = read_listed_file(AT_FDCWD, tree.path("p.ts").c_str(), buffer);
+  auto text = read_listed_file({platform::kNoDir, tree.path("p.ts").c_str(), tree.path("p.ts").c_str()}, buffer);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "");
 }

@@ -1,11 +1,10 @@
 #include "detect/syntax/parser.h"
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "detect/syntax/parser_impl.h"
+#include "platform/stack.h"
 
 namespace tessaron {
 
@@ -200,8 +199,7 @@ int max_parse_depth(size_t stack_limit, size_t stack_in_use) {
 int max_parse_depth_for_stack(const void* stack_top) {
   constexpr size_t kAssumedWhenUnlimited = size_t{64} << 20;
   size_t limit = kAssumedWhenUnlimited;
-  rlimit rl{};
-  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) limit = static_cast<size_t>(rl.rlim_cur);
+  if (const size_t bytes = platform::stack_limit_bytes(); bytes != 0) limit = bytes;
   size_t in_use = 0;
   if (stack_top != nullptr) {
     char here = 0;

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tessaron::platform {
+
+// Whether the processor running the program has these x86 extensions
+// (false on other processors).
+bool cpu_has_ssse3();
+bool cpu_has_avx2();
+
+}  // namespace tessaron::platform
