@@ -47,6 +47,7 @@ TEST(CliE2E, EmptyDirectoryGivesEmptyReport) {
 }
 
 TEST(CliE2E, UnwritableStandardOutputIsNotSuccess) {
+  if (!posix_system()) GTEST_SKIP() << "needs a POSIX shell and /dev/full";
   FixtureTree tree;
   RunOutput r = run_binary("/bin/sh", {"-c", std::string(TESSARON_BIN) + " . > /dev/full"}, tree.root());
   EXPECT_EQ(r.status, 1);

@@ -75,7 +75,7 @@ TEST(ConfigE2E, UnreadableFiles) {
   expect_report(run_tessaron({"--config", "missing.json", "."}, tree.root()),
                 error_report("config read missing.json: No such file or directory (os error 2)"));
   expect_report(run_tessaron({"-c", "dir.json"}, tree.root()),
-                error_report("config read dir.json: Is a directory (os error 21)"));
+                error_report("config read dir.json: " + directory_read_error()));
   expect_report(run_tessaron({"--config", "./latin1.json", "."}, tree.root()),
                 error_report("config read ./latin1.json: stream did not contain valid UTF-8"));
   // A path that is not UTF-8 is shown with U+FFFD so the report stays UTF-8.

@@ -24,11 +24,12 @@ TEST(GlobE2E, BuiltInListsSelectPresentationFilesThatAreNotExempt) {
            "web/src/pages/services/api.ts",         // exempt: services
            "web/node_modules/lib/components/a.js",  // exempt: node_modules
            "web/src/mycomponents/x.ts",             // not presentation
-           "web/src/Components/Up.ts",              // not presentation: case counts
            "web/src/components/notes.md",           // not a source file
        }) {
     tree.write(path, clean);
   }
+  // Not presentation: case counts (where the file system can hold both).
+  if (tree.case_sensitive()) tree.write("web/src/Components/Up.ts", clean);
   struct Case {
     std::string root;
     int scanned;

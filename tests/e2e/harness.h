@@ -23,6 +23,11 @@ class FixtureTree {
   void mkdir(const std::string& relative) const;
   // Creates a symbolic link at `relative` whose target text is `target`.
   void symlink(const std::string& target, const std::string& relative) const;
+  // The same where the system lets this process make links (Windows often
+  // does not); false when no link was made.
+  bool symlink_if_possible(const std::string& target, const std::string& relative) const;
+  // Whether the tree's file system tells names apart by case alone.
+  bool case_sensitive() const;
 
  private:
   std::string root_;
@@ -45,5 +50,14 @@ RunOutput run_tessaron(const std::vector<std::string>& args, const std::string& 
 
 // The whole content of the file at `path` (empty when it cannot be read).
 std::string read_file(const std::string& path);
+
+// What this system says when a folder is read as a file: "Is a directory
+// (os error 21)" on POSIX systems, where reading fails; "Permission denied
+// (os error 13)" on Windows, where opening does.
+std::string directory_read_error();
+
+// Whether the tests run on a POSIX system, with its shell, its tools (jq,
+// chromium) and its devices (/dev/full).
+bool posix_system();
 
 }  // namespace tessaron::testing

@@ -144,7 +144,7 @@ TEST(GateE2E, BaselineRoundTrip) {
   EXPECT_EQ(update.out, "");
   EXPECT_EQ(update.err, "tessaron-gate: wrote " + baseline + ": 4 entries for 4 violations\n");
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(tree.root())) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(tree.root())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"baseline.json"});  // no temporary file left behind
   EXPECT_EQ(read_file(baseline).substr(0, 39), "{\n  \"version\": 1,\n  \"entries\": [\n    {\n");
 

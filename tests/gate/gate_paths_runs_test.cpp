@@ -184,6 +184,7 @@ TEST(GateRuns, PreCommitHookIsPartial) {
 
 // What people read is escaped and short; the JSON report keeps every byte.
 TEST(GateShown, ControlCharactersEscapedLongSnippetsShortened) {
+  if (!posix_system()) GTEST_SKIP() << "Windows takes no control characters in file names";
   FixtureTree tree;
   std::string minified(3000, 'x');
   minified.replace(2000, 9, "fetch(1);");
@@ -220,6 +221,7 @@ TEST(GateShown, ControlCharactersEscapedLongSnippetsShortened) {
 // programs on PATH: the first run, before any baseline exists, fails on the
 // new violations only (status 1), and passes once the baseline is written.
 TEST(GateDocs, ReadmeCiSnippetWorksOnTheFirstRun) {
+  if (!posix_system()) GTEST_SKIP() << "the snippet is a POSIX shell script";
   const std::string readme = read_file(std::string(TESSARON_SOURCE_DIR) + "/README.md");
   size_t at = readme.find("## In CI\n\n");
   ASSERT_NE(at, std::string::npos);

@@ -82,6 +82,7 @@ std::string probe_copy(const std::string& page) {
 
 TEST(GateHtmlInBrowser, LoadsCleanAndFitsBothWidths) {
   const std::string binary = find_chromium();
+  if (!posix_system()) GTEST_SKIP() << "drives chromium through a POSIX shell";
   if (binary.empty()) GTEST_SKIP() << "chromium is not installed";
 
   const std::filesystem::path out_dir =

@@ -10,6 +10,7 @@
 #include "e2e/harness.h"
 #include "gate/baseline.h"
 #include "lsp/server.h"
+#include "lsp/uri.h"
 #include "lsp_client.h"
 
 namespace tessaron::lsp::testing {
@@ -237,7 +238,10 @@ TEST_F(LspTest, ConfigurationChangesAndABrokenOneKeepsTheLastGood) {
   client.notify("workspace/didChangeWatchedFiles", watched);
   std::vector<JsonValue> sent = client.take();
   EXPECT_EQ(published(sent, page).size(), 3u);  // the last good configuration
-  std::string message = "config parse " + config + ": trailing comma at line 2 column 9";
+  // The path as the server has it from the URI (on Windows, the drive letter
+  // as the URI writes it).
+  std::string message =
+      "config parse " + *uri_to_path(path_to_file_uri(config)) + ": trailing comma at line 2 column 9";
   EXPECT_EQ(published(sent, config), std::vector<std::string>{"1:8-1:8 1 - " + message});
   size_t shown = 0;
   for (const JsonValue& m : sent) {

@@ -24,7 +24,7 @@ const std::string kFixtures = std::string(TESSARON_SOURCE_DIR) + "/tests/presets
 std::vector<std::string> preset_names() {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(kPresets)) {
-    if (e.path().extension() == ".json") names.push_back(e.path().stem());
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -85,7 +85,7 @@ std::string findings(const std::string& report_text) {
 }
 
 TEST(Presets, ReportTheFaultsOfTheirStackNotTheServerFiles) {
-  const bool have_jq = run_binary("/bin/sh", {"-c", "command -v jq"}, kFixtures).status == 0;
+  const bool have_jq = posix_system() && run_binary("/bin/sh", {"-c", "command -v jq"}, kFixtures).status == 0;
   struct Case {
     std::vector<std::string> presets;  // none: the built-in lists
     std::string app;

@@ -112,7 +112,7 @@ void build_tree(const FixtureTree& tree, const std::string& dir, int depth, std:
       tree.mkdir(sub);
       build_tree(tree, sub, depth - 1, rng);
     } else if (pick == 4) {
-      tree.symlink("..", dir + "/up" + std::to_string(k));
+      tree.symlink_if_possible("..", dir + "/up" + std::to_string(k));
     } else {
       const std::string file = dir + "/" + name;
       tree.write(file, rng() % 8 == 0 ? std::string("\xff", 1) : "// " + file + "\n");

@@ -234,6 +234,66 @@ TEST(Walker, PathsLongerThanTheSystemTakesAtOnce) {
   ::close(root_fd);
 }
 
+// A folder and files at every level, far past what the system takes in one
+// piece: each directory is opened a bounded number of times, whatever the
+// depth, and every file is read. (A walk that opened a folder again from the
+// root for each file below the length limit was quadratic in the depth.)
+TEST(Walker, DeepWalkOpensEachDirectoryABoundedNumberOfTimes) {
+  constexpr int kLevels = 400;
+  const std::string level_name(20, 'd');
+  const char* const files[] = {"a.ts", "m.ts", "z.ts"};
+  FixtureTree tree;
+  tree.mkdir("deep");
+  const std::string root = tree.path("deep");
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int level = 0; level <= kLevels; ++level) {
+    for (const char* name : files) {
+      int file = ::openat(fd, name, O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(file, 0);
+      ::close(file);
+    }
+    if (level == kLevels) break;
+    ASSERT_EQ(::mkdirat(fd, level_name.c_str(), 0755), 0);
+    int sub = ::openat(fd, level_name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = sub;
+    ASSERT_GE(fd, 0);
+  }
+
+  size_t files_read = 0, dirs = 0, opens = 0, longest = 0;
+  std::string buffer;
+  {
+    Walker walker(root);
+    WalkEntry entry;
+    while (walker.next(entry)) {
+      longest = std::max(longest, entry.path.size());
+      if (entry.type == EntryType::kDirectory) ++dirs;
+      if (entry.type != EntryType::kRegular) continue;
+      auto text = read_listed_file(walker.locate(), buffer);
+      if (text) ++files_read;
+    }
+    opens = walker.dir_opens();
+  }
+  EXPECT_GT(longest, size_t{PATH_MAX} * 2);
+  EXPECT_EQ(dirs, size_t{kLevels} + 1);
+  EXPECT_EQ(files_read, std::size(files) * (kLevels + 1));
+  // One listing each, and at most one opening again each from the level below.
+  EXPECT_LE(opens, 2 * dirs + Walker::kMaxOpenDirs);
+
+  // Removed from the bottom up, a level at a time.
+  for (int level = kLevels; level >= 0; --level) {
+    for (const char* name : files) ::unlinkat(fd, name, 0);
+    if (level == 0) break;
+    int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = up;
+    ASSERT_GE(fd, 0);
+    ::unlinkat(fd, level_name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fd);
+}
+
 TEST(Walker, RootFormsAndPathJoins) {
   FixtureTree tree;
   tree.write("src/a.ts", "");

@@ -2,11 +2,9 @@
 // their facts or just their status (see --help). Exit status: 0, 1 when a
 // file was given up on, 2 for a usage error, 3 when standard output could
 // not be written (a script must not take a cut-off dump for a whole one).
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +16,8 @@
 #include "detect/syntax/facts.h"
 #include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
+#include "platform/file.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ constexpr int kStatusNotWritten = 3;
 // Writes all of `text` to standard output; 0, or the errno of the failure.
 int write_stdout(std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    long long n = tessaron::platform::write_some(tessaron::platform::kStdout, text.data(), text.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -101,7 +101,7 @@ int write_stdout(std::string_view text) {
 
 int main(int argc, char** argv) {
   // A closed pipe must show as a failed write, not as a death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  tessaron::platform::prepare_standard_streams();
   Options options;
   if (!parse_args(argc, argv, options)) {
     std::fputs(std::string(kUsage).c_str(), stderr);

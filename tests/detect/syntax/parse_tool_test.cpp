@@ -45,6 +45,7 @@ TEST(ParseToolTest, StatusLinesFactsAndExitStatus) {
 TEST(ParseToolTest, UnwritableStandardOutputIsNotSuccess) {
   // A dump cut off by a full disk must not pass for a whole one; the
   // remaining files are not parsed for nothing.
+  if (!testing::posix_system()) GTEST_SKIP() << "needs a POSIX shell and /dev/full";
   FixtureTree tree;
   tree.write("ok.js", "fetch(u);\n");
   testing::RunOutput r =
