@@ -19,8 +19,11 @@ bool posix_system() { return true; }
 RunOutput run_binary(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
                      const std::string& input) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
+  // pipe and FD_CLOEXEC, not pipe2, which macOS lacks.
+  for (int* p : {in_pipe, out_pipe, err_pipe}) {
+    if (::pipe(p) != 0 || ::fcntl(p[0], F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(p[1], F_SETFD, FD_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));

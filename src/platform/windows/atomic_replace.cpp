@@ -63,12 +63,42 @@ std::string unique_suffix(unsigned attempt) {
   return out;
 }
 
+// Console events that come while a temporary file exists (Ctrl-C,
+// Ctrl-Break, the console closing) wait, on the thread the system runs
+// handlers on, until it is renamed or removed; then the default handler
+// ends the process as it would have. A handler takes no argument, so the
+// lock it waits on is this one object, shared by every replace.
+SRWLOCK replacing = SRWLOCK_INIT;
+
+BOOL WINAPI wait_for_replace(DWORD event) {
+  (void)event;
+  // Kept: no further replace starts before the process ends.
+  ::AcquireSRWLockShared(&replacing);
+  return FALSE;  // on to the default handler
+}
+
+class HeldConsoleEvents {
+ public:
+  HeldConsoleEvents() {
+    ::AcquireSRWLockExclusive(&replacing);
+    ::SetConsoleCtrlHandler(wait_for_replace, TRUE);
+  }
+  HeldConsoleEvents(const HeldConsoleEvents&) = delete;  // releases the lock once
+  HeldConsoleEvents& operator=(const HeldConsoleEvents&) = delete;
+  ~HeldConsoleEvents() {
+    // A handler already waiting goes on once the lock is free.
+    ::ReleaseSRWLockExclusive(&replacing);
+    ::SetConsoleCtrlHandler(wait_for_replace, FALSE);
+  }
+};
+
 }  // namespace
 
 Status replace_file_atomically(const std::string& path, std::string_view content) {
   std::string target;
   Status resolved = resolve_target(path, target);
   if (!resolved.ok()) return resolved;
+  HeldConsoleEvents held;
   std::wstring temp;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {

@@ -7,15 +7,38 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
 #include "platform/windows/wide.h"
 
 namespace tessaron::platform {
 
 FileHandle open_read(Place at, OpenFor purpose) {
-  (void)purpose;  // a final link is followed here; the walk has told links apart
   const std::wstring path = system_path(at.path);
-  return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const bool no_link = purpose == OpenFor::kListed || purpose == OpenFor::kInputNoLink;
+  // A folder is refused here (no backup semantics), as the C runtime's own
+  // open does: "Permission denied".
+  HANDLE h =
+      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | (no_link ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = errno_from_win32(::GetLastError());
+    return kNoFile;
+  }
+  if (no_link) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+      ::CloseHandle(h);
+      errno = ELOOP;  // as O_NOFOLLOW says it
+      return kNoFile;
+    }
+  }
+  // Binary: no CR LF turned into LF, no end at a Ctrl-Z byte.
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) ::CloseHandle(h);
+  return fd;
 }
 
 long long read_some(FileHandle file, char* out, size_t size) {
