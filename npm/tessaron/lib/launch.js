@@ -163,9 +163,10 @@ function run(program) {
     watcher = spawn('/bin/sh', ['-c', kWatcher, 'sh', String(child.pid)], {
       stdio: ['pipe', 'ignore', 'ignore'],
     });
+    // Without a watcher (no /bin/sh) the program runs all the same.
     watcher.on('error', () => {});
     watcher.unref();
-    watcher.stdin.on('error', () => {});
+    if (watcher.stdin) watcher.stdin.on('error', () => {});
   }
   const stopWatcher = () => {
     // SIGKILL before this process's end closes the pipe: the watcher then
