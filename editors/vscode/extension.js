@@ -2,12 +2,14 @@
 // findings need is decided by the server.
 const vscode = require("vscode");
 const { LanguageClient } = require("vscode-languageclient/node");
+const { serverCommand } = require("./server");
 
 let client;
 
 function activate(context) {
   const settings = vscode.workspace.getConfiguration("tessaron");
-  const serverOptions = { command: settings.get("serverPath", "tessaron-lsp"), args: ["--stdio"] };
+  const folders = (vscode.workspace.workspaceFolders || []).map((folder) => folder.uri.fsPath);
+  const serverOptions = { command: serverCommand(settings.get("serverPath", ""), folders), args: ["--stdio"] };
   const initializationOptions = { roots: settings.get("roots", ["."]), hideBaselined: settings.get("hideBaselined", false) };
   if (settings.get("configPath")) initializationOptions.configPath = settings.get("configPath");
   if (settings.get("baselinePath")) initializationOptions.baselinePath = settings.get("baselinePath");
