@@ -7,7 +7,6 @@
 #include "detect/finding.h"
 #include "detect/rule_catalogue.h"
 #include "gate/messages.h"
-#include "gate/normal_path.h"
 #include "gate/verdict.h"
 #include "lsp/doc_link.h"
 #include "report/violation.h"
@@ -36,10 +35,10 @@ std::string rule_doc_href(std::string_view rule_id) {
   return doc + "#" + std::string(rule->anchor);
 }
 
-bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
+bool check_document(Folder& folder, const SelectedFile& selected, std::string_view text, PositionEncoding encoding,
                     JsonWriter& w, const gate::Policy* policy) {
   std::vector<Finding> findings;
-  if (!folder.scanner().find(path_text, text, findings)) {
+  if (!selected.scope->loaded->scanner.find(selected.path_text, text, findings)) {
     w.begin_array().end_array();
     return false;
   }
@@ -51,7 +50,7 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
   // The gate keys baselines by a path's one spelling, as it reads reports.
   Report report;
   report.scanned = 1;
-  const std::string file = gate::normal_path(path_text);
+  const std::string& file = selected.gate_path;
   for (const Finding& f : findings) {
     report.violations.push_back(violation_of(file, f));
   }

@@ -248,7 +248,8 @@ void Server::initialized() {
   for (const auto& folder : folders_) {
     std::vector<std::string> files;
     if (folder->options().config_path) files.push_back(folder->config_file());
-    if (std::optional<std::string> baseline = folder->baseline_file()) files.push_back(*baseline);
+    // Without baselinePath, the default one, which may come later.
+    files.push_back(*folder->baseline_file());
     for (const std::string& file : files) w.begin_object().key("globPattern").string(file).end_object();
   }
   w.end_array().end_object().end_object().end_array().end_object();
@@ -258,7 +259,7 @@ void Server::initialized() {
   send_(r.text());
 }
 
-void Server::show_config_problem(Folder& folder, const std::string& file, const std::string& message) {
+void Server::show_config_problem(std::set<std::string>& broken, const std::string& file, const std::string& message) {
   JsonWriter show;
   show.begin_object().key("type").number(kMessageError).key("message").string("tessaron: " + message).end_object();
   notify("window/showMessage", show.text());
@@ -275,18 +276,20 @@ void Server::show_config_problem(Folder& folder, const std::string& file, const 
   d.key("severity").number(kSeverityError).key("source").string("tessaron").key("message").string(message);
   d.end_object().end_array().end_object();
   notify("textDocument/publishDiagnostics", d.text());
-  broken_configs_[&folder].insert(file);
+  broken.insert(file);
 }
 
 void Server::clear_config_problems(const Folder& folder, const std::set<std::string>& keep) {
-  auto it = broken_configs_.find(&folder);
-  if (it == broken_configs_.end()) return;
-  std::set<std::string> was = std::move(it->second);
-  broken_configs_.erase(it);
-  for (const std::string& file : was) {
-    if (keep.count(file)) continue;
-    notify("textDocument/publishDiagnostics",
-           "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+  for (auto* broken : {&broken_configs_, &broken_scopes_}) {
+    auto it = broken->find(&folder);
+    if (it == broken->end()) continue;
+    std::set<std::string> was = std::move(it->second);
+    broken->erase(it);
+    for (const std::string& file : was) {
+      if (keep.count(file)) continue;
+      notify("textDocument/publishDiagnostics",
+             "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(file))) + ",\"diagnostics\":[]}");
+    }
   }
 }
 
@@ -295,11 +298,11 @@ void Server::load_folder(Folder& folder) {
   // What was shown broken before is cleared below unless it still is.
   std::set<std::string> was_broken;
   if (auto it = broken_configs_.find(&folder); it != broken_configs_.end()) was_broken.swap(it->second);
-  std::string config = folder.config_file();
-  if (Status s = folder.reload_config(); !s.ok()) show_config_problem(folder, config, s.error());
-  std::optional<std::string> baseline = folder.baseline_file();
-  if (Status s = folder.reload_baseline(); !s.ok()) show_config_problem(folder, baseline.value_or(""), s.error());
   std::set<std::string>& now_broken = broken_configs_[&folder];
+  std::string config = folder.config_file();
+  if (Status s = folder.reload_config(); !s.ok()) show_config_problem(now_broken, config, s.error());
+  std::optional<std::string> baseline = folder.baseline_file();
+  if (Status s = folder.reload_baseline(); !s.ok()) show_config_problem(now_broken, baseline.value_or(""), s.error());
   for (const std::string& file : was_broken) {
     if (now_broken.count(file)) continue;
     notify("textDocument/publishDiagnostics",
@@ -361,11 +364,31 @@ Folder* Server::folder_of(std::string_view path) {
   return best;
 }
 
+void Server::load_scope(Folder& folder, Scope& scope) {
+  ++work_.scope_loads;
+  std::set<std::string>& broken = broken_scopes_[&folder];
+  if (Status s = folder.reload_scope(scope); !s.ok()) {
+    show_config_problem(broken, scope.config_file, s.error());
+  } else if (broken.erase(scope.config_file)) {
+    notify("textDocument/publishDiagnostics",
+           "{\"uri\":" + id_json(JsonValue::string(path_to_file_uri(scope.config_file))) + ",\"diagnostics\":[]}");
+  }
+}
+
+std::optional<SelectedFile> Server::select_document(std::string_view path, Folder*& folder) {
+  folder = folder_of(path);
+  if (folder == nullptr) return std::nullopt;
+  Scope& scope = folder->scope_for(path);
+  // The workspace folder's own is read with the folder (load_folder).
+  if (scope.stale && !scope.from.empty()) load_scope(*folder, scope);
+  return folder->select(scope, path);
+}
+
 void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
   std::optional<std::string> path = uri_to_path(doc.uri);
-  Folder* folder = path ? folder_of(*path) : nullptr;
-  std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
-  if (!path_text) {
+  Folder* folder = nullptr;
+  std::optional<SelectedFile> selected = path ? select_document(*path, folder) : std::nullopt;
+  if (!selected) {
     out.begin_array().end_array();
     return;
   }
@@ -385,7 +408,7 @@ void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
     show.key("message").string("tessaron: " + policy_problem + " (no policy is used until it is fixed)").end_object();
     notify("window/showMessage", show.text());
   }
-  if (!check_document(*folder, *path_text, doc.text, encoding_, out, policy)) {
+  if (!check_document(*folder, *selected, doc.text, encoding_, out, policy)) {
     if (logged_.insert("parse " + doc.uri).second) {
       log(kMessageWarning, "tessaron: the parser gave up on " + doc.uri + "; it has no diagnostics until it parses");
     }
@@ -517,15 +540,30 @@ void Server::did_change_watched_files(const JsonValue* params) {
         break;
       }
       for (const auto& folder : folders_) {
-        if (same(*path, join_path(folder->path(), "tessaron.json")) || same(*path, folder->config_file()) ||
+        if (same(*path, join_path(folder->path(), kConfigFile)) || same(*path, folder->config_file()) ||
             same(*path, folder->baseline_file().value_or(""))) {
           stale_folders_.insert(folder.get());
+        } else if (!folder->options().config_path) {
+          // A tessaron.json below the folder: that package's run is read
+          // again when next used, and the documents below it checked again.
+          std::string normal = std::filesystem::path(*path).lexically_normal().string();
+          const std::string& top = folder->path();
+          size_t slash = normal.rfind('/');
+          if (slash == std::string::npos || normal.compare(slash + 1, std::string::npos, kConfigFile) != 0) continue;
+          std::string dir = normal.substr(0, slash);
+          if (top != "/" && !(dir.size() > top.size() && dir.starts_with(top) && dir[top.size()] == '/')) continue;
+          if (top == "/" && dir.empty()) continue;
+          folder->mark_stale(dir);
+          mark_documents_below(dir);
         }
       }
     }
   }
   if (all) {
-    for (const auto& folder : folders_) stale_folders_.insert(folder.get());
+    for (const auto& folder : folders_) {
+      folder->mark_stale("");
+      stale_folders_.insert(folder.get());
+    }
   }
 }
 
@@ -549,12 +587,12 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
   Document* doc = uri != nullptr ? documents_.find(*uri) : nullptr;
   const JsonValue* diagnostics = at(at(params, "context"), "diagnostics");
   std::optional<std::string> path = doc != nullptr ? uri_to_path(doc->uri) : std::nullopt;
-  Folder* folder = path ? folder_of(*path) : nullptr;
-  std::optional<std::string> path_text = folder != nullptr ? folder->selected_path_text(*path) : std::nullopt;
+  Folder* folder = nullptr;
+  std::optional<SelectedFile> selected = path ? select_document(*path, folder) : std::nullopt;
   JsonWriter w;
   w.begin_array();
   std::optional<FixLines> lines;  // parsed once, when the first fix needs it
-  if (path_text && diagnostics != nullptr && diagnostics->is_array()) {
+  if (selected && diagnostics != nullptr && diagnostics->is_array()) {
     for (const JsonValue& d : diagnostics->elements()) {
       const std::string* source = d.find_string("source");
       const std::string* code = d.find_string("code");
@@ -569,7 +607,7 @@ void Server::code_action(const JsonValue& id, const JsonValue* params) {
       }
       if (!lines) {
         ++work_.fix_parses;
-        lines.emplace(*path_text, doc->text);
+        lines.emplace(selected->path_text, doc->text);
       }
       std::string line = lines->suppression_line(start.line, *code);
       w.begin_object().key("title").string(kIgnoreTitle).key("kind").string("quickfix");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@ class Server {
   // What the server has done, for tests that count work.
   struct WorkCounts {
     uint64_t folder_loads = 0;  // a folder's configuration and baseline read
+    uint64_t scope_loads = 0;   // a tessaron.json below a workspace folder read
     uint64_t publishes = 0;     // publishDiagnostics sent for a document
     uint64_t fix_parses = 0;    // documents parsed for quick fixes
     uint64_t edit_moves = 0;    // bytes passed over placing didChange edits
@@ -83,6 +85,12 @@ class Server {
 
   // The folder a path lies in (the deepest), or null.
   Folder* folder_of(std::string_view path);
+  // The document at `path` as the run that checks it in CI scans it, its
+  // configuration read first when stale; nothing when no run scans it.
+  std::optional<SelectedFile> select_document(std::string_view path, Folder*& folder);
+  // Reads one scope below a workspace folder, telling the client when its
+  // tessaron.json is broken and clearing that when it is fixed.
+  void load_scope(Folder& folder, Scope& scope);
   // Writes the diagnostics array of a document ([] when it is not
   // checked).
   void write_diagnostics(const Document& doc, JsonWriter& out);
@@ -91,7 +99,7 @@ class Server {
   // the broken ones and clearing those it had been told of that are fixed.
   void load_folder(Folder& folder);
   void clear_config_problems(const Folder& folder, const std::set<std::string>& keep);
-  void show_config_problem(Folder& folder, const std::string& file, const std::string& message);
+  void show_config_problem(std::set<std::string>& broken, const std::string& file, const std::string& message);
   // Reads the folders a watched file changed in, and marks their documents
   // to be checked again.
   void load_stale_folders();
@@ -117,6 +125,8 @@ class Server {
   // Per folder, the configuration and baseline files that showed an
   // error, so that a fixed one is cleared.
   std::map<const Folder*, std::set<std::string>> broken_configs_;
+  // The same for the tessaron.json files below each folder.
+  std::map<const Folder*, std::set<std::string>> broken_scopes_;
   // Folders whose watched files changed, read again before the next
   // message that is not such a change, or when idle.
   std::set<Folder*> stale_folders_;

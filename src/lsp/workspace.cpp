@@ -2,6 +2,7 @@
 
 #include "common/read_file.h"
 #include "config/config.h"
+#include "gate/normal_path.h"
 #include "platform/paths.h"
 #include "select/glob_set.h"
 #include "select/path_text.h"
@@ -23,6 +24,16 @@ std::optional<std::string> resolved_path(const std::string& path) {
     return *real + path.substr(cut);
   }
   return std::nullopt;
+}
+
+// True when a component of `below` ("/a/b") is node_modules.
+bool in_dependencies(std::string_view below) {
+  constexpr std::string_view kName = "/node_modules";
+  for (size_t at = below.find(kName); at != std::string_view::npos; at = below.find(kName, at + 1)) {
+    size_t end = at + kName.size();
+    if (end == below.size() || below[end] == '/') return true;
+  }
+  return false;
 }
 
 std::unique_ptr<LoadedRules> builtin_rules() {
@@ -58,36 +69,79 @@ FolderOptions read_folder_options(const JsonValue* options) {
   return out;
 }
 
-Folder::Folder(std::string path, FolderOptions options)
-    : path_(std::move(path)), options_(std::move(options)), loaded_(builtin_rules()) {}
+Folder::Folder(std::string path, FolderOptions options) : path_(std::move(path)), options_(std::move(options)) {
+  own_.dir = path_;
+  own_.roots = options_.roots;
+  own_.loaded = builtin_rules();
+}
 
 std::string Folder::config_file() const {
   if (options_.config_path) return join_path(path_, *options_.config_path);
-  std::string fallback = join_path(path_, "tessaron.json");
+  std::string fallback = join_path(path_, kConfigFile);
   return exists(fallback) ? fallback : std::string();
 }
 
 std::optional<std::string> Folder::baseline_file() const {
-  if (!options_.baseline_path) return std::nullopt;
+  if (!options_.baseline_path) return join_path(path_, kDefaultBaseline);
   return join_path(path_, *options_.baseline_path);
 }
 
 Status Folder::reload_config() {
-  std::string file = config_file();
+  own_.config_file = config_file();
+  return reload_scope(own_);
+}
+
+Status Folder::reload_scope(Scope& scope) {
+  scope.stale = false;
   std::optional<std::string> config_path;
-  if (!file.empty()) config_path = file;
+  if (!scope.config_file.empty()) config_path = scope.config_file;
   Result<Config> config = load_config(config_path);
   if (!config) return Error{config.error()};
   Result<ScanRules> rules = build_scan_rules(*config);
   if (!rules) return Error{rules.error()};
-  loaded_ = std::make_unique<LoadedRules>(std::move(rules).value());
+  scope.loaded = std::make_unique<LoadedRules>(std::move(rules).value());
   return Ok{};
+}
+
+Scope& Folder::scope_for(std::string_view path) {
+  if (options_.config_path) return own_;
+  const std::string_view top = path_ == "/" ? std::string_view() : std::string_view(path_);
+  if (!path.starts_with(top) || path.size() <= top.size() || path[top.size()] != '/') return own_;
+  // The folders between the document and the workspace folder, nearest
+  // first. A package's dependencies are not the project's packages.
+  for (size_t cut = path.rfind('/'); cut != std::string_view::npos && cut > top.size();
+       cut = path.rfind('/', cut - 1)) {
+    std::string_view dir = path.substr(0, cut);
+    if (in_dependencies(dir.substr(top.size()))) continue;
+    std::string file = join_path(dir, kConfigFile);
+    if (!exists(file)) continue;
+    auto it = nested_.find(dir);
+    if (it == nested_.end()) {
+      Scope scope;
+      scope.dir = std::string(dir);
+      scope.config_file = file;
+      scope.roots = {"."};
+      scope.from = std::string(dir.substr(top.size() + 1));
+      scope.loaded = builtin_rules();
+      it = nested_.emplace(std::string(dir), std::move(scope)).first;
+    }
+    return it->second;
+  }
+  return own_;
+}
+
+void Folder::mark_stale(std::string_view dir) {
+  for (auto& [at, scope] : nested_) {
+    if (dir.empty() || at == dir) scope.stale = true;
+  }
 }
 
 Status Folder::reload_baseline() {
   baseline_.reset();
   std::optional<std::string> file = baseline_file();
   if (!file) return Ok{};
+  // The default one is read when it is there.
+  if (!options_.baseline_path && !exists(*file) && !is_link(*file)) return Ok{};
   std::string buffer;
   // The gate's own cap: a baseline it reads is one the editor reads.
   Result<std::string_view> text = read_text_file(file->c_str(), buffer, gate::kMaxBaselineBytes);
@@ -98,13 +152,14 @@ Status Folder::reload_baseline() {
   return Ok{};
 }
 
-std::optional<std::string> Folder::selected_path_text(std::string_view path) const {
+std::optional<SelectedFile> Folder::select(Scope& scope, std::string_view path) const {
   size_t slash = path.rfind('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string file(path);
   std::optional<std::string> real_file = resolved_path(file);
-  for (const std::string& root : options_.roots) {
-    std::optional<std::string> real_root = real_path(join_path(path_, root));
+  const LoadedRules& loaded = *scope.loaded;
+  for (const std::string& root : scope.roots) {
+    std::optional<std::string> real_root = real_path(join_path(scope.dir, root));
     if (!real_root) continue;
     std::string raw;
     // The walk names a file below a root by the root as written, a "/"
@@ -114,7 +169,7 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
     if (real_file && *real_file == *real_root) {
       // A root that is a link to a file is not scanned (one to a directory
       // is walked).
-      if (is_link(join_path(path_, root))) continue;
+      if (is_link(join_path(scope.dir, root))) continue;
       raw = root;
     } else if (real_parent) {
       std::string dir = *real_parent;
@@ -139,9 +194,15 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
     std::string text = path_text(raw);
     std::string_view text_name = std::string_view(text).substr(text.rfind('/') + 1);
     if (!has_source_extension(raw == root ? std::string_view(text_name) : name)) return std::nullopt;
-    if (!matches_any(loaded_->rules.presentation_set, text)) return std::nullopt;
-    if (matches_any(loaded_->rules.exempt_set, text)) return std::nullopt;
-    return text;
+    if (!matches_any(loaded.rules.presentation_set, text)) return std::nullopt;
+    if (matches_any(loaded.rules.exempt_set, text)) return std::nullopt;
+    // The gate reads a report made with --from DIR as a run over DIR would
+    // name its files, and keys every path by its normal form.
+    SelectedFile out;
+    out.scope = &scope;
+    out.gate_path = gate::normal_path(scope.from.empty() || text.starts_with('/') ? text : scope.from + "/" + text);
+    out.path_text = std::move(text);
+    return out;
   }
   return std::nullopt;
 }

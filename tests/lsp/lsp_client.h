@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +144,38 @@ inline std::vector<std::string> published(const std::vector<JsonValue>& messages
     if (params == nullptr || params->find_string("uri") == nullptr || *params->find_string("uri") != uri) continue;
     out.clear();
     for (const JsonValue& d : params->find("diagnostics")->elements()) out.push_back(describe_diagnostic(d));
+  }
+  return out;
+}
+
+// "file:L:C severity rule: message" of the gate's text output, one per
+// shown finding (0-based line and column, as the editor counts them in an
+// ASCII text).
+inline std::set<std::string> gate_shown(const std::string& text) {
+  std::set<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    // FILE:LINE:COL: SEVERITY RULE: MESSAGE
+    size_t c1 = line.find(':');
+    if (line.starts_with(" ") || c1 == std::string::npos) continue;
+    size_t p = c1 + 1, line_start = p;
+    while (p < line.size() && isdigit(static_cast<unsigned char>(line[p]))) ++p;
+    if (p == line_start || p >= line.size() || line[p] != ':') continue;
+    size_t col_start = ++p;
+    while (p < line.size() && isdigit(static_cast<unsigned char>(line[p]))) ++p;
+    if (p == col_start || line.compare(p, 2, ": ") != 0) continue;
+    const unsigned long l = std::stoul(line.substr(line_start, col_start - 1 - line_start));
+    const unsigned long c = std::stoul(line.substr(col_start, p - col_start));
+    std::string rest = line.substr(p + 2);  // "high rule: message"
+    size_t space = rest.find(' ');
+    size_t colon = rest.find(": ");
+    std::string severity = rest.substr(0, space) == "high" ? "1" : "2";
+    out.insert(line.substr(0, c1) + ":" + std::to_string(l - 1) + ":" + std::to_string(c - 1) + " " + severity + " " +
+               rest.substr(space + 1, colon - space - 1) + " " + rest.substr(colon + 2));
   }
   return out;
 }
