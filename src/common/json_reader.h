@@ -174,7 +174,13 @@ bool JsonReader::object_with_all(std::string_view expected, std::span<const std:
   if (!ok) return false;
   for (size_t i = 0; i < known.size(); ++i) {
     if (!(seen & (uint64_t{1} << i))) {
-      return fail("missing field `" + std::string(known[i]) + "`" + std::string(where), start);
+      // Appended piece by piece: g++ 12 takes the operator+ form for an
+      // overlapping copy (-Wrestrict) once inlined deep enough.
+      std::string message = "missing field `";
+      message += known[i];
+      message += '`';
+      message += where;
+      return fail(message, start);
     }
   }
   return true;
