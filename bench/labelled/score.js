@@ -316,7 +316,8 @@ function self_test(args) {
           labels, tmp);
       const got = {
         found: s.found, true_found: s.true_found, shown: s.shown, true_shown: s.true_shown,
-        classes: s.classes, unlabelled: s.unlabelled.map((v) => `${v.file}:${v.line}:${v.col}`),
+        classes: Object.fromEntries(kTrueClasses.concat(kFalseClasses).filter((c) => s.classes[c]).map((c) => [c, s.classes[c]])),
+        unlabelled: s.unlabelled.map((v) => `${v.file}:${v.line}:${v.col}`),
         false_shown: s.false_shown.map((r) => `${r.file}:${r.line}`),
       };
       check(`scores with policy ${policy}`, got, want);
