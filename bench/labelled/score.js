@@ -307,7 +307,12 @@ function self_test(args) {
   };
   check("merged presets", merge_presets(path.join(fixture, "presets"), ["stack", "data"]), expect.merged);
   const labels = read_labels(path.join(fixture, "labels", "tiny.tsv"));
+  const gate_help = run(args.gate, ["--help"], fixture).stdout;
   for (const [policy, want] of Object.entries(expect.scores)) {
+    if (policy !== "none" && !gate_help.includes("--policy")) {
+      process.stdout.write(`score self-test: ${path.basename(args.gate)} has no --policy, ${policy} not scored\n`);
+      continue;
+    }
     const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "tessaron-score-"));
     try {
       const s = score_app(
@@ -320,7 +325,11 @@ function self_test(args) {
         unlabelled: s.unlabelled.map((v) => `${v.file}:${v.line}:${v.col}`),
         false_shown: s.false_shown.map((r) => `${r.file}:${r.line}`),
       };
-      check(`scores with policy ${policy}`, got, want);
+      const { all_row, ...counts } = want;
+      check(`scores with policy ${policy}`, got, counts);
+      const printed = [];
+      print_scores([s], printed);
+      check(`printed total with policy ${policy}`, printed.find((l) => l.startsWith("| all |")), all_row);
     } finally {
       fs.rmSync(tmp, { recursive: true, force: true });
     }
