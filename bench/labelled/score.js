@@ -334,7 +334,11 @@ function self_test(args) {
       fs.rmSync(tmp, { recursive: true, force: true });
     }
   }
-  process.stdout.write(failed ? `score self-test: ${failed} failed\n` : "score self-test: passed\n");
+  // The committed label files themselves: each parses (read_labels stops
+  // the run on a malformed row, an unknown class or a finding labelled twice).
+  let rows = 0;
+  for (const file of label_files(kHere)) rows += read_labels(file).rows.length;
+  process.stdout.write(failed ? `score self-test: ${failed} failed\n` : `score self-test: passed (${rows} labelled findings read)\n`);
   return failed ? 1 : 0;
 }
 
