@@ -49,7 +49,8 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name != "--baseline" && name != "--update-baseline" && name != "--format" && name != "--output") {
+    if (name != "--baseline" && name != "--update-baseline" && name != "--format" && name != "--output" &&
+        name != "--policy") {
       return Error{"unknown option `" + arg + "`"};
     }
     if (!value) {
@@ -65,6 +66,8 @@ Result<GateArgs> parse_gate_args(const std::vector<std::string>& args) {
       out.baseline = *value;
     } else if (name == "--update-baseline") {
       out.update_baseline = *value;
+    } else if (name == "--policy") {
+      out.policy = *value;
     } else {
       out.output = *value;
     }

@@ -18,7 +18,8 @@ struct GateArgs {
   std::optional<std::string> baseline;
   std::optional<std::string> update_baseline;
   std::optional<std::string> output;
-  std::vector<std::string> reports;  // empty: standard input; "-" is standard input too
+  std::optional<std::string> policy;  // --policy FILE: else tessaron-gate.json is looked for
+  std::vector<std::string> reports;   // empty: standard input; "-" is standard input too
 };
 
 inline constexpr const char* kGateUsage =

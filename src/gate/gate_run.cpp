@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "gate/atomic_write.h"
 #include "gate/gate_args.h"
 #include "gate/input_file.h"
 #include "gate/messages.h"
+#include "gate/policy.h"
 #include "gate/render.h"
 #include "gate/report_input.h"
 
@@ -24,6 +26,9 @@ constexpr const char* kHelp =
     "  --format FORMAT           text (default), json, sarif, github or html (one\n"
     "                            self-contained page)\n"
     "  --output FILE             write the output to FILE instead of standard output\n"
+    "  --policy FILE             the policy (default: tessaron-gate.json in the working\n"
+    "                            directory or the nearest folder above it, up to the\n"
+    "                            repository root): findings it sets aside are counted\n"
     "  --allow-empty             accept reports that scanned no file\n"
     "  --partial                 the reports cover only some files (a pre-commit hook):\n"
     "                            baseline entries they do not meet are not stale\n"
@@ -80,6 +85,39 @@ Status write_output(const GateArgs& args, const std::string& content) {
   // As a baseline is written: a FIFO or a device named by mistake is left
   // alone, and a reader never sees half an output.
   return write_file_atomically(*args.output, content);
+}
+
+// The policy named by --policy, else the one found from the working
+// directory; nothing when there is none. False after saying why it cannot
+// be used.
+bool read_policy(const GateArgs& args, std::optional<Policy>& out) {
+  std::string path;
+  std::string name;
+  if (args.policy) {
+    path = name = *args.policy;
+  } else {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return true;  // nowhere to look from
+    std::optional<std::string> found = find_policy_file(cwd);
+    if (!found) return true;
+    path = *found;
+    // Named as from the working directory: "tessaron-gate.json",
+    // "../tessaron-gate.json"...
+    std::string_view dir = std::string_view(path).substr(0, path.size() - kPolicyFileName.size() - 1);
+    std::string_view here = cwd;
+    if (dir.empty()) dir = "/";
+    for (; here != dir && here.size() > dir.size(); here = here.substr(0, std::max<size_t>(here.rfind('/'), 1))) {
+      name += "../";
+    }
+    name += kPolicyFileName;
+  }
+  Result<Policy> policy = load_policy(path, name);
+  if (!policy.ok()) {
+    say(std::string(kGateName) + ": " + policy.error() + "\n");
+    return false;
+  }
+  out = std::move(policy).value();
+  return true;
 }
 
 int update_baseline(const GateArgs& args, const Verdict& verdict) {
@@ -145,6 +183,9 @@ int run_gate(const std::vector<std::string>& argv) {
     baseline = std::move(read).value();
   }
 
+  std::optional<Policy> policy;
+  if (!read_policy(args, policy)) return 2;
+  judgement.policy = policy ? &*policy : nullptr;
   Verdict verdict = decide(std::move(merged).value(), baseline ? &*baseline : nullptr, judgement, read_source);
   if (args.update_baseline) return update_baseline(args, verdict);
 

@@ -91,7 +91,21 @@ std::string summary_text(const Verdict& v) {
   for (const auto& [rule, c] : by_rule) {
     out += "  " + escape_controls(rule) + ": " + std::to_string(c.total) + " (" + breakdown(c) + ")\n";
   }
-  return out;
+  return out + set_aside_text(v);
+}
+
+std::string set_aside_text(const Verdict& v) {
+  if (v.set_aside.empty() || !v.policy) return "";
+  std::string out;
+  auto part = [&](SetAsideClass c, const char* singular, const char* plural) {
+    size_t n = v.count(c);
+    if (n == 0) return;
+    out += (out.empty() ? "" : ", ") + count_of(n, singular, plural);
+  };
+  part(SetAsideClass::kServerCode, "server code", "server code");
+  part(SetAsideClass::kTypeOnly, "type-only import", "type-only imports");
+  part(SetAsideClass::kRuleOff, "off by rule", "off by rule");
+  return out + " set aside by " + escape_controls(v.policy->name) + "\n";
 }
 
 std::string status_text(const Verdict& v) {

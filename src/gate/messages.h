@@ -28,9 +28,13 @@ std::string empty_run_text(const Verdict& v, const std::string& name);
 std::string stale_advice();
 
 // "12 files scanned, 6 violations: 2 new, 3 baselined, 1 suppressed", then
-// one line per rule id with its own counts, each ending in a line feed.
-// Report texts in it are escaped (shown_text.h).
+// one line per rule id with its own counts, each ending in a line feed,
+// then set_aside_text. Report texts in it are escaped (shown_text.h).
 std::string summary_text(const Verdict& v);
+
+// "12 server code, 5 type-only imports, 2 off by rule set aside by
+// tessaron-gate.json" and a line feed; empty when nothing was set aside.
+std::string set_aside_text(const Verdict& v);
 
 // The last line: "gate passed", or "gate failed: " and why.
 std::string status_text(const Verdict& v);

@@ -54,7 +54,7 @@ std::string render_github(const Verdict& v) {
   ShownSnippets snippets(v.sources);
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
-    const Violation& x = v.report.violations[i];
+    const Violation& x = v.shown(i);
     uint32_t col = columns.of(x.file, x.line, x.col);
     const char* kind = x.severity == "high" ? "error" : "warning";
     std::string file = escape_controls(x.file);

@@ -216,6 +216,24 @@ std::string findings(const Verdict& v) {
   return out + "</section>\n";
 }
 
+// The findings the policy set aside, each with why; nothing without them.
+std::string set_aside_section(const Verdict& v) {
+  if (v.set_aside.empty() || !v.policy) return "";
+  ShownSnippets snippets(v.sources);
+  std::string out = "<section id=\"set-aside\"><h2>Set aside by policy</h2>\n<p class=\"hint\">" +
+                    html(set_aside_text(v)) + "</p>\n<ol class=\"findings\">\n";
+  for (const SetAside& a : v.set_aside) {
+    const Violation& x = a.violation;
+    out +=
+        "<li class=\"finding\"><div class=\"head\"><span class=\"badge suppressed\">set aside</span><span "
+        "class=\"pos\">" +
+        html(x.file) + ":" + std::to_string(x.line) + ":" + std::to_string(x.col) + "</span><span class=\"rule\">" +
+        html(x.rule) + "</span><span class=\"sev\">" + html(a.why) + "</span></div><p class=\"msg\">" +
+        html(x.message) + "</p><pre>" + html(snippets.of(x)) + "</pre></li>\n";
+  }
+  return out + "</ol></section>\n";
+}
+
 }  // namespace
 
 std::string render_html(const Verdict& v) {
@@ -245,6 +263,7 @@ std::string render_html(const Verdict& v) {
          (by_folder.empty() ? "<p>No violation.</p>\n" : "") + "</section>\n";
   out += talks_to_data(v);
   out += findings(v);
+  out += set_aside_section(v);
   out += "</main>\n</body>\n</html>\n";
   return out;
 }

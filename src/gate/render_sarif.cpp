@@ -32,10 +32,43 @@ void write_rule(JsonWriter& w, std::string_view id, std::string_view severity, s
   w.end_object();
 }
 
+// A result: the violation, and for one the policy set aside, its
+// suppression with the justification.
+void write_result(JsonWriter& w, const Violation& x, size_t rule, uint32_t col, const std::string& print,
+                  const std::string* justification) {
+  w.begin_object();
+  w.key("ruleId").string(x.rule);
+  w.key("ruleIndex").unsigned_number(rule);
+  w.key("level").string(level_of(x.severity));
+  text_object(w, "message", x.message);
+  w.key("locations").begin_array().begin_object().key("physicalLocation").begin_object();
+  w.key("artifactLocation").begin_object().key("uri").string(path_to_uri(x.file)).end_object();
+  w.key("region").begin_object().key("startLine").unsigned_number(x.line);
+  w.key("startColumn").unsigned_number(col).end_object();
+  w.end_object().end_object().end_array();  // physicalLocation, location, locations
+  w.key("partialFingerprints").begin_object();
+  w.key("tessaron/v1").string(print);
+  w.end_object();
+  if (justification) {
+    w.key("suppressions").begin_array().begin_object();
+    w.key("kind").string("external").key("justification").string(*justification);
+    w.end_object().end_array();
+  }
+  w.end_object();
+}
+
 }  // namespace
 
 std::string render_sarif(const Verdict& v) {
-  const std::vector<Violation> kept = v.uncovered();
+  // The new violations as shown (a policy's severity and hint), each with
+  // the checker's record, which its fingerprint is made of.
+  std::vector<Violation> kept;
+  std::vector<const Violation*> records;
+  for (size_t i = 0; i < v.report.violations.size(); ++i) {
+    if (v.coverage[i] != Coverage::kNone) continue;
+    kept.push_back(v.shown(i));
+    records.push_back(&v.report.violations[i]);
+  }
 
   JsonWriter w;
   w.begin_object();
@@ -59,6 +92,9 @@ std::string render_sarif(const Verdict& v) {
   for (const Violation& x : kept) {
     if (!rule_index.count(x.rule)) other_ids.insert(x.rule);
   }
+  for (const SetAside& a : v.set_aside) {
+    if (!rule_index.count(a.violation.rule)) other_ids.insert(a.violation.rule);
+  }
   for (const std::string& id : other_ids) {
     rule_index.emplace(id, rule_index.size());
     std::string text = "tessaron rule " + id;
@@ -70,23 +106,22 @@ std::string render_sarif(const Verdict& v) {
   w.key("results").begin_array();
   Utf16Columns columns(v.sources);
   std::map<std::string, uint64_t> occurrences;
-  for (const Violation& x : kept) {
-    uint32_t col = columns.of(x.file, x.line, x.col);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const Violation& x = kept[k];
+    std::string print = fingerprint(*records[k]);
+    const uint64_t occurrence = ++occurrences[print];
+    print += ':';
+    print += std::to_string(occurrence);
+    write_result(w, x, rule_index[x.rule], columns.of(x.file, x.line, x.col), print, nullptr);
+  }
+  for (const SetAside& a : v.set_aside) {
+    const Violation& x = a.violation;
     std::string print = fingerprint(x);
-    uint64_t occurrence = ++occurrences[print];
-    w.begin_object();
-    w.key("ruleId").string(x.rule);
-    w.key("ruleIndex").unsigned_number(rule_index[x.rule]);
-    w.key("level").string(level_of(x.severity));
-    text_object(w, "message", x.message);
-    w.key("locations").begin_array().begin_object().key("physicalLocation").begin_object();
-    w.key("artifactLocation").begin_object().key("uri").string(path_to_uri(x.file)).end_object();
-    w.key("region").begin_object().key("startLine").unsigned_number(x.line);
-    w.key("startColumn").unsigned_number(col).end_object();
-    w.end_object().end_object().end_array();  // physicalLocation, location, locations
-    w.key("partialFingerprints").begin_object();
-    w.key("tessaron/v1").string(print + ":" + std::to_string(occurrence));
-    w.end_object().end_object();
+    const uint64_t occurrence = ++occurrences[print];
+    print += ':';
+    print += std::to_string(occurrence);
+    std::string justification = a.why + " set aside by " + v.policy->name;
+    write_result(w, x, rule_index[x.rule], columns.of(x.file, x.line, x.col), print, &justification);
   }
   w.end_array();
 

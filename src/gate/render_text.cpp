@@ -49,7 +49,7 @@ std::string render_text(const Verdict& v, bool color) {
   ShownSnippets snippets(v.sources);
   for (size_t i = 0; i < v.report.violations.size(); ++i) {
     if (v.coverage[i] != Coverage::kNone) continue;
-    const Violation& x = v.report.violations[i];
+    const Violation& x = v.shown(i);
     std::string shown_severity = escape_controls(x.severity);
     std::string severity = x.severity == "high" ? p.red(shown_severity) : p.yellow(shown_severity);
     out += p.bold(location(x.file, x.line, x.col)) + " " + severity + " " + escape_controls(x.rule) + ": " +

@@ -29,20 +29,6 @@ bool is_rule_char(char c) {
 // opening and, for a block, its closing `*/`.
 using Comment = CommentSpan;
 
-// The comments of `text` as the parser finds them, in a parse of the kind
-// the checker gives the file (with the retry with JSX that JavaScript
-// files get): exactly the comments of the code, JSX text left out. False
-// when the parse gives up (a syntax error, a limit).
-bool parsed_comments(std::string_view text, SourceKind kind, std::vector<Comment>& out) {
-  Arena arena;
-  ParseOptions options;
-  options.kind = kind;
-  options.jsx_retry = kind.language == Language::kJavaScript && !kind.jsx;
-  options.early_errors = false;
-  options.comments = &out;
-  return !parse(arena, text, options).gave_up;
-}
-
 // Whether a `/` after a token of kind `prev` starts a regular expression
 // rather than a division. Without the parser this is the usual guess from
 // the token before; a wrong guess only costs the rest of that line.
@@ -190,13 +176,32 @@ void read_comment(std::string_view text, const Comment& c, uint32_t line, size_t
 
 }  // namespace
 
+ParseOptions gate_parse_options(SourceKind kind, std::vector<CommentSpan>* comments) {
+  ParseOptions options;
+  options.kind = kind;
+  options.jsx_retry = kind.language == Language::kJavaScript && !kind.jsx;
+  options.early_errors = false;
+  options.comments = comments;
+  return options;
+}
+
 std::vector<Suppression> find_suppressions(std::string_view text, SourceKind kind) {
-  std::vector<Suppression> found;
   // The marker is rare; most files are passed over with one search.
+  if (text.find(kSuppressionMarker) == std::string_view::npos) return {};
+  if (text.size() > UINT32_MAX) return {};
+  std::vector<Comment> comments;
+  Arena arena;
+  const bool parsed = !parse(arena, text, gate_parse_options(kind, &comments)).gave_up;
+  return suppressions_in(text, parsed ? &comments : nullptr);
+}
+
+std::vector<Suppression> suppressions_in(std::string_view text, const std::vector<CommentSpan>* parsed) {
+  std::vector<Suppression> found;
   if (text.find(kSuppressionMarker) == std::string_view::npos) return found;
   if (text.size() > UINT32_MAX) return found;
-  std::vector<Comment> comments;
-  if (!parsed_comments(text, kind, comments)) comments = lexed_comments(text);
+  std::vector<Comment> lexed;
+  if (parsed == nullptr) lexed = lexed_comments(text);
+  const std::vector<Comment>& comments = parsed != nullptr ? *parsed : lexed;
   uint64_t line = 1;
   size_t line_start = 0;
   for (const Comment& c : comments) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "detect/syntax/comment_span.h"
+#include "detect/syntax/parser.h"
 #include "detect/syntax/source_kind.h"
 
 namespace tessaron::gate {
@@ -38,5 +40,14 @@ struct Suppression {
 // (JSX text), from the next line on. A text or a line number beyond 32 bits
 // is not read.
 std::vector<Suppression> find_suppressions(std::string_view text, SourceKind kind);
+
+// The options the gate parses a source of `kind` with: the checker's (the
+// JSX retry for JavaScript), early errors off, the comments into `comments`.
+ParseOptions gate_parse_options(SourceKind kind, std::vector<CommentSpan>* comments);
+
+// find_suppressions for a text the caller parsed with gate_parse_options:
+// `parsed` holds that parse's comments, or is null when it gave up (the
+// comments are then the lexer's).
+std::vector<Suppression> suppressions_in(std::string_view text, const std::vector<CommentSpan>* parsed);
 
 }  // namespace tessaron::gate

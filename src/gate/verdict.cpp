@@ -5,6 +5,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "detect/rule_catalogue.h"
+#include "detect/syntax/arena.h"
+#include "detect/syntax/line_index.h"
+#include "detect/syntax/parser.h"
 #include "detect/syntax/source_kind.h"
 
 namespace tessaron::gate {
@@ -12,13 +16,50 @@ namespace {
 
 using Key = std::tuple<std::string, std::string, std::string, std::string>;
 
-void apply_suppressions(Verdict& v, const ReadSource& read) {
+// The byte offset in `text` of a violation's line and column (bytes from
+// 1), or UINT32_MAX when the text has no such place.
+uint32_t offset_of(const LineIndex& lines, const Violation& x) {
+  if (x.line == 0 || x.col == 0 || x.line > lines.line_starts.size()) return UINT32_MAX;
+  uint64_t at = uint64_t{lines.line_starts[x.line - 1]} + x.col - 1;
+  return at >= lines.text.size() ? UINT32_MAX : static_cast<uint32_t>(at);
+}
+
+// Reads one file's suppressions and, when the policy needs it, its context,
+// from one parse; the policy's class of each violation in [first, last)
+// that no suppression covers goes to `aside`.
+std::vector<Suppression> read_file_marks(Verdict& v, const std::string& file, std::string_view text, size_t first,
+                                         size_t last, const Policy* policy, std::vector<SetAside>& aside) {
+  const SourceKind kind = source_kind_for_path(file);
+  if (policy == nullptr || !policy->needs_context()) return find_suppressions(text, kind);
+  std::vector<CommentSpan> comments;
+  Arena arena;
+  ParseResult parsed;
+  if (text.size() <= UINT32_MAX) parsed = parse(arena, text, gate_parse_options(kind, &comments));
+  const bool ok = parsed.program != nullptr && !parsed.gave_up;
+  std::vector<Suppression> found = suppressions_in(text, ok ? &comments : nullptr);
+  if (!ok) return found;
+  SourceContext context = read_context(file, text, *parsed.program);
+  LineIndex lines = build_line_index(text);
+  for (size_t i = first; i < last; ++i) {
+    const Violation& x = v.report.violations[i];
+    aside[i].kind = classify_finding(&context, *policy, x.rule, offset_of(lines, x), aside[i].why);
+  }
+  return found;
+}
+
+void apply_suppressions(Verdict& v, const ReadSource& read, const Policy* policy, std::vector<SetAside>& aside) {
   const std::vector<Violation>& violations = v.report.violations;
   // Violations are ordered by file, so each file's violations are one run.
   for (size_t first = 0; first < violations.size();) {
     const std::string& file = violations[first].file;
     size_t last = first;
     while (last < violations.size() && violations[last].file == file) ++last;
+    if (policy != nullptr) {
+      // What the path and the rules alone decide; the tree refines it below.
+      for (size_t i = first; i < last; ++i) {
+        aside[i].kind = classify_finding(nullptr, *policy, violations[i].rule, 0, aside[i].why);
+      }
+    }
 
     Result<std::string> text = read(file);
     if (!text.ok()) {
@@ -26,7 +67,7 @@ void apply_suppressions(Verdict& v, const ReadSource& read) {
       first = last;
       continue;
     }
-    std::vector<Suppression> found = find_suppressions(*text, source_kind_for_path(file));
+    std::vector<Suppression> found = read_file_marks(v, file, *text, first, last, policy, aside);
     // The suppressions come by line and the violations by line, so both
     // are walked once: each comment's rules are looked up by name for the
     // violations on the line after it.
@@ -83,6 +124,56 @@ void apply_baseline(Verdict& v, const Baseline& baseline, bool partial) {
   }
 }
 
+// Moves the violations the policy sets aside (and no suppression covers)
+// out of the report, in order; `origin` maps what stays to the input.
+void set_aside(Verdict& v, std::vector<SetAside>& aside) {
+  std::vector<Violation>& all = v.report.violations;
+  v.origin.resize(all.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i < aside.size() && aside[i].kind != SetAsideClass::kShown && v.coverage[i] == Coverage::kNone) {
+      aside[i].violation = std::move(all[i]);
+      v.set_aside.push_back(std::move(aside[i]));
+      continue;
+    }
+    if (kept != i) {
+      all[kept] = std::move(all[i]);
+      v.coverage[kept] = v.coverage[i];
+    }
+    v.origin[kept++] = i;
+  }
+  all.resize(kept);
+  v.coverage.resize(kept);
+  v.origin.resize(kept);
+}
+
+// The name a violation's message quotes (a module, a method, a function, a
+// tag): the message less the rule's fixed words.
+std::string_view quoted_name(const Violation& x) {
+  const RuleInfo* rule = find_rule(x.rule);
+  std::string_view m = x.message;
+  if (rule == nullptr || !m.starts_with(rule->before) || !m.ends_with(rule->after)) return {};
+  if (m.size() < rule->before.size() + rule->after.size()) return {};
+  return m.substr(rule->before.size(), m.size() - rule->before.size() - rule->after.size());
+}
+
+// The policy's severities and hints, on a copy of the violations the
+// outputs show; none when it changes nothing.
+void adjust_shown(Verdict& v, const Policy& policy) {
+  bool changes = !policy.hints.empty();
+  for (const auto& [id, setting] : policy.rules) changes = changes || setting != RuleSetting::kOff;
+  if (!changes) return;
+  v.shown_as = v.report.violations;
+  for (Violation& x : v.shown_as) {
+    if (const RuleSetting* s = policy.rule(x.rule); s && *s != RuleSetting::kOff) {
+      x.severity = *s == RuleSetting::kHigh ? "high" : "medium";
+    }
+    std::string_view name = quoted_name(x);
+    if (name.empty()) continue;
+    if (auto hint = policy.hints.find(name); hint != policy.hints.end()) x.message += "; " + hint->second;
+  }
+}
+
 }  // namespace
 
 std::vector<Violation> Verdict::uncovered() const {
@@ -91,6 +182,11 @@ std::vector<Violation> Verdict::uncovered() const {
     if (coverage[i] == Coverage::kNone) out.push_back(report.violations[i]);
   }
   return out;
+}
+
+size_t Verdict::count(SetAsideClass c) const {
+  return static_cast<size_t>(
+      std::count_if(set_aside.begin(), set_aside.end(), [c](const SetAside& a) { return a.kind == c; }));
 }
 
 size_t Verdict::count(Coverage c) const { return static_cast<size_t>(std::count(coverage.begin(), coverage.end(), c)); }
@@ -102,8 +198,12 @@ Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgeme
   v.several_reports = judgement.several_reports;
   v.partial = judgement.partial;
   v.coverage.assign(v.report.violations.size(), Coverage::kNone);
-  apply_suppressions(v, read);
+  std::vector<SetAside> aside(judgement.policy != nullptr ? v.report.violations.size() : 0);
+  apply_suppressions(v, read, judgement.policy, aside);
+  set_aside(v, aside);
+  if (judgement.policy != nullptr) v.policy = *judgement.policy;
   if (baseline) apply_baseline(v, *baseline, judgement.partial);
+  if (v.policy) adjust_shown(v, *v.policy);
   if (!v.report.errors.empty() || v.empty_run()) {
     v.status = 2;
   } else {

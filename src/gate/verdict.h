@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/result.h"
 #include "gate/baseline.h"
+#include "gate/finding_context.h"
+#include "gate/policy.h"
 #include "gate/suppression.h"
 #include "report/report.h"
 
@@ -38,8 +41,16 @@ struct UnreadSource {
   std::string reason;
 };
 
+// A violation the policy sets aside: it neither fails nor is baselined,
+// and each output counts or lists it.
+struct SetAside {
+  Violation violation;
+  SetAsideClass kind = SetAsideClass::kShown;
+  std::string why;  // "server code (in `loader`)", "type-only import"...
+};
+
 struct Verdict {
-  Report report;                                   // the merged report, all violations
+  Report report;                                   // the merged report, less what the policy set aside
   std::vector<Coverage> coverage;                  // one per violation of `report`
   std::vector<SuppressionNote> suppression_notes;  // by file, then line
   std::vector<StaleEntry> stale;                   // in baseline order
@@ -51,6 +62,21 @@ struct Verdict {
   bool several_reports = false;
   bool partial = false;
   int status = 0;
+  // The policy in force, and what it set aside, in report order.
+  std::optional<Policy> policy;
+  std::vector<SetAside> set_aside;
+  // For each violation of `report`, its index among the merged report's.
+  std::vector<size_t> origin;
+  // The violations as the outputs show them, with the policy's severities
+  // and hints; empty when the policy changes none (then they are
+  // `report.violations`).
+  std::vector<Violation> shown_as;
+
+  // Violation i of `report` as the outputs show it. Baselines and
+  // --format json keep `report.violations[i]`, the checker's record.
+  const Violation& shown(size_t i) const { return shown_as.empty() ? report.violations[i] : shown_as[i]; }
+  // The set-aside violations of one class.
+  size_t count(SetAsideClass c) const;
 
   // The violations no suppression or baseline entry covers: what fails.
   std::vector<Violation> uncovered() const;
@@ -72,6 +98,8 @@ struct Judgement {
   std::vector<std::string> empty_reports;
   // More than one report was read, so messages name the report.
   bool several_reports = false;
+  // The policy in force (tessaron-gate.json); null without one.
+  const Policy* policy = nullptr;
 };
 
 // Reads a source file named by a violation, relative to the working
@@ -80,8 +108,9 @@ using ReadSource = std::function<Result<std::string>(const std::string& path)>;
 
 // Status 2 when the report holds an error, or a report scanned no file and
 // `allow_empty` is off; else 1 when a violation is not covered; else 0.
-// Suppressions are applied first, so a suppressed violation uses no
-// baseline count; within one key, the baseline covers the first
+// Suppressions are applied first, then the policy, so neither a suppressed
+// nor a set-aside violation uses a baseline count; each source is read and
+// parsed once for both; within one key, the baseline covers the first
 // occurrences in report order.
 Verdict decide(Report merged, const Baseline* baseline, const Judgement& judgement, const ReadSource& read);
 

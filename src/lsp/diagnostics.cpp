@@ -38,7 +38,7 @@ std::string rule_doc_href(std::string_view rule_id) {
 }
 
 bool check_document(Folder& folder, std::string_view path_text, std::string_view text, PositionEncoding encoding,
-                    JsonWriter& w) {
+                    JsonWriter& w, const gate::Policy* policy) {
   std::vector<Finding> findings;
   if (!folder.scanner().find(path_text, text, findings)) {
     w.begin_array().end_array();
@@ -56,18 +56,24 @@ bool check_document(Folder& folder, std::string_view path_text, std::string_view
   for (const Finding& f : findings) {
     report.violations.push_back(violation_of(file, f));
   }
-  gate::Verdict verdict = gate::decide(std::move(report), folder.baseline(), true,
+  gate::Judgement judgement;
+  judgement.allow_empty = true;
+  judgement.policy = policy;
+  gate::Verdict verdict = gate::decide(std::move(report), folder.baseline(), judgement,
                                        [&](const std::string&) -> Result<std::string> { return std::string(text); });
 
   LineMap map(text);
   w.begin_array();
-  for (size_t i = 0; i < findings.size(); ++i) {
-    gate::Coverage coverage = verdict.coverage[i];
+  // What the policy set aside is not among the verdict's violations; each
+  // of those names its finding.
+  for (size_t k = 0; k < verdict.report.violations.size(); ++k) {
+    gate::Coverage coverage = verdict.coverage[k];
     if (coverage == gate::Coverage::kSuppressed) continue;
     if (coverage == gate::Coverage::kBaselined && folder.options().hide_baselined) continue;
-    const Finding& f = findings[i];
-    int severity = f.severity() == "high" ? kSeverityError : kSeverityWarning;
-    std::string message = f.message();
+    const Finding& f = findings[verdict.origin[k]];
+    const Violation& shown = verdict.shown(k);
+    int severity = shown.severity == "high" ? kSeverityError : kSeverityWarning;
+    std::string message = shown.message;
     if (coverage == gate::Coverage::kBaselined) {
       severity = kSeverityHint;
       message += " (baselined)";

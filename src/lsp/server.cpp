@@ -301,7 +301,15 @@ void Server::write_diagnostics(const Document& doc, JsonWriter& out) {
     out.begin_array().end_array();
     return;
   }
-  if (!check_document(*folder, *path_text, doc.text, encoding_, out)) {
+  std::string policy_file, policy_problem;
+  const gate::Policy* policy = folder->policy_for(*path, policy_file, policy_problem);
+  if (!policy_problem.empty() && logged_.insert("policy " + policy_file + "\n" + policy_problem).second) {
+    JsonWriter show;
+    show.begin_object().key("type").number(kMessageError);
+    show.key("message").string("tessaron: " + policy_problem + " (no policy is used until it is fixed)").end_object();
+    notify("window/showMessage", show.text());
+  }
+  if (!check_document(*folder, *path_text, doc.text, encoding_, out, policy)) {
     if (logged_.insert("parse " + doc.uri).second) {
       log(kMessageWarning, "tessaron: the parser gave up on " + doc.uri + "; it has no diagnostics until it parses");
     }

@@ -149,3 +149,42 @@ std::optional<std::string> Folder::selected_path_text(std::string_view path) con
 }
 
 }  // namespace tessaron::lsp
+
+namespace tessaron::lsp {
+
+const gate::Policy* Folder::policy_for(std::string_view path, std::string& file, std::string& problem) {
+  size_t slash = path.rfind('/');
+  std::string dir(slash == std::string_view::npos || slash == 0 ? std::string_view("/") : path.substr(0, slash));
+  std::optional<std::string> found = gate::find_policy_file(dir, path_);
+  if (!found) return nullptr;
+  struct stat st;
+  if (::stat(found->c_str(), &st) != 0) return nullptr;  // gone since
+  CachedPolicy& cached = policies_[*found];
+  const bool same = cached.device == static_cast<uint64_t>(st.st_dev) &&
+                    cached.inode == static_cast<uint64_t>(st.st_ino) &&
+                    cached.size == static_cast<uint64_t>(st.st_size) && cached.mtime_sec == st.st_mtim.tv_sec &&
+                    cached.mtime_nsec == st.st_mtim.tv_nsec && (cached.policy || !cached.problem.empty());
+  if (!same) {
+    cached.device = static_cast<uint64_t>(st.st_dev);
+    cached.inode = static_cast<uint64_t>(st.st_ino);
+    cached.size = static_cast<uint64_t>(st.st_size);
+    cached.mtime_sec = st.st_mtim.tv_sec;
+    cached.mtime_nsec = st.st_mtim.tv_nsec;
+    Result<gate::Policy> loaded = gate::load_policy(*found, *found);
+    cached.policy.reset();
+    cached.problem.clear();
+    if (loaded.ok()) {
+      cached.policy = std::move(loaded).value();
+    } else {
+      cached.problem = loaded.error();
+    }
+  }
+  if (!cached.problem.empty()) {
+    file = *found;
+    problem = cached.problem;
+    return nullptr;
+  }
+  return &*cached.policy;
+}
+
+}  // namespace tessaron::lsp

@@ -3,6 +3,7 @@
 // from that folder would use, and the decision whether that run scans a
 // given file, under which path text.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "config/scan_rules.h"
 #include "detect/scan_file.h"
 #include "gate/baseline.h"
+#include "gate/policy.h"
 
 namespace tessaron::lsp {
 
@@ -60,6 +62,13 @@ class Folder {
   // would not scan it.
   std::optional<std::string> selected_path_text(std::string_view path) const;
 
+  // The policy for the document at absolute `path`: tessaron-gate.json
+  // from the document's folder up to the repository root (up to this
+  // folder outside a repository), read again when the file changes on
+  // disk; null without one. One that cannot be used gives null, its path
+  // in `file` and the reason in `problem`.
+  const gate::Policy* policy_for(std::string_view path, std::string& file, std::string& problem);
+
   FileScanner& scanner() { return loaded_->scanner; }
   const gate::Baseline* baseline() const { return baseline_ ? &*baseline_ : nullptr; }
 
@@ -68,6 +77,14 @@ class Folder {
   FolderOptions options_;
   std::unique_ptr<LoadedRules> loaded_;
   std::optional<gate::Baseline> baseline_;
+  // The policies read, by path, with the file's identity when read.
+  struct CachedPolicy {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t mtime_sec = 0, mtime_nsec = 0;
+    std::optional<gate::Policy> policy;
+    std::string problem;
+  };
+  std::map<std::string, CachedPolicy, std::less<>> policies_;
 };
 
 // Joins a path relative to `base` (kept as it is when absolute).
