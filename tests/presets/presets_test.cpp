@@ -1,5 +1,6 @@
 // The shipped presets (presets/*.json): each parses with the checker's own
-// reader, keeps every built-in entry of the lists it sets, and on a small
+// reader, keeps every built-in entry of the lists it sets (but those it
+// leaves out on purpose), exempts build output, and on a small
 // app of its stack the built checker reports the faults the preset is for
 // and not the server files.
 #include <gtest/gtest.h>
@@ -36,6 +37,29 @@ const std::vector<std::string>& list_of(const Config& c, size_t i) {
   return *lists[i];
 }
 
+// The built-in entries a preset leaves out on purpose, each named in
+// presets/README.md: `**/app/**`, narrowed to the framework's own files;
+// in a Prisma app, `@prisma/client` (there: types and enums) and `query`
+// and `execute` (there: tRPC's .query(), next-safe-action's execute()).
+struct Dropped {
+  std::string preset;
+  size_t list;
+  std::string entry;
+};
+const Dropped kDropped[] = {
+    {"nextjs-app-router", 0, "**/app/**"},
+    {"nextjs-pages-router", 0, "**/app/**"},
+    {"remix-react-router", 0, "**/app/**"},
+    {"data-prisma", 2, "@prisma/client"},
+    {"data-prisma", 3, "query"},
+    {"data-prisma", 3, "execute"},
+};
+
+bool dropped_on_purpose(const std::string& preset, size_t list, const std::string& entry) {
+  return std::any_of(std::begin(kDropped), std::end(kDropped),
+                     [&](const Dropped& d) { return d.preset == preset && d.list == list && d.entry == entry; });
+}
+
 TEST(Presets, ParseAndKeepEveryBuiltInEntry) {
   const std::vector<std::string> names = preset_names();
   ASSERT_EQ(names.size(), 10u);
@@ -56,6 +80,10 @@ TEST(Presets, ParseAndKeepEveryBuiltInEntry) {
       if (listed.empty()) continue;
       ++set;
       for (const std::string& entry : list_of(builtin, i)) {
+        if (dropped_on_purpose(name, i, entry)) {
+          EXPECT_EQ(std::find(listed.begin(), listed.end(), entry), listed.end()) << kConfigKeys[i] << " " << entry;
+          continue;
+        }
         EXPECT_NE(std::find(listed.begin(), listed.end(), entry), listed.end())
             << kConfigKeys[i] << " lost the built-in entry " << entry;
       }
@@ -65,9 +93,16 @@ TEST(Presets, ParseAndKeepEveryBuiltInEntry) {
     }
     EXPECT_EQ(set, 2u);
     if (!raw->lists[1].empty()) {
-      EXPECT_NE(std::find(raw->lists[1].begin(), raw->lists[1].end(), "**/node_modules/**"), raw->lists[1].end());
+      for (const char* glob :
+           {"**/node_modules/**", "**/.next/**", "**/dist/**", "**/build/**", "**/.turbo/**", "**/coverage/**"}) {
+        EXPECT_NE(std::find(raw->lists[1].begin(), raw->lists[1].end(), glob), raw->lists[1].end()) << glob;
+      }
     }
     EXPECT_NE(readme.find("`" + name + ".json`"), std::string::npos) << "not described in presets/README.md";
+  }
+  for (const Dropped& d : kDropped) {
+    EXPECT_NE(readme.find("`" + d.entry + "`"), std::string::npos)
+        << d.preset << " leaves out " << d.entry << ": presets/README.md must say so";
   }
 }
 
@@ -105,11 +140,40 @@ TEST(Presets, ReportTheFaultsOfTheirStackNotTheServerFiles) {
        "app/users/page.tsx:1:1 banned-import-in-component\n"
        "app/users/page.tsx:5:23 raw-db-call-in-component\n"
        "components/UserCard.tsx:3:24 raw-global-io-in-component\nscanned 2\n"},
+      // Built in, everything below a folder named `app` is presentation code,
+      // build output included, and so is the tRPC router of lib/trpc/app/.
+      {{},
+       "nextjs-app-paths",
+       ".next/server/app/users/page.js:1:49 raw-global-io-in-component\n"
+       "app/users/_components/filters.ts:1:34 raw-global-io-in-component\n"
+       "app/users/format.ts:1:42 raw-global-io-in-component\n"
+       "app/users/use-users.ts:5:21 raw-global-io-in-component\n"
+       "components/users/actions/DeleteDialog.tsx:3:33 raw-global-io-in-component\nscanned 6\n"},
+      // The App Router presets take from an `app` folder its own files,
+      // `_components/` and hooks: not app/users/format.ts, not the router.
+      // The client modal in an `actions` folder is reported; build output is
+      // not.
+      {{"nextjs-app-router"},
+       "nextjs-app-paths",
+       "app/users/_components/filters.ts:1:34 raw-global-io-in-component\n"
+       "app/users/use-users.ts:5:21 raw-global-io-in-component\n"
+       "components/users/actions/DeleteDialog.tsx:3:33 raw-global-io-in-component\nscanned 3\n"},
+      {{"nextjs-app-router", "data-prisma"},
+       "nextjs-app-paths",
+       "app/users/_components/filters.ts:1:34 raw-global-io-in-component\n"
+       "app/users/use-users.ts:5:21 raw-global-io-in-component\n"
+       "components/users/actions/DeleteDialog.tsx:3:33 raw-global-io-in-component\nscanned 3\n"},
+      {{"nextjs-pages-router"},
+       "nextjs-app-paths",
+       "app/users/_components/filters.ts:1:34 raw-global-io-in-component\n"
+       "app/users/use-users.ts:5:21 raw-global-io-in-component\n"
+       "components/users/actions/DeleteDialog.tsx:3:33 raw-global-io-in-component\nscanned 3\n"},
       {{},
        "nextjs-pages",
+       ".next/server/pages/users.js:1:1 banned-import-in-component\n"
        "pages/api/users.ts:1:1 banned-import-in-component\n"
        "pages/api/users.ts:5:19 raw-db-call-in-component\n"
-       "pages/users.tsx:1:1 banned-import-in-component\nscanned 2\n"},
+       "pages/users.tsx:1:1 banned-import-in-component\nscanned 3\n"},
       {{"nextjs-pages-router"},
        "nextjs-pages",
        "containers/UserListContainer.ts:2:19 raw-global-io-in-component\n"
@@ -118,27 +182,61 @@ TEST(Presets, ReportTheFaultsOfTheirStackNotTheServerFiles) {
        "remix",
        "app/models/user.server.ts:4:10 raw-db-call-in-component\n"
        "app/routes/api.users.ts:4:30 raw-db-call-in-component\n"
-       "app/routes/users.tsx:5:21 raw-db-call-in-component\nscanned 3\n"},
-      {{"remix-react-router"}, "remix", "app/routes/users.tsx:5:21 raw-db-call-in-component\nscanned 1\n"},
+       "app/routes/resources.user-menu.tsx:2:33 raw-global-io-in-component\n"
+       "app/routes/users.tsx:5:21 raw-db-call-in-component\n"
+       "app/search.client.ts:1:38 raw-global-io-in-component\n"
+       "app/utils/format.ts:1:43 raw-global-io-in-component\nscanned 6\n"},
+      // A `resources.*` route with a component is reported, as is a
+      // `.client` module; app/utils/ and build/ are not presentation code.
+      {{"remix-react-router"},
+       "remix",
+       "app/routes/resources.user-menu.tsx:2:33 raw-global-io-in-component\n"
+       "app/routes/users.tsx:5:21 raw-db-call-in-component\n"
+       "app/search.client.ts:1:38 raw-global-io-in-component\nscanned 3\n"},
       {{},
        "vite",
+       "dist/components/UserList.js:1:1 banned-import-in-component\n"
        "src/api/client.tsx:3:59 raw-global-io-in-component\n"
-       "src/components/UserList.tsx:1:1 banned-import-in-component\nscanned 2\n"},
+       "src/components/UserList.tsx:1:1 banned-import-in-component\nscanned 3\n"},
       {{"vite-react-spa"},
        "vite",
        "src/components/UserList.tsx:1:1 banned-import-in-component\n"
        "src/routes/users.ts:2:17 raw-global-io-in-component\nscanned 2\n"},
-      {{}, "data", "scanned 6\n"},
-      {{"data-prisma"}, "data", "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
+      // Built in: a Prisma enum import and a tRPC client's .query() are
+      // reported; the Prisma preset leaves both out, the other data presets
+      // keep them.
+      {{},
+       "data",
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
+      {{"data-prisma"}, "data", "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
       // Drizzle's relational queries use findMany too.
       {{"data-drizzle"},
        "data",
        "components/DrizzleUsers.tsx:1:1 banned-import-in-component\n"
-       "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
-      {{"data-kysely"}, "data", "components/KyselyUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
-      {{"data-typeorm"}, "data", "components/TypeormUsers.tsx:2:23 raw-db-call-in-component\nscanned 6\n"},
-      {{"data-mongoose"}, "data", "components/MongooseUsers.tsx:2:22 raw-db-call-in-component\nscanned 6\n"},
-      {{"data-supabase"}, "data", "components/SupabaseUsers.tsx:2:26 raw-db-call-in-component\nscanned 6\n"},
+       "components/PrismaUsers.tsx:2:23 raw-db-call-in-component\n"
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
+      {{"data-kysely"},
+       "data",
+       "components/KyselyUsers.tsx:2:23 raw-db-call-in-component\n"
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
+      {{"data-typeorm"},
+       "data",
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\n"
+       "components/TypeormUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
+      {{"data-mongoose"},
+       "data",
+       "components/MongooseUsers.tsx:2:22 raw-db-call-in-component\n"
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
+      {{"data-supabase"},
+       "data",
+       "components/RoleBadge.tsx:1:1 banned-import-in-component\n"
+       "components/SupabaseUsers.tsx:2:26 raw-db-call-in-component\n"
+       "components/TrpcUsers.tsx:2:23 raw-db-call-in-component\nscanned 8\n"},
   };
   FixtureTree scratch;
   for (const Case& c : cases) {

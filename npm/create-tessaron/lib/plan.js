@@ -136,6 +136,11 @@ function analyzePackage(root, rel, workspace) {
   // package's own data-client modules: files that import an ORM, a driver
   // or such a workspace package, under the alias its UI files import them by.
   const banned = config.banned_modules || kBuiltin.banned_modules;
+  // What a data client is, to find the package's own: the drivers and ORMs
+  // of the built-in list too, which a preset may leave unbanned (Prisma's
+  // types and enums import @prisma/client in client code harmlessly, but a
+  // module that imports it to make a client is the data layer).
+  const dataClients = union(banned, kBuiltin.banned_modules);
   const files = d.sourceFiles(dir, (child) => ignoredRe.some((r) => r.test(child)) || /(^|\/)(public|vendor)$/.test(child));
   const ui = d.hasAny(deps, d.kUiLibraries) || files.some((f) => /\.(tsx|jsx)$/.test(f));
   const imports = new Map();
@@ -148,9 +153,9 @@ function analyzePackage(root, rel, workspace) {
   const uiImports = new Set();
   for (const [f, specs] of imports) if (isUiFile(f)) for (const s of specs) uiImports.add(s);
   const clientModules = [];
-  const dataNames = banned.slice();
+  const dataNames = dataClients.slice();
   for (const other of viaWorkspace) {
-    if (!isDataPackage(other, banned)) continue;
+    if (!isDataPackage(other, dataClients)) continue;
     dataNames.push(other.name);
     const names = [other.name];
     const exp = other.pkg.exports;

@@ -1,0 +1,4 @@
+export async function currentTab() {
+  const [tab] = await chrome.tabs.query({ active: true });
+  return tab;
+}
