@@ -5,6 +5,7 @@
 #include "common/os_error.h"
 #include "common/owned_fd.h"
 #include "gate/input_file.h"
+#include "platform/paths.h"
 #include "select/path_text.h"
 
 namespace tessaron::gate {
@@ -18,10 +19,10 @@ constexpr size_t kMaxCandidates = 4096;
 // components dropped; nothing when it is absolute and not below `cwd`, or
 // when its ".." components climb above where it starts.
 std::optional<std::string> relative_below(std::string_view path, std::string_view cwd) {
-  if (path.starts_with('/')) {
+  if (platform::is_absolute_path(path)) {
     if (cwd == "/") {
       path.remove_prefix(1);
-    } else if (!cwd.starts_with('/') || !path.starts_with(cwd) || path.size() <= cwd.size() ||
+    } else if (!platform::is_absolute_path(cwd) || !path.starts_with(cwd) || path.size() <= cwd.size() ||
                path[cwd.size()] != '/') {
       return std::nullopt;
     } else {

@@ -14,6 +14,10 @@ bool path_exists(const std::string& path);
 // a link or a junction).
 bool is_symbolic_link(const std::string& path);
 
+// Whether `path` is absolute: it begins with "/" (on Windows also with "\",
+// or a drive letter and a colon).
+bool is_absolute_path(std::string_view path);
+
 // The working directory, "/"-separated; nothing when the system cannot say.
 std::optional<std::string> current_directory();
 

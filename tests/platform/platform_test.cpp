@@ -148,6 +148,8 @@ TEST(Platform, OpensOnlyBeneathTheWorkingFolder) {
     // There a backslash separates too.
     cases.push_back({"web\\a.tsx", 0});
     cases.push_back({"web\\..\\..\\outside.tsx", EXDEV});
+    cases.push_back({"c:/outside.tsx", EXDEV});
+    cases.push_back({"web/a.tsx:stream", EXDEV});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -17,6 +17,8 @@ bool is_symbolic_link(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool is_absolute_path(std::string_view path) { return path.starts_with('/'); }
+
 std::optional<std::string> current_directory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;

@@ -41,7 +41,7 @@ bool walk(const BeneathRoot& root, const std::string& relative, std::string& ful
       parts.pop_back();
     } else if (!part.empty() && part != ".") {
       if (part.find(':') != std::string::npos) {
-        errno = EINVAL;
+        errno = EXDEV;
         return false;
       }
       parts.push_back(part);

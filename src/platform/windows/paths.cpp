@@ -20,6 +20,11 @@ bool is_symbolic_link(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+bool is_absolute_path(std::string_view path) {
+  return path.starts_with('/') || path.starts_with('\\') ||
+         (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':');
+}
+
 std::optional<std::string> current_directory() {
   DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return std::nullopt;
