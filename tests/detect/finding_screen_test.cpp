@@ -68,8 +68,8 @@ const char* const kTextsWithFindings[] = {
     "x = `a${`b${fetch(u)}`}`;",
     "x = /\"/; fetch(u); // \"",
     "a.return / 2; fetch(u) / 3;",
-    "// c\xE2\x80\xA8"
-    "fetch(u);",
+    ("// c\xE2\x80\xA8"  // U+2028 ends the comment
+     "fetch(u);"),
     "s = 'a\\\r\nb'; fetch(u);",
     "if (x) /'/.test(s); fetch(u); // '",
     "x = a++ / 2; fetch(u); // /",
