@@ -1,12 +1,6 @@
 #include "gate/report_document.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +10,7 @@
 #include "common/utf8.h"
 #include "common/write_all.h"
 #include "gate/input_file.h"
+#include "platform/file.h"
 
 namespace tessaron::gate {
 namespace {
@@ -24,18 +19,6 @@ constexpr size_t kChunk = size_t{1} << 20;
 // Held in memory up to this; a larger report goes to the temporary file.
 constexpr size_t kHeldBytes = size_t{64} << 20;
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
-
-// An unnamed file in $TMPDIR (else /tmp), gone when closed.
-int temporary_file() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-  int fd = ::open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  std::string name = base + "/tessaron-gate-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(name.c_str());
-  return fd;
-}
 
 // Checks UTF-8 across chunks: each chunk is checked up to its last whole
 // character, the rest carried into the next.
@@ -79,7 +62,7 @@ ReportDocument::ReportDocument(ReportDocument&& other) noexcept
 
 ReportDocument& ReportDocument::operator=(ReportDocument&& other) noexcept {
   if (this != &other) {
-    if (map_ != nullptr) ::munmap(map_, map_size_);
+    if (map_ != nullptr) platform::unmap(map_, map_size_);
     held_ = std::move(other.held_);
     map_ = std::exchange(other.map_, nullptr);
     map_size_ = std::exchange(other.map_size_, 0);
@@ -88,7 +71,7 @@ ReportDocument& ReportDocument::operator=(ReportDocument&& other) noexcept {
 }
 
 ReportDocument::~ReportDocument() {
-  if (map_ != nullptr) ::munmap(map_, map_size_);
+  if (map_ != nullptr) platform::unmap(map_, map_size_);
 }
 
 std::string_view ReportDocument::text() const {
@@ -97,35 +80,36 @@ std::string_view ReportDocument::text() const {
 }
 
 Result<ReportDocument> read_report_document(const std::string& path) {
-  int fd = STDIN_FILENO;
+  platform::FileHandle fd = platform::kStdin;
   std::optional<OwnedFd> owned;
-  struct stat st;
+  platform::FileStatus st;
   if (path == "-") {
-    if (::fstat(STDIN_FILENO, &st) != 0) return Error{os_error_text(errno)};
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !::isatty(STDIN_FILENO)) {
+    if (!platform::file_status(fd, st)) return Error{os_error_text(errno)};
+    if (st.kind != platform::FileKind::kRegular && st.kind != platform::FileKind::kFifo &&
+        st.kind != platform::FileKind::kSocket && !platform::is_terminal(fd)) {
       return Error{"not a regular file, a pipe or a terminal"};
     }
   } else {
-    // Without O_NONBLOCK, opening a FIFO that no one writes to would wait
-    // for a writer forever.
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Opened without blocking: a FIFO that no one writes to would wait for
+    // a writer forever.
+    fd = platform::open_read({platform::kNoDir, path.c_str(), path.c_str()}, platform::OpenFor::kInput);
     if (fd < 0) return Error{os_error_text(errno)};
     owned.emplace(fd);
-    if (::fstat(fd, &st) != 0) return Error{os_error_text(errno)};
-    if (S_ISDIR(st.st_mode)) return Error{os_error_text(EISDIR)};
-    if (!S_ISREG(st.st_mode)) return Error{"not a regular file"};
+    if (!platform::file_status(fd, st)) return Error{os_error_text(errno)};
+    if (st.kind == platform::FileKind::kDirectory) return Error{os_error_text(EISDIR)};
+    if (st.kind != platform::FileKind::kRegular) return Error{"not a regular file"};
   }
 
   ReportDocument doc;
   std::vector<char> chunk(kChunk);
-  int spool = -1;
+  platform::FileHandle spool = platform::kNoFile;
   std::optional<OwnedFd> spool_owner;
   bool drain = false;  // past the cap with what cannot be a report: only checked
   Utf8Stream utf8;
   bool utf8_ok = true;
   uint64_t spooled = 0;
   for (;;) {
-    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    long long n = platform::read_some(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Error{os_error_text(errno)};
     if (n == 0) break;
@@ -141,7 +125,7 @@ Result<ReportDocument> read_report_document(const std::string& path) {
         // read only to tell whether it is UTF-8, as for any input.
         drain = true;
       } else {
-        spool = temporary_file();
+        spool = platform::open_temporary_file();
         if (spool < 0) return Error{os_error_text(errno)};
         spool_owner.emplace(spool);
         if (Status s = write_all(spool, doc.held_); !s.ok()) return Error{s.error()};
@@ -161,10 +145,9 @@ Result<ReportDocument> read_report_document(const std::string& path) {
   }
   if (!utf8_ok || !utf8.finish()) return Error{std::string(kNotUtf8)};
   if (drain) return doc;
-  void* map = ::mmap(nullptr, static_cast<size_t>(spooled), PROT_READ, MAP_PRIVATE, spool, 0);
-  if (map == MAP_FAILED) return Error{os_error_text(errno)};
   // Read once, front to back: the pages read may go.
-  ::madvise(map, static_cast<size_t>(spooled), MADV_SEQUENTIAL);
+  const void* map = platform::map_for_reading(spool, static_cast<size_t>(spooled));
+  if (map == nullptr) return Error{os_error_text(errno)};
   doc.map_ = map;
   doc.map_size_ = static_cast<size_t>(spooled);
   return doc;

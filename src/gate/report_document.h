@@ -3,9 +3,10 @@
 // source per violation, so a run over a minified bundle can write hundreds
 // of megabytes, and the gate must read every report the checker can write.
 // Up to 64 MiB a report is held in memory like any input; past that, the
-// stream is copied to an unnamed temporary file (in $TMPDIR, else /tmp) that
-// is then mapped, so its size costs disk and page cache rather than memory,
-// and no other process can cut it short under the mapping.
+// stream is copied to an unnamed temporary file (in $TMPDIR, else /tmp; on
+// Windows the system's temporary folder) that is then mapped, so its size
+// costs disk and page cache rather than memory, and no other process can cut
+// it short under the mapping.
 
 #include <cstddef>
 #include <string>
@@ -32,7 +33,7 @@ class ReportDocument {
  private:
   friend Result<ReportDocument> read_report_document(const std::string& path);
   std::string held_;
-  void* map_ = nullptr;
+  const void* map_ = nullptr;
   size_t map_size_ = 0;
 };
 

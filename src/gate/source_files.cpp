@@ -1,17 +1,11 @@
 #include "gate/source_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 
 #include "common/os_error.h"
+#include "common/owned_fd.h"
 #include "gate/input_file.h"
+#include "platform/paths.h"
 #include "select/path_text.h"
 
 namespace tessaron::gate {
@@ -21,19 +15,14 @@ namespace {
 // text is taken as shared (a tree built to make the search long).
 constexpr size_t kMaxCandidates = 4096;
 
-std::string working_directory() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
 // `path` relative to the working directory `cwd`, its "." and empty
 // components dropped; nothing when it is absolute and not below `cwd`, or
 // when its ".." components climb above where it starts.
 std::optional<std::string> relative_below(std::string_view path, std::string_view cwd) {
-  if (path.starts_with('/')) {
+  if (platform::is_absolute_path(path)) {
     if (cwd == "/") {
       path.remove_prefix(1);
-    } else if (!cwd.starts_with('/') || !path.starts_with(cwd) || path.size() <= cwd.size() ||
+    } else if (!platform::is_absolute_path(cwd) || !path.starts_with(cwd) || path.size() <= cwd.size() ||
                path[cwd.size()] != '/') {
       return std::nullopt;
     } else {
@@ -60,68 +49,29 @@ std::optional<std::string> relative_below(std::string_view path, std::string_vie
 
 }  // namespace
 
-SourceFiles::SourceFiles() : cwd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), cwd_path_(working_directory()) {}
+SourceFiles::SourceFiles() : cwd_(platform::open_working_folder()) {}
 
-int SourceFiles::open_beneath(const std::string& relative, int flags) {
-  ++lookups_;
-  if (cwd_.get() < 0) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (have_openat2_) {
-    struct open_how how {};
-    how.flags = static_cast<uint64_t>(flags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    long fd = ::syscall(SYS_openat2, cwd_.get(), relative.c_str(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-    have_openat2_ = false;
-  }
-  // Without openat2: no link is followed at all, and ".." is refused
-  // (relative_below has kept it from climbing out lexically).
-  int dir = ::dup(cwd_.get());
-  if (dir < 0) return -1;
-  size_t i = 0;
-  for (;;) {
-    size_t slash = relative.find('/', i);
-    std::string part = relative.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-    if (part == "..") {
-      ::close(dir);
-      errno = EXDEV;
-      return -1;
-    }
-    bool last = slash == std::string::npos;
-    int next = ::openat(dir, part.c_str(), last ? flags | O_NOFOLLOW : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int saved = errno;
-    ::close(dir);
-    errno = saved;
-    if (next < 0 || last) return next;
-    dir = next;
-    i = slash + 1;
-  }
+SourceFiles::~SourceFiles() {
+  if (cwd_.dir != platform::kNoDir) platform::close_dir(cwd_.dir);
 }
 
 const std::vector<std::pair<std::string, std::string>>& SourceFiles::unusual_entries(const std::string& dir) {
   auto [it, fresh] = listed_.try_emplace(dir);
   if (!fresh) return it->second;
-  int fd = open_beneath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return it->second;
-  DIR* listing = ::fdopendir(fd);
-  if (listing == nullptr) {
-    ::close(fd);
-    return it->second;
-  }
-  while (const dirent* e = ::readdir(listing)) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
+  ++lookups_;
+  platform::DirEntries listing;
+  std::vector<char> scratch;
+  if (!platform::list_beneath(cwd_, dir.empty() ? "." : dir, listing, scratch)) return it->second;
+  for (const platform::DirEntries::Entry& e : listing.entries) {
+    std::string_view name = listing.names.data() + e.name;
     std::string text = path_text(name);
     if (text != name) it->second.emplace_back(std::string(name), std::move(text));
   }
-  ::closedir(listing);
   return it->second;
 }
 
 Result<std::string> SourceFiles::locate(const std::string& path) {
-  std::optional<std::string> relative = relative_below(path, cwd_path_);
+  std::optional<std::string> relative = relative_below(path, cwd_.path);
   if (!relative) return Error{std::string(kOutsideWorkingDirectory)};
   // Every file whose path text is `relative`, found directory by directory
   // on an explicit stack: at each, the component as written, and each
@@ -142,9 +92,8 @@ Result<std::string> SourceFiles::locate(const std::string& path) {
     auto consider = [&](std::string_view name, size_t consumed) {
       std::string real = step.dir.empty() ? std::string(name) : step.dir + "/" + std::string(name);
       if (consumed == rest.size()) {
-        int fd = open_beneath(real, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return;
-        ::close(fd);
+        ++lookups_;
+        if (!platform::look_up_beneath(cwd_, real, false, nullptr)) return;
         for (const std::string& f : found) {
           if (f == real) return;
         }
@@ -153,9 +102,8 @@ Result<std::string> SourceFiles::locate(const std::string& path) {
         // The folders of a report's files are mostly the same few: each
         // is looked up once.
         if (!known_dirs_.count(real)) {
-          int fd = open_beneath(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
-          if (fd < 0) return;
-          ::close(fd);
+          ++lookups_;
+          if (!platform::look_up_beneath(cwd_, real, true, nullptr)) return;
           known_dirs_.insert(real);
         }
         stack.push_back({std::move(real), step.rest + consumed + 1});
@@ -180,10 +128,11 @@ Result<std::string> SourceFiles::locate(const std::string& path) {
 Result<std::string> SourceFiles::read(const std::string& path, uint64_t max_bytes) {
   Result<std::string> real = locate(path);
   if (!real) return Error{real.error()};
-  // Without O_NONBLOCK, opening a FIFO that no one writes to would wait
-  // for a writer forever. The checker never follows a link to a file it
-  // scans, so neither does the gate.
-  int fd = open_beneath(*real, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  // Opened without blocking: a FIFO that no one writes to would wait for a
+  // writer forever. The checker never follows a link to a file it scans,
+  // so neither does the gate.
+  ++lookups_;
+  platform::FileHandle fd = platform::open_beneath_to_read(cwd_, *real);
   if (fd < 0) {
     if (errno == EXDEV) return Error{std::string(kOutsideWorkingDirectory)};
     return Error{os_error_text(errno)};
@@ -195,13 +144,10 @@ Result<std::string> SourceFiles::read(const std::string& path, uint64_t max_byte
 std::optional<FileIdentity> SourceFiles::identify(const std::string& path) {
   Result<std::string> real = locate(path);
   if (!real) return std::nullopt;
-  int fd = open_beneath(*real, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  ++lookups_;
+  FileIdentity id;
+  if (!platform::look_up_beneath(cwd_, *real, false, &id)) return std::nullopt;
+  return id;
 }
 
 }  // namespace tessaron::gate

@@ -25,8 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/owned_fd.h"
 #include "common/result.h"
+#include "platform/dir.h"
+#include "platform/file.h"
 
 namespace tessaron::gate {
 
@@ -34,16 +35,15 @@ inline constexpr std::string_view kOutsideWorkingDirectory = "outside the workin
 inline constexpr std::string_view kSharedPathText =
     "more than one file has this path text (a name with a backslash or bytes that are not UTF-8), so none is read";
 
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
+using FileIdentity = platform::FileIdentity;
 
 class SourceFiles {
  public:
   // The working directory is opened once, here.
   SourceFiles();
+  ~SourceFiles();
+  SourceFiles(const SourceFiles&) = delete;  // holds the working directory open
+  SourceFiles& operator=(const SourceFiles&) = delete;
 
   // The text of the file the path text `path` names (see above), at most
   // `max_bytes`; the error is the cause alone, as read_input_file gives it
@@ -61,15 +61,11 @@ class SourceFiles {
   // The path, relative to the working directory, of the one file whose
   // path text is `path`.
   Result<std::string> locate(const std::string& path);
-  // Opens `relative` beneath the working directory; -1 with errno set.
-  int open_beneath(const std::string& relative, int flags);
   // The entries of a directory whose path text is not their name, as
   // (name, text); listed once per directory.
   const std::vector<std::pair<std::string, std::string>>& unusual_entries(const std::string& dir);
 
-  OwnedFd cwd_;
-  std::string cwd_path_;
-  bool have_openat2_ = true;
+  platform::BeneathRoot cwd_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> listed_;
   std::set<std::string> known_dirs_;  // folders found to be there
   uint64_t lookups_ = 0;

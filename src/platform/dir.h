@@ -3,6 +3,7 @@
 // reach its entries by name.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tessaron::platform {
@@ -56,6 +57,13 @@ DirHandle open_dir(Place at);
 // `child_name`: opened from `child` itself, and only when the entry of that
 // name in it is `child`. kNoDir otherwise.
 DirHandle open_parent(DirHandle child, const char* child_name);
+
+struct BeneathRoot;  // file.h
+
+// Lists the folder at `relative` beneath `root` (see file.h; "." for the
+// root itself) whole into `out`; false when it cannot be opened or nothing
+// could be listed.
+bool list_beneath(BeneathRoot& root, const std::string& relative, DirEntries& out, std::vector<char>& scratch);
 
 // Whether a path of `length` bytes can be opened in one piece.
 bool path_fits(size_t length);

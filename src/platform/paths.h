@@ -13,12 +13,13 @@ bool path_exists(const std::string& path);
 // Whether `path` names a regular file (links followed).
 bool is_regular_file(const std::string& path);
 
-// Whether `path` is absolute: "/..." or, on Windows, "c:/...".
-bool is_absolute_path(std::string_view path);
-
 // Whether `path` itself is a symbolic link (on Windows, any reparse point:
 // a link or a junction).
 bool is_symbolic_link(const std::string& path);
+
+// Whether `path` is absolute: it begins with "/" (on Windows also with "\",
+// or a drive letter and a colon).
+bool is_absolute_path(std::string_view path);
 
 // The working directory, "/"-separated; nothing when the system cannot say.
 std::optional<std::string> current_directory();

@@ -174,7 +174,10 @@ TEST(LspSelection, ALinkIsNotCheckedAsTheWalkDoesNotReadThroughIt) {
   FixtureTree tree;
   tree.write("outside/Page.tsx", "fetch(1);\n");
   tree.write("web/components/Real.tsx", "fetch(1);\n");
-  tree.symlink("../../outside/Page.tsx", "web/components/Out.tsx");
+  // (Windows lets few processes make links.)
+  if (!tree.symlink_if_possible("../../outside/Page.tsx", "web/components/Out.tsx")) {
+    GTEST_SKIP() << "this process may not make symbolic links";
+  }
   tree.symlink("Real.tsx", "web/components/In.tsx");
   tree.mkdir("app/components");
   tree.symlink("../../web/components/Real.tsx", "app/components/Link.tsx");

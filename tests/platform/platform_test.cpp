@@ -3,15 +3,21 @@
 // paths past the classic Windows limit, atomic replace, file: URIs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/read_file.h"
+#include "common/write_all.h"
 #include "e2e/harness.h"
 #include "lsp/uri.h"
 #include "platform/atomic_replace.h"
+#include "platform/dir.h"
+#include "platform/file.h"
 #include "select/walker.h"
 
 namespace tessaron::testing {
@@ -96,6 +102,110 @@ TEST(Platform, ReplacesUntilInterrupted) {
   const std::string target = std::string(dir) + "/baseline.json";
   const std::string content(8 << 20, 'x');
   for (;;) ASSERT_TRUE(platform::replace_file_atomically(target, content).ok());
+}
+
+// The working folder changed for a scope, then put back.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+std::string read_all(platform::FileHandle fd) {
+  std::string out;
+  char buffer[256];
+  for (long long n; (n = platform::read_some(fd, buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  return out;
+}
+
+TEST(Platform, OpensOnlyBeneathTheWorkingFolder) {
+  FixtureTree tree;
+  tree.write("work/web/a.tsx", "a\n");
+  tree.write("outside.tsx", "o\n");
+  InFolder in(tree.path("work"));
+  platform::BeneathRoot root = platform::open_working_folder();
+  ASSERT_NE(root.dir, platform::kNoDir);
+  struct Case {
+    std::string path;
+    int error;  // 0: read, and its text is "a\n"
+  };
+  std::vector<Case> cases = {
+      {"web/a.tsx", 0},
+      {"./web//a.tsx", 0},
+      {"web/../web/a.tsx", 0},
+      {"../outside.tsx", EXDEV},
+      {"web/../../outside.tsx", EXDEV},
+      {"web/missing.tsx", ENOENT},
+      {"web/a.tsx/b", ENOTDIR},
+  };
+  if (!posix_system()) {
+    // There a backslash separates too.
+    cases.push_back({"web\\a.tsx", 0});
+    cases.push_back({"web\\..\\..\\outside.tsx", EXDEV});
+    cases.push_back({"c:/outside.tsx", EXDEV});
+    cases.push_back({"web/a.tsx:stream", EXDEV});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    platform::FileHandle fd = platform::open_beneath_to_read(root, c.path);
+    if (c.error == 0) {
+      ASSERT_NE(fd, platform::kNoFile) << std::strerror(errno);
+      EXPECT_EQ(read_all(fd), "a\n");
+      platform::close_file(fd);
+    } else {
+      EXPECT_EQ(fd, platform::kNoFile);
+      EXPECT_EQ(errno, c.error) << std::strerror(errno);
+    }
+  }
+  // One file by any of its names; a folder is not a file's identity.
+  platform::FileIdentity a, again, web;
+  ASSERT_TRUE(platform::look_up_beneath(root, "web/a.tsx", false, &a));
+  ASSERT_TRUE(platform::look_up_beneath(root, "web/../web/a.tsx", false, &again));
+  ASSERT_TRUE(platform::look_up_beneath(root, "web", true, &web));
+  EXPECT_EQ(a, again);
+  EXPECT_NE(a, web);
+  EXPECT_FALSE(platform::look_up_beneath(root, "web/a.tsx", true, nullptr));
+  EXPECT_FALSE(platform::look_up_beneath(root, "..", true, nullptr));
+  EXPECT_EQ(errno, EXDEV);
+  // Listed beneath it, and never above.
+  platform::DirEntries listing;
+  std::vector<char> scratch;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : listing.entries) out.emplace_back(listing.names.data() + e.name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_TRUE(platform::list_beneath(root, ".", listing, scratch));
+  EXPECT_EQ(names(), std::vector<std::string>{"web"});
+  ASSERT_TRUE(platform::list_beneath(root, "web", listing, scratch));
+  EXPECT_EQ(names(), std::vector<std::string>{"a.tsx"});
+  ASSERT_TRUE(platform::list_beneath(root, "web/..", listing, scratch));
+  EXPECT_EQ(names(), std::vector<std::string>{"web"});
+  EXPECT_FALSE(platform::list_beneath(root, "..", listing, scratch));
+  platform::close_dir(root.dir);
+}
+
+TEST(Platform, ATemporaryFileIsReadThroughItsMapping) {
+  // Bytes as written (no line end turned, no end at Ctrl-Z), and the
+  // mapping kept once the file is closed.
+  platform::FileHandle fd = platform::open_temporary_file();
+  ASSERT_NE(fd, platform::kNoFile) << std::strerror(errno);
+  std::string content;
+  for (int i = 0; content.size() < (3u << 20); ++i) content += "line " + std::to_string(i) + "\r\n\x1a";
+  ASSERT_TRUE(write_all(fd, content).ok());
+  const void* map = platform::map_for_reading(fd, content.size());
+  platform::close_file(fd);
+  ASSERT_NE(map, nullptr) << std::strerror(errno);
+  EXPECT_TRUE(std::string_view(static_cast<const char*>(map), content.size()) == content);
+  platform::unmap(map, content.size());
 }
 
 TEST(Platform, FileUrisOfThisSystem) {

@@ -17,12 +17,12 @@ bool is_regular_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool is_absolute_path(std::string_view path) { return path.starts_with('/'); }
-
 bool is_symbolic_link(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
+
+bool is_absolute_path(std::string_view path) { return path.starts_with('/'); }
 
 std::optional<std::string> current_directory() {
   char buffer[PATH_MAX];

@@ -20,13 +20,14 @@ bool is_regular_file(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool is_absolute_path(std::string_view path) {
-  return path.starts_with('/') || (path.size() > 2 && is_drive_letter(path[0]) && path[1] == ':' && path[2] == '/');
-}
-
 bool is_symbolic_link(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(system_path(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool is_absolute_path(std::string_view path) {
+  return path.starts_with('/') || path.starts_with('\\') ||
+         (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':');
 }
 
 std::optional<std::string> current_directory() {
