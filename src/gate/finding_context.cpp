@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "detect/syntax/walk.h"
 
@@ -85,20 +86,59 @@ void pattern_names(const Node* n, std::vector<std::string_view>& out) {
 struct Local {
   std::string_view name;
   Span span;
+  bool function = false;  // a function declaration, or a variable holding a function
 };
 
 void locals_of(const Node* decl, std::vector<Local>& out) {
   if (decl == nullptr) return;
   if (decl->kind == NodeKind::kFunctionDeclaration) {
     std::string_view name = name_of(static_cast<const Function*>(decl)->id);
-    if (!name.empty()) out.push_back({name, decl->span});
+    if (!name.empty()) out.push_back({name, decl->span, true});
   } else if (decl->kind == NodeKind::kVariableDeclaration) {
     for (const Node* d : static_cast<const VariableDeclaration*>(decl)->declarations) {
       if (d == nullptr || d->kind != NodeKind::kVariableDeclarator) continue;
-      std::string_view name = name_of(static_cast<const VariableDeclarator*>(d)->id);
-      if (!name.empty()) out.push_back({name, d->span});
+      const auto* v = static_cast<const VariableDeclarator*>(d);
+      std::string_view name = name_of(v->id);
+      if (!name.empty()) out.push_back({name, d->span, v->init != nullptr && is_function(v->init)});
     }
   }
+}
+
+// Where each name of `names` is read: every Identifier and JSXIdentifier
+// spelling it (a property's name too, which only ever adds a place), but
+// for a type's `typeof name`, which the compiler erases.
+struct NameReads {
+  std::unordered_map<std::string_view, std::vector<uint32_t>>& reads;
+  bool enter(const Node* n) {
+    if (n->kind == NodeKind::kTSTypeQuery) return false;
+    if (n->kind == NodeKind::kIdentifier || n->kind == NodeKind::kJSXIdentifier) {
+      auto it = reads.find(static_cast<const IdentifierLike*>(n)->name);
+      if (it != reads.end()) it->second.push_back(n->span.start);
+    }
+    return true;
+  }
+};
+
+// Whether `offset` lies in one of `ranges` (sorted, apart).
+bool in_ranges(const std::vector<SourceContext::Range>& ranges, uint32_t offset) {
+  auto after = std::upper_bound(ranges.begin(), ranges.end(), offset,
+                                [](uint32_t at, const SourceContext::Range& r) { return at < r.start; });
+  return after != ranges.begin() && offset < std::prev(after)->end;
+}
+
+// Keeps the outermost of `ranges`, in order: spans of a tree nest or lie
+// apart, so that a finding is then looked up by halving.
+void keep_outermost(std::vector<SourceContext::Range>& ranges) {
+  std::sort(ranges.begin(), ranges.end(), [](const SourceContext::Range& a, const SourceContext::Range& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    if (kept > 0 && ranges[i].start < ranges[kept - 1].end) continue;
+    if (kept != i) ranges[kept] = std::move(ranges[i]);
+    ++kept;
+  }
+  ranges.resize(kept);
 }
 
 // The functions whose body begins with "use server", anywhere in the tree.
@@ -266,19 +306,57 @@ SourceContext read_context(std::string_view path, std::string_view text, const P
     InlineServerActions actions{c.server_functions};
     walk_tree(&program, stack, actions);
   }
-  // Spans of a tree nest or lie apart: keep the outermost ones, in order,
-  // so that a finding is looked up by halving.
-  std::sort(c.server_functions.begin(), c.server_functions.end(),
-            [](const SourceContext::Range& a, const SourceContext::Range& b) {
-              return a.start != b.start ? a.start < b.start : a.end > b.end;
-            });
-  size_t kept = 0;
-  for (size_t i = 0; i < c.server_functions.size(); ++i) {
-    if (kept > 0 && c.server_functions[i].start < c.server_functions[kept - 1].end) continue;
-    if (kept != i) c.server_functions[kept] = std::move(c.server_functions[i]);
-    ++kept;
+  keep_outermost(c.server_functions);
+  if (c.server_functions.empty() || !c.server_module.empty()) return c;
+
+  // A helper of the module that only server functions use is server code
+  // too: a top-level function (declared, or a variable holding one), not
+  // exported, read somewhere and only ever inside a server function (or
+  // inside another such helper; each round may add one, so rounds are
+  // bounded by the helpers). A variable's initializer runs when the module
+  // loads, wherever it is loaded, so it is never one.
+  std::vector<std::string_view> exported_names;
+  for (const auto& [local, as] : exported) exported_names.push_back(local);
+  for (const Node* s : program.body) {
+    if (s == nullptr || s->kind != NodeKind::kExportNamedDeclaration) continue;
+    std::vector<Local> declared;
+    locals_of(static_cast<const ExportNamedDeclaration*>(s)->declaration, declared);
+    for (const Local& l : declared) exported_names.push_back(l.name);
   }
-  c.server_functions.resize(kept);
+  std::vector<Local> helpers;
+  std::unordered_map<std::string_view, std::vector<uint32_t>> reads;
+  for (const Local& l : locals) {
+    if (std::find(exported_names.begin(), exported_names.end(), l.name) != exported_names.end()) continue;
+    if (!l.function || in_ranges(c.server_functions, l.span.start)) continue;
+    helpers.push_back(l);
+    reads[l.name];
+  }
+  if (helpers.empty()) return c;
+  WalkStack stack;
+  NameReads name_reads{reads};
+  walk_tree(&program, stack, name_reads);
+  std::vector<bool> taken(helpers.size(), false);
+  for (size_t round = 0; round < helpers.size(); ++round) {
+    bool grew = false;
+    for (size_t i = 0; i < helpers.size(); ++i) {
+      if (taken[i]) continue;
+      const Local& h = helpers[i];
+      bool read_outside = false;
+      bool read = false;
+      for (uint32_t at : reads[h.name]) {
+        if (h.span.start <= at && at < h.span.end) continue;  // its own name, or a call of itself
+        read = true;
+        if (!in_ranges(c.server_functions, at)) read_outside = true;
+      }
+      if (!read || read_outside) continue;
+      taken[i] = true;
+      grew = true;
+      c.server_functions.push_back(
+          {h.span.start, h.span.end, "in `" + std::string(h.name) + "`, which only server functions use"});
+    }
+    if (!grew) break;
+    keep_outermost(c.server_functions);
+  }
   return c;
 }
 

@@ -73,6 +73,28 @@ inline const std::vector<ContextCase>& context_cases() {
        "export const { loader, action } = createRoute({\n  load: () => db.query('x'),\n});\nexport default function "
        "M() {\n  return <p />;\n}\n",
        Expect::kServerCode},
+      // A module's helpers that only server functions read, however many
+      // steps away; one the component reads too stays shown.
+      {"app/routes/gate.tsx",
+       "async function requirePassword() {\n  return db.query('x');\n}\nconst check = () => requirePassword();\n"
+       "export async function loader() {\n  return check();\n}\nexport default function G() {\n  return <p />;\n}\n",
+       Expect::kServerCode},
+      {"app/routes/intent.tsx",
+       "async function save() {\n  return db.query('x');\n}\nexport async function action() {\n  return save();\n}\n"
+       "export default function I() {\n  useFetcher<typeof save>();\n  return <p />;\n}\n",
+       Expect::kServerCode},
+      {"app/routes/shared.tsx",
+       "function read() {\n  return fetch('/x');\n}\nexport async function loader() {\n  return read();\n}\n"
+       "export default function S() {\n  read();\n  return <p />;\n}\n",
+       Expect::kShown},
+      {"app/routes/badge.tsx",
+       "function Badge() {\n  fetch('/x');\n  return <b />;\n}\nexport async function loader() {\n  return "
+       "Badge;\n}\nexport default function B() {\n  return <Badge />;\n}\n",
+       Expect::kShown},
+      {"app/routes/export.tsx",
+       "export function read() {\n  return fetch('/x');\n}\nexport async function loader() {\n  return read();\n}\n"
+       "export default function E() {\n  return <p />;\n}\n",
+       Expect::kShown},
       // Outside the server function: the component, the browser's loader.
       {"app/routes/view.tsx",
        "export const loader = async () => null;\nexport default function V() {\n  fetch('/x');\n  return <p />;\n}\n",

@@ -88,7 +88,7 @@ TEST(LspPolicy, DiagnosticsAreTheGatesShownFindings) {
   EXPECT_EQ(got.count("app/routes/view.tsx:2:2 1 raw-global-io-in-component direct `fetch(...)` in presentation "
                       "file \u2014 wrap transport in a service/API client; call `@/lib/api`"),
             1u);
-  EXPECT_EQ(got.size(), 10u);
+  EXPECT_EQ(got.size(), 13u);
 }
 
 TEST(LspPolicy, ABrokenPolicyIsSaidOnceAndNotUsed) {
