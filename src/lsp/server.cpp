@@ -546,7 +546,7 @@ void Server::did_change_watched_files(const JsonValue* params) {
         } else if (!folder->options().config_path) {
           // A tessaron.json below the folder: that package's run is read
           // again when next used, and the documents below it checked again.
-          std::string normal = std::filesystem::path(*path).lexically_normal().string();
+          std::string normal = std::filesystem::path(*path).lexically_normal().generic_string();
           const std::string& top = folder->path();
           size_t slash = normal.rfind('/');
           if (slash == std::string::npos || normal.compare(slash + 1, std::string::npos, kConfigFile) != 0) continue;
