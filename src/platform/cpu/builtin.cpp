@@ -1,3 +1,4 @@
+// The processor's extensions as the compiler's runtime reads them.
 #include "platform/cpu.h"
 
 namespace tessaron::platform {
