@@ -132,19 +132,19 @@ function ask(question, opts) {
   );
 }
 
-function installCommand(ws, spec) {
+function installCommand(ws, wanted) {
   const workspaces = ws.packages.length > 0;
   switch (ws.manager) {
     case 'pnpm':
-      return ['pnpm', ['add', '-D', ...(workspaces ? ['-w'] : []), spec]];
+      return ['pnpm', ['add', '-D', ...(workspaces ? ['-w'] : []), wanted]];
     case 'yarn': {
       const v = spawnSync('yarn', ['--version'], { cwd: ws.root, encoding: 'utf8' }).stdout || '';
-      return ['yarn', ['add', '-D', ...(workspaces && v.startsWith('1.') ? ['-W'] : []), spec]];
+      return ['yarn', ['add', '-D', ...(workspaces && v.startsWith('1.') ? ['-W'] : []), wanted]];
     }
     case 'bun':
-      return ['bun', ['add', '-d', spec]];
+      return ['bun', ['add', '-d', wanted]];
     default:
-      return ['npm', ['install', '-D', '--no-audit', '--no-fund', spec]];
+      return ['npm', ['install', '-D', '--no-audit', '--no-fund', wanted]];
   }
 }
 
@@ -185,11 +185,11 @@ async function run(argv, out = process.stdout) {
   // tessaron itself.
   const rootDeps = { ...(ws.rootPkg.dependencies || {}), ...(ws.rootPkg.devDependencies || {}) };
   const version = ownVersion();
-  const spec = version ? `tessaron@${version}` : 'tessaron';
+  const wanted = version ? `tessaron@${version}` : 'tessaron';
   if (opts.install && !rootDeps.tessaron) {
-    const [cmd, args] = installCommand(ws, spec);
+    const [cmd, args] = installCommand(ws, wanted);
     if (opts.dryRun) say(`would run: ${cmd} ${args.join(' ')}`);
-    else if (await ask(`Install ${spec} as a devDependency (${cmd} ${args.join(' ')})?`, opts)) {
+    else if (await ask(`Install ${wanted} as a devDependency (${cmd} ${args.join(' ')})?`, opts)) {
       say(`running: ${cmd} ${args.join(' ')}`);
       const r = spawnSync(cmd, args, { cwd: root, stdio: ['ignore', 'inherit', 'inherit'] });
       if (r.status !== 0) {

@@ -13,7 +13,7 @@ const kBuiltin = {
   presentation_globs: ['**/components/**', '**/ui/**', '**/pages/**', '**/app/**', '**/views/**', '**/*.tsx', '**/*.jsx'],
   exempt_globs: [
     '**/services/**', '**/service/**', '**/lib/api/**', '**/api-client/**', '**/data/**', '**/data-access/**',
-    '**/repositories/**', '**/*.test.*', '**/*.spec.*', '**/*.stories.*', '**/node_modules/**',
+    '**/repositories/**', '**/*.test.*', '**/*.specifier.*', '**/*.stories.*', '**/node_modules/**',
   ],
   banned_modules: [
     'pg', 'mysql', 'mysql2', 'better-sqlite3', 'drizzle-orm', '@prisma/client', 'prisma', 'knex', 'typeorm',
@@ -80,8 +80,8 @@ function gitignoreGlobs(...files) {
 }
 
 // Is a module specifier one of an ORM's or driver's?
-function isDataModule(spec, banned) {
-  return banned.some((m) => !kHttpClients.has(m) && (spec === m || spec.startsWith(`${m}/`)));
+function isDataModule(specifier, banned) {
+  return banned.some((m) => !kHttpClients.has(m) && (specifier === m || specifier.startsWith(`${m}/`)));
 }
 
 // A workspace package that is a data layer: it depends on an ORM or a
@@ -151,7 +151,7 @@ function analyzePackage(root, rel, workspace) {
     imports.set(f, d.importsOf(text));
   }
   const uiImports = new Set();
-  for (const [f, specs] of imports) if (isUiFile(f)) for (const s of specs) uiImports.add(s);
+  for (const [f, specifiers] of imports) if (isUiFile(f)) for (const s of specifiers) uiImports.add(s);
   const clientModules = [];
   const dataNames = dataClients.slice();
   for (const other of viaWorkspace) {
@@ -171,16 +171,16 @@ function analyzePackage(root, rel, workspace) {
     }
   }
   const aliases = d.tsconfigPaths(dir);
-  for (const [f, specs] of imports) {
+  for (const [f, specifiers] of imports) {
     // A `.server` module is server-only by the framework's convention: its
     // import in a route module leaves the client bundle.
     // A component that happens to import one is not a client module.
     if (/\.server\.[^/]+$/.test(f) || /\.(tsx|jsx)$/.test(f)) continue;
     const text = texts.get(f);
     if (!d.importsOf(text, { values: true }).some((s) => isDataModule(s, dataNames)) || !d.exportsClient(text)) continue;
-    for (const spec of d.aliasSpecifiers(dir, f, aliases)) {
-      if (uiImports.has(spec) && !banned.includes(spec) && !clientModules.some((c) => c.module === spec)) {
-        clientModules.push({ module: spec, file: f, why: `${rel === '.' ? '' : `${rel}/`}${f} imports a data client` });
+    for (const specifier of d.aliasSpecifiers(dir, f, aliases)) {
+      if (uiImports.has(specifier) && !banned.includes(specifier) && !clientModules.some((c) => c.module === specifier)) {
+        clientModules.push({ module: specifier, file: f, why: `${rel === '.' ? '' : `${rel}/`}${f} imports a data client` });
       }
     }
   }
