@@ -4,6 +4,8 @@
 // back: one line per response, then the exit status. Gives up after 20 s.
 //   node lsp-probe.js COMMAND [ARG...]
 const { spawn } = require('child_process');
+const path = require('path');
+const wire = require(path.join(__dirname, './lsp-wire.js'));
 
 const child = spawn(process.argv[2], process.argv.slice(3), { stdio: ['pipe', 'pipe', 'inherit'] });
 const timer = setTimeout(() => {
@@ -12,36 +14,17 @@ const timer = setTimeout(() => {
   process.exit(1);
 }, 20000);
 
-function send(message) {
-  const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
-  child.stdin.write(`Content-Length: ${body.length}\r\n\r\n`);
-  child.stdin.write(body);
-}
+const send = (message) => wire.send(child, message);
 
-let buffer = Buffer.alloc(0);
-child.stdout.on('data', (chunk) => {
-  buffer = Buffer.concat([buffer, chunk]);
-  for (;;) {
-    const end = buffer.indexOf('\r\n\r\n');
-    if (end < 0) return;
-    const match = /Content-Length: *(\d+)/i.exec(buffer.subarray(0, end).toString());
-    if (!match) {
-      console.log('bad header: ' + JSON.stringify(buffer.subarray(0, end).toString()));
-      process.exit(1);
-    }
-    const length = Number(match[1]);
-    if (buffer.length < end + 4 + length) return;
-    const message = JSON.parse(buffer.subarray(end + 4, end + 4 + length).toString());
-    buffer = buffer.subarray(end + 4 + length);
-    if (message.id === 1) {
-      const caps = message.result && message.result.capabilities;
-      console.log(`initialize: ${caps ? 'capabilities ' + Object.keys(caps).sort().join(',') : JSON.stringify(message)}`);
-      send({ method: 'initialized', params: {} });
-      send({ id: 2, method: 'shutdown' });
-    } else if (message.id === 2) {
-      console.log(`shutdown: ${JSON.stringify(message.result === undefined ? message : message.result)}`);
-      send({ method: 'exit' });
-    }
+wire.onMessages(child, (message) => {
+  if (message.id === 1) {
+    const caps = message.result && message.result.capabilities;
+    console.log(`initialize: ${caps ? 'capabilities ' + Object.keys(caps).sort().join(',') : JSON.stringify(message)}`);
+    send({ method: 'initialized', params: {} });
+    send({ id: 2, method: 'shutdown' });
+  } else if (message.id === 2) {
+    console.log(`shutdown: ${JSON.stringify(message.result === undefined ? message : message.result)}`);
+    send({ method: 'exit' });
   }
 });
 child.on('exit', (code, signal) => {

@@ -6,6 +6,8 @@
 // Gives up after 30 s.
 //   node lsp-session.js ROOT_URI DOC_URI FILE COMMAND [ARG...]
 const { spawn } = require('child_process');
+const path = require('path');
+const wire = require(path.join(__dirname, '../release/lsp-wire.js'));
 const fs = require('fs');
 
 const [rootUri, docUri, file, command, ...args] = process.argv.slice(2);
@@ -16,50 +18,31 @@ const timer = setTimeout(() => {
   process.exit(1);
 }, 30000);
 
-function send(message) {
-  const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
-  child.stdin.write(`Content-Length: ${body.length}\r\n\r\n`);
-  child.stdin.write(body);
-}
+const send = (message) => wire.send(child, message);
 
 function shown(diagnostics) {
   return diagnostics.map((d) => `${d.range.start.line}:${d.range.start.character} ${d.code} ${d.message}`).join('\n');
 }
 
-let buffer = Buffer.alloc(0);
 let published = false;
-child.stdout.on('data', (chunk) => {
-  buffer = Buffer.concat([buffer, chunk]);
-  for (;;) {
-    const end = buffer.indexOf('\r\n\r\n');
-    if (end < 0) return;
-    const match = /Content-Length: *(\d+)/i.exec(buffer.subarray(0, end).toString());
-    if (!match) {
-      console.log('bad header: ' + JSON.stringify(buffer.subarray(0, end).toString()));
-      process.exit(1);
-    }
-    const length = Number(match[1]);
-    if (buffer.length < end + 4 + length) return;
-    const message = JSON.parse(buffer.subarray(end + 4, end + 4 + length).toString());
-    buffer = buffer.subarray(end + 4 + length);
-    if (message.id === 1) {
-      send({ method: 'initialized', params: {} });
-      send({
-        method: 'textDocument/didOpen',
-        params: { textDocument: { uri: docUri, languageId: 'typescriptreact', version: 1, text: fs.readFileSync(file, 'utf8') } },
-      });
-    } else if (message.method === 'textDocument/publishDiagnostics' && message.params.uri === docUri && !published) {
-      published = true;
-      console.log(`published for ${message.params.uri === docUri ? 'the document' : message.params.uri}:`);
-      console.log(shown(message.params.diagnostics));
-      send({ id: 2, method: 'textDocument/diagnostic', params: { textDocument: { uri: docUri } } });
-    } else if (message.id === 2) {
-      console.log('pulled:');
-      console.log(shown((message.result && message.result.items) || []));
-      send({ id: 3, method: 'shutdown' });
-    } else if (message.id === 3) {
-      send({ method: 'exit' });
-    }
+wire.onMessages(child, (message) => {
+  if (message.id === 1) {
+    send({ method: 'initialized', params: {} });
+    send({
+      method: 'textDocument/didOpen',
+      params: { textDocument: { uri: docUri, languageId: 'typescriptreact', version: 1, text: fs.readFileSync(file, 'utf8') } },
+    });
+  } else if (message.method === 'textDocument/publishDiagnostics' && message.params.uri === docUri && !published) {
+    published = true;
+    console.log(`published for ${message.params.uri === docUri ? 'the document' : message.params.uri}:`);
+    console.log(shown(message.params.diagnostics));
+    send({ id: 2, method: 'textDocument/diagnostic', params: { textDocument: { uri: docUri } } });
+  } else if (message.id === 2) {
+    console.log('pulled:');
+    console.log(shown((message.result && message.result.items) || []));
+    send({ id: 3, method: 'shutdown' });
+  } else if (message.id === 3) {
+    send({ method: 'exit' });
   }
 });
 child.on('exit', (code) => {
