@@ -45,27 +45,29 @@ bool file_status(FileHandle file, FileStatus& status) {
 
 bool is_terminal(FileHandle file) { return ::isatty(file) != 0; }
 
-int64_t seek_data(FileHandle file, uint64_t offset) {
-#ifdef SEEK_DATA
-  return ::lseek(file, static_cast<off_t>(offset), SEEK_DATA);
+namespace {
+
+// SEEK_DATA and SEEK_HOLE where the system has them; -1 for "cannot tell"
+// (EINVAL) where it does not.
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+constexpr int kSeekData = SEEK_DATA, kSeekHole = SEEK_HOLE;
 #else
-  (void)file;
-  (void)offset;
-  errno = EINVAL;
-  return -1;
+constexpr int kSeekData = -1, kSeekHole = -1;
 #endif
+
+int64_t seek_to_next(FileHandle file, uint64_t offset, int whence) {
+  if (whence < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::lseek(file, static_cast<off_t>(offset), whence);
 }
 
-int64_t seek_hole(FileHandle file, uint64_t offset) {
-#ifdef SEEK_HOLE
-  return ::lseek(file, static_cast<off_t>(offset), SEEK_HOLE);
-#else
-  (void)file;
-  (void)offset;
-  errno = EINVAL;
-  return -1;
-#endif
-}
+}  // namespace
+
+int64_t seek_data(FileHandle file, uint64_t offset) { return seek_to_next(file, offset, kSeekData); }
+
+int64_t seek_hole(FileHandle file, uint64_t offset) { return seek_to_next(file, offset, kSeekHole); }
 
 bool seek_to(FileHandle file, uint64_t offset) { return ::lseek(file, static_cast<off_t>(offset), SEEK_SET) >= 0; }
 

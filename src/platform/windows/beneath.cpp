@@ -18,6 +18,24 @@ namespace {
 
 constexpr DirHandle kHeld = 0;
 
+// Whether the folder at `full` is there and no reparse point; errno set.
+bool is_plain_folder(const std::string& full) {
+  const DWORD attributes = ::GetFileAttributesW(system_path(full).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    errno = errno_from_win32(::GetLastError());
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    errno = EXDEV;
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
 // The full path of `relative` beneath `root`, each folder on the way
 // checked; false with errno set. `ends_at_root`: nothing is left after
 // the ".." components.
@@ -54,37 +72,7 @@ bool walk(const BeneathRoot& root, const std::string& relative, std::string& ful
     full += '/';
     full += parts[k];
     if (k + 1 == parts.size()) break;
-    const DWORD attributes = ::GetFileAttributesW(system_path(full).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      errno = errno_from_win32(::GetLastError());
-      return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      errno = EXDEV;
-      return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      errno = ENOTDIR;
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether the folder at `full` is there and no reparse point; errno set.
-bool is_plain_folder(const std::string& full) {
-  const DWORD attributes = ::GetFileAttributesW(system_path(full).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    errno = errno_from_win32(::GetLastError());
-    return false;
-  }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    errno = EXDEV;
-    return false;
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    errno = ENOTDIR;
-    return false;
+    if (!is_plain_folder(full)) return false;
   }
   return true;
 }
