@@ -6,6 +6,7 @@
 
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
+#include "common/one_of.h"
 #include "detect/text_regions.h"
 #include "platform/cpu.h"
 
@@ -231,13 +232,6 @@ struct Needle {
     }
   }
 };
-
-bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (w == word) return true;
-  }
-  return false;
-}
 
 // The name at `at`, a token of code after the token `before`, is what a
 // function declaration or a method (or a method's signature) defines, in

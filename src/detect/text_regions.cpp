@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/one_of.h"
 namespace tessaron {
 namespace {
 
@@ -26,13 +27,6 @@ constexpr std::array<bool, 256> kWordBytes = [] {
 }();
 
 bool is_word_byte(uint8_t c) { return kWordBytes[c]; }
-
-bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (w == word) return true;
-  }
-  return false;
-}
 
 // U+2028 and U+2029, which end a line as LF does.
 bool is_line_separator(std::string_view text, size_t i) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "common/one_of.h"
 #include "detect/syntax/walk.h"
 
 namespace tessaron::gate {
@@ -26,15 +27,7 @@ constexpr std::array<std::string_view, 8> kAppUiModules = {"page",  "layout",   
 
 constexpr std::array<std::string_view, 8> kScriptExtensions = {"js", "jsx", "mjs", "cjs", "ts", "tsx", "mts", "cts"};
 
-template <size_t N>
-bool is_one_of(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (std::string_view n : names) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
-bool is_server_function(std::string_view name) { return is_one_of(kServerFunctions, name); }
+bool is_server_function(std::string_view name) { return is_one_of(name, kServerFunctions); }
 
 std::string_view string_value(const Node* n) {
   if (n == nullptr || n->kind != NodeKind::kStringLiteral) return {};
@@ -176,7 +169,7 @@ std::string server_module_by_path(std::string_view path) {
   const size_t dot = base.find('.');
   const std::string_view stem = base.substr(0, dot);
   const std::string_view rest = dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
-  const bool plain = is_one_of(kScriptExtensions, rest);  // `route.ts`, not `route.test.ts`
+  const bool plain = is_one_of(rest, kScriptExtensions);  // `route.ts`, not `route.test.ts`
 
   bool under_app = false;
   bool api_under_app = false;
@@ -191,12 +184,12 @@ std::string server_module_by_path(std::string_view path) {
     if (dirs[i] == ".server") dot_server = true;
   }
   const bool routed = under_app && !private_under_app;
-  if (plain && routed && is_one_of(kAppServerModules, stem)) {
+  if (plain && routed && is_one_of(stem, kAppServerModules)) {
     return stem == "route" ? "a route handler" : "a metadata module";
   }
   if (pages_api) return "an API route";
   // A page, a layout or another UI file of a route named `api` renders UI.
-  if (api_under_app && routed && !(plain && is_one_of(kAppUiModules, stem))) return "an API route";
+  if (api_under_app && routed && !(plain && is_one_of(stem, kAppUiModules))) return "an API route";
   if (plain && stem == "middleware") return "a middleware module";
   if (plain && stem == "instrumentation") return "an instrumentation module";
   if (dot_server || base.find(".server.") != std::string_view::npos) return "a .server module";
