@@ -203,11 +203,13 @@ void set_aside(Verdict& v, std::vector<SetAside>& aside) {
     if (kept != i) {
       all[kept] = std::move(all[i]);
       v.coverage[kept] = v.coverage[i];
+      v.reasons[kept] = std::move(v.reasons[i]);
     }
     v.origin[kept++] = i;
   }
   all.resize(kept);
   v.coverage.resize(kept);
+  v.reasons.resize(kept);
   v.origin.resize(kept);
 }
 

@@ -245,5 +245,26 @@ TEST(GatePolicyE2E, AnInertPolicyChangesNoOutput) {
   }
 }
 
+// A finding set aside before a suppressed one leaves the suppression's
+// reason with its own finding.
+TEST(GatePolicyE2E, ReasonsStayWithTheirFindingsPastWhatIsSetAside) {
+  FixtureTree tree;
+  tree.write("app/api/route.ts", "export async function GET() {\n  return fetch('https://x');\n}\n");
+  tree.write("components/Ping.tsx",
+             "export function Ping() {\n"
+             "  // tessaron-ignore-next-line raw-global-io-in-component: health probe, no data\n"
+             "  fetch('/health');\n"
+             "  return null;\n"
+             "}\n");
+  tree.write("tessaron-gate.json", kContextPolicy);
+  RunOutput report = run_tessaron({"app", "components"}, tree.root());
+  ASSERT_EQ(report.status, 0);
+  RunOutput junit = run_gate({"--format", "junit"}, tree.root(), report.out);
+  EXPECT_EQ(junit.status, 0) << junit.out << junit.err;
+  EXPECT_NE(junit.out.find("suppressed: health probe, no data"), std::string::npos) << junit.out;
+  RunOutput html = run_gate({"--format", "html"}, tree.root(), report.out);
+  EXPECT_NE(html.out.find("Reason: health probe, no data"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tessaron::testing
