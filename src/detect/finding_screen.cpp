@@ -183,6 +183,43 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
 }
 #endif
 
+#if defined(TESSARON_SCREEN_SSSE3)
+// Sixty-four places at a time, AVX-512's byte shuffle looking up the same
+// sixteen-byte tables in each 128-bit quarter. It hands back the first
+// block of sixteen that holds a candidate, with `i` moved on to it.
+__attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMasks& masks, const uint8_t* p, size_t n,
+                                                                  size_t& i, uint8_t* groups) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  __m512i low[3], high[3];
+  for (size_t k = 0; k < 3; ++k) {
+    low[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
+    high[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
+  }
+  for (; i + 66 <= n; i += 64) {
+    __m512i found = _mm512_set1_epi8(-1);
+    for (size_t k = 0; k < 3; ++k) {
+      __m512i v = _mm512_loadu_si512(p + i + k);
+      __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v, nibble));
+      __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble));
+      found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
+    }
+    const uint64_t bits = _mm512_test_epi8_mask(found, found);
+    if (bits == 0) continue;
+    const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
+    alignas(64) uint8_t all[64];
+    _mm512_store_si512(all, found);
+    std::memcpy(groups, all + 16 * block, 16);
+    i += 16 * block;
+    return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
+  }
+  // Less than four blocks and their two bytes are left: looked at as the
+  // AVX2 search does (any processor with AVX-512 has AVX2).
+  return search_blocks_avx2(masks, p, n, i, groups);
+}
+#endif
+
 using Search = FindingScreen::Search;
 
 bool can_run(Search search) {
@@ -196,6 +233,7 @@ bool can_run(Search search) {
     case Search::kSsse3: return platform::cpu_has_ssse3();
 #endif
     case Search::kAvx2: return platform::cpu_has_avx2();
+    case Search::kAvx512: return platform::cpu_has_avx512bw();
 #endif
 #if defined(TESSARON_SCREEN_NEON)
     case Search::kNeon: return true;
@@ -209,6 +247,7 @@ FindingScreen::BlockSearch block_search(Search search) {
 #if defined(TESSARON_SCREEN_SSSE3)
     case Search::kSsse3: return search_blocks_ssse3;
     case Search::kAvx2: return search_blocks_avx2;
+    case Search::kAvx512: return search_blocks_avx512;
 #endif
 #if defined(TESSARON_SCREEN_NEON)
     case Search::kNeon: return search_blocks_neon;
@@ -218,7 +257,7 @@ FindingScreen::BlockSearch block_search(Search search) {
 }
 
 // The widest search first; the byte tables, which any processor runs, last.
-constexpr Search kWidestFirst[] = {Search::kAvx2, Search::kNeon, Search::kSsse3, Search::kPortable};
+constexpr Search kWidestFirst[] = {Search::kAvx512, Search::kAvx2, Search::kNeon, Search::kSsse3, Search::kPortable};
 
 // The bytes one pattern may have at each of its first three places, as
 // 256-bit sets.
@@ -432,6 +471,7 @@ const char* FindingScreen::search_name(Search search) {
     case Search::kPortable: return "portable";
     case Search::kSsse3: return "ssse3";
     case Search::kAvx2: return "avx2";
+    case Search::kAvx512: return "avx512";
     case Search::kNeon: return "neon";
   }
   return "?";

@@ -431,7 +431,7 @@ TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
     uint8_t filler = 0;
     while (masks.by_byte[0][filler] != 0 && filler < 255) ++filler;
     uint32_t density = random() % 64 + 1;
-    std::string text(random() % 160, static_cast<char>(filler));
+    std::string text(random() % 400, static_cast<char>(filler));
     for (char& c : text) {
       if (random() % 256 < density) c = static_cast<char>(random());
     }
