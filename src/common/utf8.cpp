@@ -80,7 +80,13 @@ bool is_valid_utf8(std::string_view bytes) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   auto* end = p + bytes.size();
   while (p < end) {
-    // Source text is overwhelmingly ASCII: skip it sixteen bytes at a time.
+    // Source text is overwhelmingly ASCII: skip it sixty-four bytes at a
+    // time, then sixteen.
+    while (end - p >= 64) {
+      const Bytes16 lanes = load16(p) | load16(p + 16) | load16(p + 32) | load16(p + 48);
+      if (lane_bits(lanes) != 0) break;
+      p += 64;
+    }
     while (end - p >= 16 && !any_non_ascii16(reinterpret_cast<const char*>(p))) p += 16;
     if (p >= end) break;
     if (*p < 0x80) {

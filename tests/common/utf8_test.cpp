@@ -41,6 +41,22 @@ TEST(Utf8, ValidationAndMaximalSubpartReplacement) {
   }
 }
 
+// A long ASCII text is read in wide blocks: one stray byte, or one valid
+// character, is found wherever it stands among them.
+TEST(Utf8, OneByteAnywhereInALongAsciiText) {
+  for (size_t at = 0; at < 200; ++at) {
+    SCOPED_TRACE(at);
+    std::string stray(200, 'a');
+    stray[at] = '\x80';
+    EXPECT_FALSE(is_valid_utf8(stray));
+    std::string valid = std::string(at, 'a') + "\xc3\xa9" + std::string(200 - at, 'a');
+    EXPECT_TRUE(is_valid_utf8(valid));
+    valid.pop_back();
+    valid.back() = '\xc3';  // a character cut by the end
+    EXPECT_FALSE(is_valid_utf8(valid));
+  }
+}
+
 // A text fed in pieces is judged as the whole text is, wherever it is cut:
 // texts of valid characters of every length with some bytes spoilt.
 TEST(Utf8, DecodeGivesTheCodePointAndEncodeWritesItBack) {
