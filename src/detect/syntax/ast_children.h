@@ -8,6 +8,7 @@
 // visitor gets `node(const Node*)` for a single child (null when absent) and
 // `list(const NodeList&)` for a list.
 #include <string_view>
+#include <type_traits>
 
 #include "detect/syntax/ast.h"
 
@@ -71,7 +72,26 @@ inline void visit_fields(const Node*, V&) {}
 #define TESSARON_NODE(Kind, Size, Op, Dump, Fields) TESSARON_SHAPE(Kind, Size, Fields)
 #include "detect/syntax/ast.def"
 
+// Whether a shape has a child field at all: a kind without one is a leaf.
+template <class T>
+inline constexpr bool kIsChildField = !std::is_same_v<T, std::string_view>;
+inline constexpr bool kNodeHasChildren = false;
+#define TESSARON_FIELD(Type, name, Presence) || kIsChildField<Type>
+#define TESSARON_SHAPE(Shape, Size, Fields) inline constexpr bool k##Shape##HasChildren = false Fields;
+#define TESSARON_NODE(Kind, Size, Op, Dump, Fields) TESSARON_SHAPE(Kind, Size, Fields)
+#include "detect/syntax/ast.def"
+
+inline constexpr bool kKindHasChildren[] = {
+#define TESSARON_NODE(Kind, Size, Op, Dump, Fields) k##Kind##HasChildren,
+#define TESSARON_KIND(Kind, Shape, Op, Dump) k##Shape##HasChildren,
+#include "detect/syntax/ast.def"
+};
+
 }  // namespace children_detail
+
+// Whether a node of `kind` can have children (an identifier, a literal or a
+// keyword cannot): a walk may enter such a node without asking for them.
+inline bool kind_has_children(NodeKind kind) { return children_detail::kKindHasChildren[static_cast<uint8_t>(kind)]; }
 
 template <class V>
 void visit_children(const Node* n, V& v) {

@@ -73,7 +73,13 @@ struct Descender {
   V& visitor;
   unsigned depth;
   void node(const Node* n) {
-    if (n != nullptr) walk_nested(n, stack, visitor, depth);
+    if (n == nullptr) return;
+    // A leaf is entered here: the call below would find no children.
+    if (!kind_has_children(n->kind)) {
+      visitor.enter(n);
+      return;
+    }
+    walk_nested(n, stack, visitor, depth);
   }
   void list(const NodeList& l) {
     for (const Node* n : l) node(n);
