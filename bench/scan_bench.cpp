@@ -42,7 +42,7 @@
 #include "detect/finding_screen.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
-#include "detect/syntax/line_index.h"
+#include "detect/syntax/line_cursor.h"
 #include "detect/syntax/parser.h"
 
 namespace {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   Arena arena;
   WalkStack stack;
   LocalNames names;
-  LineIndex index;
+  LineCursor index;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
   FileScanner scanner(*rules);

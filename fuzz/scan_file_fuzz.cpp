@@ -22,7 +22,7 @@
 #include "detect/finding_screen.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
-#include "detect/syntax/line_index.h"
+#include "detect/syntax/line_cursor.h"
 #include "detect/syntax/parser.h"
 #include "report/violation.h"
 #include "source_paths.h"
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LocalNames names;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
-  LineIndex line_index;
+  LineCursor line_index;
   run_rule_pass(program, rules, names, text, line_index, stack, findings, candidates);
   OracleNames declared;
   walk_tree(program, stack, declared);

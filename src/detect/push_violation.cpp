@@ -50,17 +50,13 @@ std::string_view trim_white_space(std::string_view line) {
   return line;
 }
 
-void push_violation(std::vector<Finding>& findings, const LineIndex& line_index, uint32_t offset, RuleId rule,
+void push_violation(std::vector<Finding>& findings, LineCursor& lines, uint32_t offset, RuleId rule,
                     std::string_view name) {
-  const std::vector<uint32_t>& starts = line_index.line_starts;
-  // The last line start not greater than the offset; the first start is 0.
-  size_t i = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-  uint32_t start = starts[i];
-  size_t end = i + 1 < starts.size() ? starts[i + 1] : line_index.text.size();
-  std::string_view line = line_index.text.substr(start, end - start);
+  const LineCursor::Line at = lines.line_of(offset);
+  std::string_view line = lines.text().substr(at.start, at.end - at.start);
   Finding& f = findings.emplace_back();
-  f.line = static_cast<uint32_t>(i + 1);
-  f.col = offset - start + 1;
+  f.line = at.number;
+  f.col = offset - at.start + 1;
   f.rule = rule;
   f.name = name;
   f.snippet = trim_white_space(line);

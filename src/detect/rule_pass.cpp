@@ -9,26 +9,18 @@
 namespace tessaron {
 namespace {}  // namespace
 
-RulePass::RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineIndex& line_index,
+RulePass::RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineCursor& lines,
                    std::vector<Finding>& findings, Candidates& candidates)
-    : rules_(rules),
-      local_names_(local_names),
-      text_(text),
-      line_index_(line_index),
-      findings_(findings),
-      candidates_(candidates) {
+    : rules_(rules), local_names_(local_names), lines_(lines), findings_(findings), candidates_(candidates) {
   for (const std::string& entry : rules.global_calls)
     call_lengths_ |= uint64_t{1} << std::min<size_t>(entry.size(), 63);
+  lines_.reset(text);
 }
 
 // Records a finding at `n`, marking `marked` (n itself or its callee or tag).
 // `entry` is the list entry that matched: it outlives the file.
 void RulePass::record(const Node* n, const Node* marked, RuleId id, const std::string& entry) {
-  if (!indexed_) {
-    fill_line_index(line_index_, text_);
-    indexed_ = true;
-  }
-  push_violation(findings_, line_index_, n->span.start, id, entry);
+  push_violation(findings_, lines_, n->span.start, id, entry);
   findings_.back().start = marked->span.start;
   findings_.back().end = marked->span.end;
 }
@@ -92,10 +84,10 @@ void RulePass::finish() {
 }
 
 void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
-                   LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   LineCursor& lines, WalkStack& stack, std::vector<Finding>& findings,
                    RulePass::Candidates& candidates) {
   candidates.clear();
-  RulePass pass(rules, local_names, text, line_index, findings, candidates);
+  RulePass pass(rules, local_names, text, lines, findings, candidates);
   walk_tree(program, stack, pass);
   pass.finish();
 }

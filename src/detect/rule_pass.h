@@ -8,7 +8,7 @@
 #include "detect/finding.h"
 #include "detect/local_names.h"
 #include "detect/syntax/ast.h"
-#include "detect/syntax/line_index.h"
+#include "detect/syntax/line_cursor.h"
 #include "detect/syntax/walk.h"
 
 namespace tessaron {
@@ -37,14 +37,14 @@ const std::string* first_match(const std::vector<std::string>& list, std::string
 // findings that stay are those, in the same order, that a walk collecting
 // the names followed by a walk applying the rules would give.
 //
-// The file's LineIndex is built when its first finding is recorded: most
-// files parsed have none.
+// The lines of findings are found by a LineCursor, which reads the text
+// only as far as the last finding: most files parsed have none.
 class RulePass {
  public:
   using Candidates = std::vector<std::pair<size_t, std::string_view>>;
 
-  // `line_index` is filled from `text` when a finding needs it.
-  RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineIndex& line_index,
+  // `lines` is reset to `text`.
+  RulePass(const ScanRules& rules, LocalNames& local_names, std::string_view text, LineCursor& lines,
            std::vector<Finding>& findings, Candidates& candidates);
 
   bool enter(const Node* n) {
@@ -75,9 +75,7 @@ class RulePass {
 
   const ScanRules& rules_;
   LocalNames& local_names_;
-  std::string_view text_;
-  LineIndex& line_index_;
-  bool indexed_ = false;
+  LineCursor& lines_;
   uint64_t call_lengths_ = 0;  // bit k: a global_calls entry of k bytes (bit 63: 63 or more)
   std::vector<Finding>& findings_;
   // Index in findings_ and name of each global-I/O candidate.
@@ -86,11 +84,10 @@ class RulePass {
 
 // Runs the rules over `program`, parsed from `text`, filling `local_names`
 // with the declared names the rules ask about, and appends its findings to
-// `findings`. `line_index`, `stack` and `candidates` are scratch space,
-// reused across files; `line_index` holds the index of `text` afterwards
-// only if a finding was recorded.
+// `findings`. `lines`, `stack` and `candidates` are scratch space, reused
+// across files.
 void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
-                   LineIndex& line_index, WalkStack& stack, std::vector<Finding>& findings,
+                   LineCursor& lines, WalkStack& stack, std::vector<Finding>& findings,
                    RulePass::Candidates& candidates);
 
 

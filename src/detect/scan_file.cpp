@@ -1,7 +1,6 @@
 #include "detect/scan_file.h"
 
 #include "detect/rule_pass.h"
-#include "detect/syntax/line_index.h"
 #include "detect/syntax/parser.h"
 
 namespace tessaron {
@@ -16,9 +15,9 @@ FileScanner::FileScanner(const ScanRules& scan_rules) : scan_rules_(scan_rules),
 void FileScanner::run(const Program* program, std::string_view source_text) {
   // One walk collects the declared names and applies the rules; a global
   // I/O call is decided once every name of the file is known, so a
-  // declaration below a call still counts for it. The line index is built
-  // only for a file with a finding.
-  run_rule_pass(program, scan_rules_, local_names_, source_text, line_index_, stack_, findings_, io_candidates_);
+  // declaration below a call still counts for it. The lines are counted
+  // only as far as the file's last finding.
+  run_rule_pass(program, scan_rules_, local_names_, source_text, lines_, stack_, findings_, io_candidates_);
 }
 
 FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {

@@ -46,7 +46,7 @@ class FileScanner {
   Arena arena_;
   WalkStack stack_;
   LocalNames local_names_;
-  LineIndex line_index_;
+  LineCursor lines_;
   std::vector<Finding> findings_;
   RulePass::Candidates io_candidates_;
   // Where each offending line and each matched name went in the file's

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "detect/rule_pass.h"
-#include "detect/syntax/line_index.h"
+#include "detect/syntax/line_cursor.h"
 #include "detect/syntax/parser.h"
 #include "scan_test_util.h"
 
@@ -65,7 +65,7 @@ bool declares_fetch(std::string_view source, std::string_view path_text) {
   LocalNames names;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
-  LineIndex line_index;
+  LineCursor line_index;
   run_rule_pass(r.program, testing::rules_of(), names, source, line_index, stack, findings, candidates);
   return names.contains("fetch");
 }

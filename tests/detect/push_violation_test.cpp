@@ -48,8 +48,9 @@ TEST(PushViolationTest, LineColumnAndSnippet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
     std::vector<Finding> findings;
-    LineIndex index = build_line_index(c.text);
-    push_violation(findings, index, c.offset, RuleId::kRawDbCall, "query");
+    LineCursor lines;
+    lines.reset(c.text);
+    push_violation(findings, lines, c.offset, RuleId::kRawDbCall, "query");
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].line, c.line);
     EXPECT_EQ(findings[0].col, c.col);
@@ -63,10 +64,11 @@ TEST(PushViolationTest, LineColumnAndSnippet) {
 
 TEST(PushViolationTest, FindingsKeepTheOrderOfTheCalls) {
   std::string text = "a\nfetch(u).query()\n";
-  LineIndex index = build_line_index(text);
+  LineCursor lines;
+  lines.reset(text);
   std::vector<Finding> findings;
-  push_violation(findings, index, 2, RuleId::kRawGlobalIo, "fetch");
-  push_violation(findings, index, 2, RuleId::kInlineQuery, "sql");
+  push_violation(findings, lines, 2, RuleId::kRawGlobalIo, "fetch");
+  push_violation(findings, lines, 2, RuleId::kInlineQuery, "sql");
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].rule_id(), "raw-global-io-in-component");
   EXPECT_EQ(findings[1].rule_id(), "inline-query-in-component");

@@ -245,7 +245,7 @@ TEST(RulePassTest, DeepChainsInWalkOrder) {
   ParseResult parsed = parse(arena, source, parse_options_for_path("src/A.js"));
   ASSERT_FALSE(parsed.gave_up);
   LocalNames names;
-  LineIndex line_index;
+  LineCursor line_index;
   WalkStack stack;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;

@@ -52,7 +52,7 @@ inline size_t unscreened_findings(std::string_view source, std::string_view path
   Arena arena;
   const Program* program = parse(arena, source, parse_options_for_path(path_text, false)).program;
   LocalNames names;
-  LineIndex line_index;
+  LineCursor line_index;
   WalkStack stack;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
