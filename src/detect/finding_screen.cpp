@@ -7,6 +7,7 @@
 #include "common/byte_lanes.h"
 #include "common/hex_digits.h"
 #include "common/one_of.h"
+#include "detect/needle_groups.h"
 #include "detect/text_regions.h"
 #include "platform/cpu.h"
 
@@ -78,11 +79,11 @@ using NeedleMasks = FindingScreen::NeedleMasks;
 // Places `i` to `i + 15` compared one by one: the reference the vector
 // searches must agree with, and the search where there is none.
 uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
-  for (; i + 18 <= n; i += 16) {
+  for (; i + 19 <= n; i += 16) {
     uint32_t bits = 0;
     for (size_t lane = 0; lane < 16; ++lane) {
       const uint8_t* q = p + i + lane;
-      uint8_t g = masks.by_byte[0][q[0]] & masks.by_byte[1][q[1]] & masks.by_byte[2][q[2]];
+      uint8_t g = masks.by_byte[0][q[0]] & masks.by_byte[1][q[1]] & masks.by_byte[2][q[2]] & masks.by_byte[3][q[3]];
       groups[lane] = g;
       bits |= static_cast<uint32_t>(g != 0) << lane;
     }
@@ -96,14 +97,14 @@ uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size
 __attribute__((target("ssse3"))) uint32_t search_blocks_ssse3(const NeedleMasks& masks, const uint8_t* p, size_t n,
                                                               size_t& i, uint8_t* groups) {
   const __m128i nibble = _mm_set1_epi8(0x0F);
-  __m128i low[3], high[3];
-  for (size_t k = 0; k < 3; ++k) {
+  __m128i low[kNeedlePlaces], high[kNeedlePlaces];
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data()));
     high[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data()));
   }
-  for (; i + 18 <= n; i += 16) {
+  for (; i + 19 <= n; i += 16) {
     __m128i found = _mm_set1_epi8(-1);
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
       __m128i lo = _mm_shuffle_epi8(low[k], _mm_and_si128(v, nibble));
       __m128i hi = _mm_shuffle_epi8(high[k], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
@@ -123,14 +124,14 @@ __attribute__((target("ssse3"))) uint32_t search_blocks_ssse3(const NeedleMasks&
 // Sixteen places at a time, with NEON's table lookup.
 uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
   const uint8x16_t nibble = vdupq_n_u8(0x0F);
-  uint8x16_t low[3], high[3];
-  for (size_t k = 0; k < 3; ++k) {
+  uint8x16_t low[kNeedlePlaces], high[kNeedlePlaces];
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = vld1q_u8(masks.low[k].data());
     high[k] = vld1q_u8(masks.high[k].data());
   }
-  for (; i + 18 <= n; i += 16) {
+  for (; i + 19 <= n; i += 16) {
     uint8x16_t found = vdupq_n_u8(0xFF);
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
       uint8x16_t v = vld1q_u8(p + i + k);
       uint8x16_t lo = vqtbl1q_u8(low[k], vandq_u8(v, nibble));
       uint8x16_t hi = vqtbl1q_u8(high[k], vshrq_n_u8(v, 4));
@@ -153,14 +154,14 @@ uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n
 __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& masks, const uint8_t* p, size_t n,
                                                             size_t& i, uint8_t* groups) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  __m256i low[3], high[3];
-  for (size_t k = 0; k < 3; ++k) {
+  __m256i low[kNeedlePlaces], high[kNeedlePlaces];
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
     high[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
   }
-  for (; i + 34 <= n; i += 32) {
+  for (; i + 35 <= n; i += 32) {
     __m256i found = _mm256_set1_epi8(-1);
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k));
       __m256i lo = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
       __m256i hi = _mm256_shuffle_epi8(high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
@@ -176,7 +177,7 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
     _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_extracti128_si256(found, 1));
     return bits >> 16;
   }
-  // Less than two blocks and their two bytes are left: at most one block
+  // Less than two blocks and their three bytes are left: at most one block
   // of sixteen, looked at as the SSSE3 search does (any processor with
   // AVX2 has SSSE3).
   return search_blocks_ssse3(masks, p, n, i, groups);
@@ -190,16 +191,16 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
 __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMasks& masks, const uint8_t* p, size_t n,
                                                                   size_t& i, uint8_t* groups) {
   const __m512i nibble = _mm512_set1_epi8(0x0F);
-  __m512i low[3], high[3];
-  for (size_t k = 0; k < 3; ++k) {
+  __m512i low[kNeedlePlaces], high[kNeedlePlaces];
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] =
         _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
     high[k] =
         _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
   }
-  for (; i + 66 <= n; i += 64) {
+  for (; i + 67 <= n; i += 64) {
     __m512i found = _mm512_set1_epi8(-1);
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m512i v = _mm512_loadu_si512(p + i + k);
       __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v, nibble));
       __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble));
@@ -214,7 +215,7 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
     i += 16 * block;
     return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
   }
-  // Less than four blocks and their two bytes are left: looked at as the
+  // Less than four blocks and their three bytes are left: looked at as the
   // AVX2 search does (any processor with AVX-512 has AVX2).
   return search_blocks_avx2(masks, p, n, i, groups);
 }
@@ -258,19 +259,6 @@ FindingScreen::BlockSearch block_search(Search search) {
 
 // The widest search first; the byte tables, which any processor runs, last.
 constexpr Search kWidestFirst[] = {Search::kAvx512, Search::kAvx2, Search::kNeon, Search::kSsse3, Search::kPortable};
-
-// The bytes one pattern may have at each of its first three places, as
-// 256-bit sets.
-struct Needle {
-  std::array<std::array<bool, 256>, 3> at{};
-  void allow_any(size_t k) { at[k].fill(true); }
-  // Lets through, besides its own bytes, those of `other`.
-  void widen(const Needle& other) {
-    for (size_t k = 0; k < 3; ++k) {
-      for (size_t b = 0; b < 256; ++b) at[k][b] = at[k][b] || other.at[k][b];
-    }
-  }
-};
 
 // The name at `at`, a token of code after the token `before`, is what a
 // function declaration or a method (or a method's signature) defines, in
@@ -374,81 +362,21 @@ FindingScreen::FindingScreen(const ScanRules& rules, Search search) : search_(bl
 }
 
 void FindingScreen::build_masks() {
-  // Group 0: a quote, then the first two bytes of a module (or of the
-  // module and its closing quote). Group 1: a backslash, then anything.
-  // Groups 2 to 7: the first three bytes of the names (fewer for shorter
-  // ones, anything after them), each name in the group its bytes widen
-  // least; with six names or fewer, each in a group of its own.
-  constexpr size_t kGroups = 8;
-  std::array<Needle, kGroups> groups{};
-  std::array<bool, kGroups> used{};
+  // A quote and the module's bytes and closing quote, for each quote; a
+  // backslash, then anything; each name.
+  std::vector<std::string> quoted;
   for (const std::string& module : modules_) {
-    Needle& quoted = groups[0];
-    used[0] = true;
-    for (uint8_t quote : {'"', '\''}) {
-      std::string spelled = static_cast<char>(quote) + module + static_cast<char>(quote);
-      for (size_t k = 0; k < 3 && k < spelled.size(); ++k) quoted.at[k][static_cast<uint8_t>(spelled[k])] = true;
-    }
+    for (char quote : {'"', '\''}) quoted.push_back(quote + module + quote);
   }
-  used[1] = true;
-  groups[1].at[0]['\\'] = true;
-  groups[1].allow_any(1);
-  groups[1].allow_any(2);
-  // The places a group lets through, counted as its masks do: the low
-  // halves times the high halves, at each of the three places.
-  auto breadth = [](const Needle& needle) {
-    size_t total = 0;
-    for (const auto& set : needle.at) {
-      uint32_t lows = 0, highs = 0;
-      for (size_t b = 0; b < 256; ++b) {
-        if (set[b]) {
-          lows |= 1u << (b & 15);
-          highs |= 1u << (b >> 4);
-        }
-      }
-      total += static_cast<size_t>(std::popcount(lows) * std::popcount(highs));
-    }
-    return total;
-  };
-  for (const Name& name : names_) {
-    Needle needle;
-    for (size_t k = 0; k < 3; ++k) {
-      if (k < name.text.size()) {
-        needle.at[k][static_cast<uint8_t>(name.text[k])] = true;
-      } else {
-        needle.allow_any(k);
-      }
-    }
-    size_t best = 0, best_cost = SIZE_MAX;
-    for (size_t g = 2; g < kGroups; ++g) {
-      if (!used[g]) {
-        best = g;
-        break;
-      }
-      Needle merged = groups[g];
-      merged.widen(needle);
-      size_t cost = breadth(merged) - breadth(groups[g]);
-      if (cost < best_cost) {
-        best = g;
-        best_cost = cost;
-      }
-    }
-    used[best] = true;
-    groups[best].widen(needle);
-  }
-  for (size_t g = 0; g < kGroups; ++g) {
-    auto bit = static_cast<uint8_t>(1u << g);
-    for (size_t k = 0; k < 3; ++k) {
-      for (size_t b = 0; b < 256; ++b) {
-        if (!groups[g].at[k][b]) continue;
-        masks_.low[k][b & 15] |= bit;
-        masks_.high[k][b >> 4] |= bit;
-      }
-    }
-  }
-  for (size_t k = 0; k < 3; ++k) {
-    for (size_t b = 0; b < 256; ++b) masks_.by_byte[k][b] = masks_.low[k][b & 15] & masks_.high[k][b >> 4];
-  }
+  std::vector<Needle> needles;
+  for (const std::string& spelled : quoted) needles.push_back(Needle{spelled, kQuotedGroup});
+  needles.push_back(Needle{"\\", kEscapeGroup});
+  for (const Name& name : names_) needles.push_back(Needle{name.text, kNameGroup});
+  const NeedleGroups groups = group_needles(needles);
+  masks_ = groups.masks;
+  quoted_groups_ = groups.groups_of(kQuotedGroup);
+  escape_groups_ = groups.groups_of(kEscapeGroup);
+  name_groups_ = groups.groups_of(kNameGroup);
 }
 
 FindingScreen::BlockSearch FindingScreen::block_search_for(Search search) {
@@ -515,12 +443,12 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
     if (look_at(bits, i)) return true;
     i += 16;
   }
-  // The last bytes, fewer than a block and the two after it: copied into
+  // The last bytes, fewer than a block and the three after it: copied into
   // zeros, which begin no pattern, and searched alike.
   alignas(16) uint8_t tail[48] = {};
   if (n > i) std::memcpy(tail, p + i, n - i);  // an empty text may have no storage at all
   size_t j = 0;
-  while (uint32_t bits = search_(masks_, tail, 34, j, groups)) {
+  while (uint32_t bits = search_(masks_, tail, 35, j, groups)) {
     if (look_at(bits, i + j)) return true;
     j += 16;
   }
@@ -533,11 +461,11 @@ bool FindingScreen::candidate_may_match(std::string_view text, size_t at, uint8_
   uint8_t c = p[at];
   if (c == '"' || c == '\'') {
     // A quote an escape took is no string's start.
-    return (groups & 1) && at >= cursor.escaped_until && quoted_may_match(text, at);
+    return (groups & quoted_groups_) && at >= cursor.escaped_until && quoted_may_match(text, at);
   }
   if (c == '\\') {
     // One an escape took (the second of two) begins none.
-    if (!(groups & 2) || at < cursor.escaped_until) return false;
+    if (!(groups & escape_groups_) || at < cursor.escaped_until) return false;
     size_t next;
     if (escape_may_matter(text, at, next)) return true;
     cursor.escaped_until = next;
@@ -546,7 +474,7 @@ bool FindingScreen::candidate_may_match(std::string_view text, size_t at, uint8_
   // A name may end a run that begins inside an escape (word_may_match
   // reads such a run as suffixes), so names are looked at wherever they
   // stand, escaped or not.
-  return (groups & 0xFC) && name_may_start_at(text, at, cursor);
+  return (groups & name_groups_) && name_may_start_at(text, at, cursor);
 }
 
 bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& cursor) const {

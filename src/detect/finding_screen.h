@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/needle_groups.h"
 
 namespace tessaron {
 
@@ -48,28 +49,24 @@ class FindingScreen {
   // `jsx`: the text may be parsed with JSX (the safe answer when unknown).
   bool may_have_findings(std::string_view text, bool jsx = true) const;
 
-  // For each of the three bytes from a place on, and each half of such a
-  // byte, the groups of patterns that may begin there: a place is a
-  // candidate where some group has the bit in all six (by way of a shuffle
-  // of sixteen bytes, one lookup per lane). Group 0 is a quote before a
-  // module, group 1 a backslash, the other six the names.
-  struct NeedleMasks {
-    std::array<std::array<uint8_t, 16>, 3> low{};
-    std::array<std::array<uint8_t, 16>, 3> high{};
-    std::array<std::array<uint8_t, 256>, 3> by_byte{};  // low & high of each byte
-  };
+  // The groups of patterns that may begin at each place (see
+  // needle_groups.h): a quote before a module, a backslash, a name.
+  using NeedleMasks = tessaron::NeedleMasks;
   // Finds, from `i` on, the first block of sixteen places with a candidate
-  // while the block and the two bytes after it lie in `p[0, n)`; leaves `i`
-  // at it (or after the last block) and each place's groups in `groups`.
-  // Zero when no block is left; else one bit per candidate, place 0 in bit 0.
-  // A search may look at two blocks at once where both and the two bytes
-  // after them lie in `p[0, n)`, but it returns the first with a candidate.
+  // while the block and the three bytes after it lie in `p[0, n)`; leaves
+  // `i` at it (or after the last block) and each place's groups in
+  // `groups`. Zero when no block is left; else one bit per candidate, place
+  // 0 in bit 0. A search may look at several blocks at once where all and
+  // the three bytes after them lie in `p[0, n)`, but it returns the first
+  // with a candidate.
   using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups);
   // The block search the screen runs for `search`.
   static BlockSearch block_search_for(Search search);
 
  private:
   enum : uint8_t { kCallee = 1, kMember = 2, kTag = 4 };
+  // The kinds of patterns the groups hold.
+  enum : uint8_t { kQuotedGroup = 1, kEscapeGroup = 2, kNameGroup = 4 };
   struct Name {
     std::string text;
     uint8_t uses;  // kCallee, kMember, kTag: where the name counts
@@ -109,6 +106,7 @@ class FindingScreen {
   std::array<bool, 256> string_byte_{};
   bool entry_has_non_ascii_ = false;
   NeedleMasks masks_;
+  uint8_t quoted_groups_ = 0, escape_groups_ = 0, name_groups_ = 0;  // the groups holding each kind
   BlockSearch search_;
 };
 

@@ -271,8 +271,17 @@ std::vector<std::pair<Config, std::vector<std::string>>> lists_and_findings() {
   short_entries.db_methods = {"q", "ex"};
   short_entries.global_calls = {"f"};
   short_entries.banned_modules = {"x", "db"};
+  // Many modules with many first bytes: more patterns than groups, merged.
+  Config modules = builtin_config();
+  for (const char* extra : {"redis", "ioredis", "@neondatabase/serverless", "sqlite3", "cassandra-driver", "zod-db",
+                            "undici", "superagent", "$db", "_db", "9lives", "Xdb", "@vercel/postgres"}) {
+    modules.banned_modules.push_back(extra);
+  }
   return {
       {builtin_config(), {"fetch(u);", "db.query(q);", "import 'ky';"}},
+      {modules,
+       {"import 'redis';", "import \"@neondatabase/serverless\";", "import x from '9lives';", "import 'Xdb';",
+        "import '$db';", "import \"@vercel/postgres\";", "import 'pg';", "import \"ky\";", "db.query(q);"}},
       {many, {"a.z9();", "a.$run();", "a.get2();", "a.del_();", "db.query(q);", "XMLHttpRequest();"}},
       {short_entries, {"a.q();", "a.ex();", "f(u);", "f\u0028u);", "import 'x';", "import \"db\";", "import 'd\x62';"}},
   };
@@ -416,9 +425,9 @@ TEST(FindingScreenTest, NoContextHidesACallBehindALiteral) {
 TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
   std::mt19937 random(32);
   for (int round = 0; round < 400; ++round) {
-    // Sparse tables for the first byte, fuller ones for the next two.
+    // Sparse tables for the first byte, fuller ones for the next three.
     FindingScreen::NeedleMasks masks;
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
       for (size_t h = 0; h < 16; ++h) {
         uint32_t r = random();
         masks.low[k][h] = static_cast<uint8_t>(k == 0 ? r & (r >> 8) & (r >> 16) : r | (r >> 8));
