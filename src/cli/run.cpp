@@ -36,6 +36,11 @@ class ScanSink : public FileSink {
   void on_file(std::string_view path_text, std::string_view text) override {
     scanner_.scan(path_text, text, report_.files, report_.scanned);
   }
+  // The screen reads every byte of a text and tells whether it was ASCII.
+  bool checks_utf8() const override { return true; }
+  bool on_unchecked_file(std::string_view path_text, std::string_view text) override {
+    return scanner_.scan_unchecked(path_text, text, report_.files, report_.scanned);
+  }
 
  private:
   RunReport& report_;

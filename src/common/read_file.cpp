@@ -17,7 +17,6 @@ constexpr size_t kUnknownSizeChunk = 64 * 1024;
 // The piece in which a file too large to keep is checked.
 constexpr size_t kStreamChunk = 1024 * 1024;
 constexpr uint64_t kMiB = 1024 * 1024;
-constexpr char kNotUtf8[] = "stream did not contain valid UTF-8";
 
 // What to do with a file larger than the cap.
 enum class OverCap { kFail, kCheckOnly };
@@ -101,7 +100,8 @@ Status check_file(platform::FileHandle fd, std::string& buffer, uint64_t size) {
 // checked without being kept (its holes skipped), and the buffer grows to
 // the size the system tells, or geometrically where it tells none (a pipe,
 // /proc), up to the cap.
-Result<ListedSource> read_all(platform::FileHandle fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap) {
+Result<ListedSource> read_all(platform::FileHandle fd, std::string& buffer, uint64_t max_bytes, OverCap over_cap,
+                              Utf8Check check) {
   const uint64_t limit = max_bytes + 1;
   size_t used = 0;
   bool size_asked = false;
@@ -153,15 +153,15 @@ Result<ListedSource> read_all(platform::FileHandle fd, std::string& buffer, uint
     return ListedSource{{}, true};
   }
   std::string_view text(buffer.data(), used);
-  if (!is_valid_utf8(text)) return Error{kNotUtf8};
+  if (check == Utf8Check::kHere && !is_valid_utf8(text)) return Error{kNotUtf8};
   return ListedSource{text, false};
 }
 
 Result<ListedSource> read_at(platform::Place at, platform::OpenFor purpose, std::string& buffer, uint64_t max_bytes,
-                             OverCap over_cap) {
+                             OverCap over_cap, Utf8Check check = Utf8Check::kHere) {
   OwnedFd fd(platform::open_read(at, purpose));
   if (fd.get() < 0) return Error{os_error_text(errno)};
-  return read_all(fd.get(), buffer, max_bytes, over_cap);
+  return read_all(fd.get(), buffer, max_bytes, over_cap, check);
 }
 
 Result<std::string_view> text_of(Result<ListedSource> read) {
@@ -186,8 +186,8 @@ Result<std::string_view> read_listed_file(platform::Place at, std::string& buffe
   return text_of(read_at(at, platform::OpenFor::kListed, buffer, kNoCap, OverCap::kFail));
 }
 
-Result<ListedSource> read_listed_source(platform::Place at, std::string& buffer, uint64_t max_bytes) {
-  return read_at(at, platform::OpenFor::kListed, buffer, max_bytes, OverCap::kCheckOnly);
+Result<ListedSource> read_listed_source(platform::Place at, std::string& buffer, uint64_t max_bytes, Utf8Check check) {
+  return read_at(at, platform::OpenFor::kListed, buffer, max_bytes, OverCap::kCheckOnly, check);
 }
 
 }  // namespace tessaron

@@ -78,11 +78,13 @@ using NeedleMasks = FindingScreen::NeedleMasks;
 
 // Places `i` to `i + 15` compared one by one: the reference the vector
 // searches must agree with, and the search where there is none.
-uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
+uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups,
+                                uint8_t& seen) {
   for (; i + 19 <= n; i += 16) {
     uint32_t bits = 0;
     for (size_t lane = 0; lane < 16; ++lane) {
       const uint8_t* q = p + i + lane;
+      seen |= q[0];
       uint8_t g = masks.by_byte[0][q[0]] & masks.by_byte[1][q[1]] & masks.by_byte[2][q[2]] & masks.by_byte[3][q[3]];
       groups[lane] = g;
       bits |= static_cast<uint32_t>(g != 0) << lane;
@@ -95,17 +97,19 @@ uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size
 #if defined(TESSARON_SCREEN_SSSE3)
 // Sixteen places at a time, with SSSE3's byte shuffle as the table lookup.
 __attribute__((target("ssse3"))) uint32_t search_blocks_ssse3(const NeedleMasks& masks, const uint8_t* p, size_t n,
-                                                              size_t& i, uint8_t* groups) {
+                                                              size_t& i, uint8_t* groups, uint8_t& seen) {
   const __m128i nibble = _mm_set1_epi8(0x0F);
   __m128i low[kNeedlePlaces], high[kNeedlePlaces];
   for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data()));
     high[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data()));
   }
+  __m128i all = _mm_setzero_si128();
   for (; i + 19 <= n; i += 16) {
     __m128i found = _mm_set1_epi8(-1);
     for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+      if (k == 0) all = _mm_or_si128(all, v);
       __m128i lo = _mm_shuffle_epi8(low[k], _mm_and_si128(v, nibble));
       __m128i hi = _mm_shuffle_epi8(high[k], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
       found = _mm_and_si128(found, _mm_and_si128(lo, hi));
@@ -113,35 +117,42 @@ __attribute__((target("ssse3"))) uint32_t search_blocks_ssse3(const NeedleMasks&
     auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128()))) ^ 0xFFFFu;
     if (bits != 0) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), found);
+      seen |= _mm_movemask_epi8(all) != 0 ? 0x80 : 0;
       return bits;
     }
   }
+  seen |= _mm_movemask_epi8(all) != 0 ? 0x80 : 0;
   return 0;
 }
 #endif
 
 #if defined(TESSARON_SCREEN_NEON)
 // Sixteen places at a time, with NEON's table lookup.
-uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups) {
+uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups,
+                            uint8_t& seen) {
   const uint8x16_t nibble = vdupq_n_u8(0x0F);
   uint8x16_t low[kNeedlePlaces], high[kNeedlePlaces];
   for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = vld1q_u8(masks.low[k].data());
     high[k] = vld1q_u8(masks.high[k].data());
   }
+  uint8x16_t all = vdupq_n_u8(0);
   for (; i + 19 <= n; i += 16) {
     uint8x16_t found = vdupq_n_u8(0xFF);
     for (size_t k = 0; k < kNeedlePlaces; ++k) {
       uint8x16_t v = vld1q_u8(p + i + k);
+      if (k == 0) all = vorrq_u8(all, v);
       uint8x16_t lo = vqtbl1q_u8(low[k], vandq_u8(v, nibble));
       uint8x16_t hi = vqtbl1q_u8(high[k], vshrq_n_u8(v, 4));
       found = vandq_u8(found, vandq_u8(lo, hi));
     }
     if (vmaxvq_u8(found) != 0) {
       vst1q_u8(groups, found);
+      seen |= vmaxvq_u8(all);
       return lane_bits(reinterpret_cast<Bytes16>(vtstq_u8(found, found)));
     }
   }
+  seen |= vmaxvq_u8(all);
   return 0;
 }
 #endif
@@ -152,23 +163,26 @@ uint32_t search_blocks_neon(const NeedleMasks& masks, const uint8_t* p, size_t n
 // sixteen that holds the first candidate, as the SSSE3 search would: the
 // first half of the 32, or the second with `i` moved on to it.
 __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& masks, const uint8_t* p, size_t n,
-                                                            size_t& i, uint8_t* groups) {
+                                                            size_t& i, uint8_t* groups, uint8_t& seen) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i low[kNeedlePlaces], high[kNeedlePlaces];
   for (size_t k = 0; k < kNeedlePlaces; ++k) {
     low[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
     high[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
   }
+  __m256i all = _mm256_setzero_si256();
   for (; i + 35 <= n; i += 32) {
     __m256i found = _mm256_set1_epi8(-1);
     for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k));
+      if (k == 0) all = _mm256_or_si256(all, v);
       __m256i lo = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
       __m256i hi = _mm256_shuffle_epi8(high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
       found = _mm256_and_si256(found, _mm256_and_si256(lo, hi));
     }
     auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(found, _mm256_setzero_si256())));
     if (bits == 0) continue;
+    seen |= _mm256_movemask_epi8(all) != 0 ? 0x80 : 0;
     if (bits & 0xFFFFu) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_castsi256_si128(found));
       return bits & 0xFFFFu;
@@ -180,7 +194,8 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
   // Less than two blocks and their three bytes are left: at most one block
   // of sixteen, looked at as the SSSE3 search does (any processor with
   // AVX2 has SSSE3).
-  return search_blocks_ssse3(masks, p, n, i, groups);
+  seen |= _mm256_movemask_epi8(all) != 0 ? 0x80 : 0;
+  return search_blocks_ssse3(masks, p, n, i, groups, seen);
 }
 #endif
 
@@ -189,7 +204,7 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
 // sixteen-byte tables in each 128-bit quarter. It hands back the first
 // block of sixteen that holds a candidate, with `i` moved on to it.
 __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMasks& masks, const uint8_t* p, size_t n,
-                                                                  size_t& i, uint8_t* groups) {
+                                                                  size_t& i, uint8_t* groups, uint8_t& seen) {
   const __m512i nibble = _mm512_set1_epi8(0x0F);
   __m512i low[kNeedlePlaces], high[kNeedlePlaces];
   for (size_t k = 0; k < kNeedlePlaces; ++k) {
@@ -198,16 +213,19 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
     high[k] =
         _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
   }
+  __m512i all = _mm512_setzero_si512();
   for (; i + 67 <= n; i += 64) {
     __m512i found = _mm512_set1_epi8(-1);
     for (size_t k = 0; k < kNeedlePlaces; ++k) {
       __m512i v = _mm512_loadu_si512(p + i + k);
+      if (k == 0) all = _mm512_or_si512(all, v);
       __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v, nibble));
       __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble));
       found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
     }
     const uint64_t bits = _mm512_test_epi8_mask(found, found);
     if (bits == 0) continue;
+    seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
     const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
     alignas(64) uint8_t all[64];
     _mm512_store_si512(all, found);
@@ -217,7 +235,8 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
   }
   // Less than four blocks and their three bytes are left: looked at as the
   // AVX2 search does (any processor with AVX-512 has AVX2).
-  return search_blocks_avx2(masks, p, n, i, groups);
+  seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
+  return search_blocks_avx2(masks, p, n, i, groups, seen);
 }
 #endif
 
@@ -406,6 +425,12 @@ const char* FindingScreen::search_name(Search search) {
 }
 
 bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
+  bool ascii;
+  return may_have_findings(text, jsx, ascii);
+}
+
+bool FindingScreen::may_have_findings(std::string_view text, bool jsx, bool& ascii) const {
+  ascii = false;
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
@@ -439,7 +464,10 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
     }
     return false;
   };
-  while (uint32_t bits = search_(masks_, p, n, i, groups)) {
+  // Every byte the searches read from a place on, ORed: the text is ASCII
+  // when its high bit is clear once they have read all of it.
+  uint8_t seen = 0;
+  while (uint32_t bits = search_(masks_, p, n, i, groups, seen)) {
     if (look_at(bits, i)) return true;
     i += 16;
   }
@@ -448,10 +476,11 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
   alignas(16) uint8_t tail[48] = {};
   if (n > i) std::memcpy(tail, p + i, n - i);  // an empty text may have no storage at all
   size_t j = 0;
-  while (uint32_t bits = search_(masks_, tail, 35, j, groups)) {
+  while (uint32_t bits = search_(masks_, tail, 35, j, groups, seen)) {
     if (look_at(bits, i + j)) return true;
     j += 16;
   }
+  ascii = (seen & 0x80) == 0;
   return false;
 }
 

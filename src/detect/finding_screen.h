@@ -48,6 +48,11 @@ class FindingScreen {
   // the quote before a module) inside a string literal, is passed over.
   // `jsx`: the text may be parsed with JSX (the safe answer when unknown).
   bool may_have_findings(std::string_view text, bool jsx = true) const;
+  // The same, telling besides whether every byte of `text` is ASCII, which
+  // it reads each of on the way to a "no": so `ascii` is true only when
+  // the answer is false and no byte has its high bit set (a text known to
+  // be UTF-8 then without checking it).
+  bool may_have_findings(std::string_view text, bool jsx, bool& ascii) const;
 
   // The groups of patterns that may begin at each place (see
   // needle_groups.h): a quote before a module, a backslash, a name.
@@ -59,7 +64,10 @@ class FindingScreen {
   // 0 in bit 0. A search may look at several blocks at once where all and
   // the three bytes after them lie in `p[0, n)`, but it returns the first
   // with a candidate.
-  using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups);
+  // Every byte the search reads at the first of a place's bytes (all of
+  // the block it returns, at least) is ORed into `seen`.
+  using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups,
+                                   uint8_t& seen);
   // The block search the screen runs for `search`.
   static BlockSearch block_search_for(Search search);
 

@@ -1,5 +1,6 @@
 #include "detect/scan_file.h"
 
+#include "common/utf8.h"
 #include "detect/rule_pass.h"
 #include "detect/syntax/parser.h"
 
@@ -25,6 +26,10 @@ FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::
   // its tree, names and rules could only come to nothing.
   const ParseOptions options = parse_options_for_path(path_text, false);
   if (!screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry)) return Outcome::kScreenedOut;
+  return parse_and_run(source_text, options);
+}
+
+FileScanner::Outcome FileScanner::parse_and_run(std::string_view source_text, const ParseOptions& options) {
   ParseResult parsed = parse(arena_, source_text, options);
   run(parsed.program, source_text);
   return parsed.gave_up ? Outcome::kGaveUp : Outcome::kParsed;
@@ -43,6 +48,23 @@ void FileScanner::scan(std::string_view path_text, std::string_view source_text,
                        uint64_t& scanned) {
   ++scanned;
   if (find_in_file(path_text, source_text) == Outcome::kScreenedOut) return;
+  keep_findings(path_text, run_files);
+}
+
+bool FileScanner::scan_unchecked(std::string_view path_text, std::string_view source_text,
+                                 std::vector<FileFindings>& run_files, uint64_t& scanned) {
+  const ParseOptions options = parse_options_for_path(path_text, false);
+  bool ascii = false;
+  const bool maybe = screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry, ascii);
+  if (!ascii && !is_valid_utf8(source_text)) return false;
+  ++scanned;
+  if (!maybe) return true;
+  parse_and_run(source_text, options);
+  keep_findings(path_text, run_files);
+  return true;
+}
+
+void FileScanner::keep_findings(std::string_view path_text, std::vector<FileFindings>& run_files) {
   if (!findings_.empty()) {
     FileFindings& file = run_files.emplace_back();
     file.file = path_text;

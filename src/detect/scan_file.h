@@ -11,6 +11,7 @@
 #include "detect/local_names.h"
 #include "detect/rule_pass.h"
 #include "detect/syntax/arena.h"
+#include "detect/syntax/parser.h"
 #include "detect/syntax/walk.h"
 
 namespace tessaron {
@@ -31,6 +32,11 @@ class FileScanner {
   // See scan_file.
   void scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
             uint64_t& scanned);
+  // The same for a text not yet known to be UTF-8: false, with nothing
+  // scanned or counted, when it is not valid UTF-8. A text the screen
+  // passes over and finds ASCII on the way needs no other look.
+  bool scan_unchecked(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
+                      uint64_t& scanned);
 
   // The findings of one text as the rule pass records them, with the
   // offsets an editor marks, into `findings` (emptied first). False when
@@ -61,6 +67,11 @@ class FileScanner {
   // what was found.
   enum class Outcome { kScreenedOut, kParsed, kGaveUp };
   Outcome find_in_file(std::string_view path_text, std::string_view source_text);
+  // The parse and the rules, for a text the screen let through.
+  Outcome parse_and_run(std::string_view source_text, const ParseOptions& options);
+  // Appends the findings of the file to `run_files` and empties the
+  // scratch space for the next.
+  void keep_findings(std::string_view path_text, std::vector<FileFindings>& run_files);
   void clear_file();
 };
 

@@ -1,6 +1,7 @@
 #include "select/scan_root.h"
 
 #include "common/read_file.h"
+#include "common/utf8.h"
 #include "select/path_text.h"
 #include "select/walker.h"
 
@@ -24,12 +25,19 @@ bool nothing_selected_below(const WalkEntry& entry, const GlobSet& presentation,
 
 }  // namespace
 
+bool FileSink::on_unchecked_file(std::string_view path_text, std::string_view text) {
+  if (!is_valid_utf8(text)) return false;
+  on_file(path_text, text);
+  return true;
+}
+
 void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet& exempt, FileSink& sink,
                std::vector<std::string>& errors, uint64_t max_source_bytes, bool prune) {
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
   std::string text_path;  // reused from entry to entry
+  const Utf8Check check = sink.checks_utf8() ? Utf8Check::kByCaller : Utf8Check::kHere;
   while (walker.next(entry)) {
     const bool directory =
         entry.type == EntryType::kDirectory || (entry.depth == 0 && entry.type == EntryType::kSymlink);
@@ -43,13 +51,15 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
     if (!matches_any(presentation, text_path)) continue;
     if (matches_any(exempt, text_path)) continue;
     EntryLocation at = walker.locate();
-    auto read = read_listed_source(at, buffer, max_source_bytes);
+    auto read = read_listed_source(at, buffer, max_source_bytes, check);
     if (!read) {
       errors.push_back("read " + text_path + ": " + read.error());
     } else if (read->too_large) {
       sink.on_too_large_file(text_path);
-    } else {
+    } else if (check == Utf8Check::kHere) {
       sink.on_file(text_path, read->text);
+    } else if (!sink.on_unchecked_file(text_path, read->text)) {
+      errors.push_back("read " + text_path + ": " + kNotUtf8);
     }
     if (buffer.size() > kKeptBufferBytes) std::string().swap(buffer);
   }

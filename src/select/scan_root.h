@@ -22,6 +22,14 @@ class FileSink {
   // findings, like any file the parser gives up on. The default does so
   // through on_file with an empty text, which parses to nothing.
   virtual void on_too_large_file(std::string_view path_text) { on_file(path_text, {}); }
+  // A sink that reads every byte of a text anyway may check its UTF-8 on
+  // the way, sparing the intake a pass over it: such a sink answers true
+  // here and is then handed each kept text unchecked through
+  // on_unchecked_file, which returns false for one that is not valid
+  // UTF-8. The intake records that as the same read error it gives for a
+  // text it checked itself.
+  virtual bool checks_utf8() const { return false; }
+  virtual bool on_unchecked_file(std::string_view path_text, std::string_view text);
 };
 
 // The largest file whose text the intake reads whole and hands on: the

@@ -332,7 +332,8 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
 
 // One block search's stops over a text, as the screen makes them: where it
 // leaves `i`, which places it marks and the groups it gives each, until it
-// finds no more (the last stop, with no bits, tells where it ended).
+// finds no more (the last stop, with no bits, tells where it ended and, in
+// its first group, whether a byte it read had the high bit set).
 struct Stop {
   size_t i;
   uint32_t bits;
@@ -346,13 +347,14 @@ std::vector<Stop> stops_of(FindingScreen::BlockSearch search, const FindingScree
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t i = 0;
   alignas(16) uint8_t groups[16];
-  while (uint32_t bits = search(masks, p, text.size(), i, groups)) {
+  uint8_t seen = 0;
+  while (uint32_t bits = search(masks, p, text.size(), i, groups, seen)) {
     Stop stop{i, bits, {}};
     std::memcpy(stop.groups.data(), groups, 16);
     stops.push_back(stop);
     i += 16;
   }
-  stops.push_back(Stop{i, 0, {}});
+  stops.push_back(Stop{i, 0, {static_cast<uint8_t>(seen & 0x80)}});
   return stops;
 }
 
@@ -422,6 +424,35 @@ TEST(FindingScreenTest, NoContextHidesACallBehindALiteral) {
   EXPECT_GT(calls, 1000u);
 }
 
+// A "no" tells whether the text is ASCII: one byte with the high bit set,
+// anywhere in a text the screen passes over, is seen by every search.
+TEST(FindingScreenTest, TellsAnAsciiTextOnTheWay) {
+  const ScanRules rules = rules_of();
+  for (FindingScreen::Search search : kSearches) {
+    SCOPED_TRACE(FindingScreen::search_name(search));
+    FindingScreen screen(rules, search);
+    const std::string plain = "const a = b.length;\n// a comment\nexport default a;\n";
+    for (size_t size = 0; size < 300; size += 7) {
+      std::string text;
+      while (text.size() < size) text += plain;
+      text.resize(size);
+      bool ascii = false;
+      EXPECT_FALSE(screen.may_have_findings(text, true, ascii));
+      EXPECT_TRUE(ascii) << size;
+      for (size_t at = 0; at < size; ++at) {
+        std::string marked = text;
+        marked[at] = '\xE9';
+        ascii = true;
+        EXPECT_FALSE(screen.may_have_findings(marked, true, ascii));
+        EXPECT_FALSE(ascii) << size << " " << at;
+      }
+    }
+    bool ascii = true;
+    EXPECT_TRUE(screen.may_have_findings("fetch(u);", true, ascii));
+    EXPECT_FALSE(ascii);
+  }
+}
+
 TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
   std::mt19937 random(32);
   for (int round = 0; round < 400; ++round) {
@@ -442,7 +473,8 @@ TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
     uint32_t density = random() % 64 + 1;
     std::string text(random() % 400, static_cast<char>(filler));
     for (char& c : text) {
-      if (random() % 256 < density) c = static_cast<char>(random());
+      // Half of the rounds ASCII only, so that the high bit is seen or not.
+      if (random() % 256 < density) c = static_cast<char>(random() % (round % 2 ? 256 : 128));
     }
     SCOPED_TRACE(::testing::Message() << "round " << round << ", " << text.size() << " bytes");
     std::vector<Stop> expected =

@@ -76,6 +76,31 @@ TEST(WalkE2E, RootsThatAreFilesOrNothing) {
                     });
 }
 
+// A text that is not UTF-8 is a read error wherever its bad byte stands,
+// in a text the scan would find something in or not; one that is UTF-8 but
+// not ASCII is scanned.
+TEST(WalkE2E, EveryTextIsCheckedForUtf8) {
+  FixtureTree tree;
+  const std::string code(300, ' ');
+  tree.write("components/Call.tsx", "fetch(u);\n" + code + "'\xff';\n");
+  tree.write("components/CutAtTheEnd.tsx", kGood + code + "'\xc3");
+  tree.write("components/BadFirst.tsx", "\xfe" + kGood);
+  tree.write("components/Accent.tsx", "export const s = '\xc3\xa9';\n" + code);
+  tree.write("components/AccentAndCall.tsx", "export const s = '\xc3\xa9';\n" + code + "db.query(q);\n");
+  RunOutput r = run_tessaron({"components/Call.tsx", "components/CutAtTheEnd.tsx", "components/BadFirst.tsx",
+                              "components/Accent.tsx", "components/AccentAndCall.tsx"},
+                             tree.root());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "{\"violations\":[{\"file\":\"components/AccentAndCall.tsx\",\"line\":2,\"col\":301,"
+            "\"rule\":\"raw-db-call-in-component\",\"severity\":\"high\",\"message\":\"direct `.query(...)` data call "
+            "in presentation file \xE2\x80\x94 move to a repository/service\",\"snippet\":\"db.query(q);\"}],"
+            "\"scanned\":2,\"errors\":[\"" +
+                not_utf8("components/Call.tsx") + "\",\"" + not_utf8("components/CutAtTheEnd.tsx") + "\",\"" +
+                not_utf8("components/BadFirst.tsx") + "\"]}\n");
+}
+
 TEST(WalkE2E, SymbolicLinks) {
   FixtureTree tree;
   tree.write("real/components/A.tsx", kGood);
