@@ -240,6 +240,57 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
 }
 #endif
 
+#if defined(TESSARON_SCREEN_SSSE3)
+// Sixty-four places at a time as the AVX-512 search, but where none of the
+// bytes read has the high bit set (most blocks of source text), each byte
+// looks up its groups whole in a table of 128 (AVX-512 VBMI's two-table
+// byte permute): one instruction a place in place of six.
+__attribute__((target("avx512bw,avx512vbmi"))) uint32_t search_blocks_avx512vbmi(const NeedleMasks& masks,
+                                                                                 const uint8_t* p, size_t n, size_t& i,
+                                                                                 uint8_t* groups, uint8_t& seen) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  __m512i low[kNeedlePlaces], high[kNeedlePlaces], first_half[kNeedlePlaces], second_half[kNeedlePlaces];
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
+    low[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
+    high[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
+    first_half[k] = _mm512_loadu_si512(masks.by_byte[k].data());
+    second_half[k] = _mm512_loadu_si512(masks.by_byte[k].data() + 64);
+  }
+  __m512i all = _mm512_setzero_si512();
+  for (; i + 67 <= n; i += 64) {
+    __m512i v[kNeedlePlaces];
+    for (size_t k = 0; k < kNeedlePlaces; ++k) v[k] = _mm512_loadu_si512(p + i + k);
+    all = _mm512_or_si512(all, v[0]);
+    __m512i found = _mm512_set1_epi8(-1);
+    // The first and last loads between them hold every byte read.
+    if (_mm512_movepi8_mask(_mm512_or_si512(v[0], v[kNeedlePlaces - 1])) == 0) {
+      for (size_t k = 0; k < kNeedlePlaces; ++k) {
+        found = _mm512_and_si512(found, _mm512_permutex2var_epi8(first_half[k], v[k], second_half[k]));
+      }
+    } else {
+      for (size_t k = 0; k < kNeedlePlaces; ++k) {
+        __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v[k], nibble));
+        __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v[k], 4), nibble));
+        found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
+      }
+    }
+    const uint64_t bits = _mm512_test_epi8_mask(found, found);
+    if (bits == 0) continue;
+    seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
+    const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
+    alignas(64) uint8_t found_bytes[64];
+    _mm512_store_si512(found_bytes, found);
+    std::memcpy(groups, found_bytes + 16 * block, 16);
+    i += 16 * block;
+    return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
+  }
+  seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
+  return search_blocks_avx2(masks, p, n, i, groups, seen);
+}
+#endif
+
 using Search = FindingScreen::Search;
 
 bool can_run(Search search) {
@@ -254,6 +305,7 @@ bool can_run(Search search) {
 #endif
     case Search::kAvx2: return platform::cpu_has_avx2();
     case Search::kAvx512: return platform::cpu_has_avx512bw();
+    case Search::kAvx512Vbmi: return platform::cpu_has_avx512vbmi();
 #endif
 #if defined(TESSARON_SCREEN_NEON)
     case Search::kNeon: return true;
@@ -268,6 +320,7 @@ FindingScreen::BlockSearch block_search(Search search) {
     case Search::kSsse3: return search_blocks_ssse3;
     case Search::kAvx2: return search_blocks_avx2;
     case Search::kAvx512: return search_blocks_avx512;
+    case Search::kAvx512Vbmi: return search_blocks_avx512vbmi;
 #endif
 #if defined(TESSARON_SCREEN_NEON)
     case Search::kNeon: return search_blocks_neon;
@@ -277,7 +330,8 @@ FindingScreen::BlockSearch block_search(Search search) {
 }
 
 // The widest search first; the byte tables, which any processor runs, last.
-constexpr Search kWidestFirst[] = {Search::kAvx512, Search::kAvx2, Search::kNeon, Search::kSsse3, Search::kPortable};
+constexpr Search kWidestFirst[] = {Search::kAvx512Vbmi, Search::kAvx512, Search::kAvx2,
+                                   Search::kNeon,       Search::kSsse3,  Search::kPortable};
 
 // The name at `at`, a token of code after the token `before`, is what a
 // function declaration or a method (or a method's signature) defines, in
@@ -419,6 +473,7 @@ const char* FindingScreen::search_name(Search search) {
     case Search::kSsse3: return "ssse3";
     case Search::kAvx2: return "avx2";
     case Search::kAvx512: return "avx512";
+    case Search::kAvx512Vbmi: return "avx512vbmi";
     case Search::kNeon: return "neon";
   }
   return "?";

@@ -32,7 +32,7 @@ class FindingScreen {
   // processor offers, byte by byte, or with one given vector search (all
   // find the same places, some faster). One this processor cannot run is
   // replaced by the byte-by-byte search.
-  enum class Search { kFastest, kPortable, kSsse3, kAvx2, kAvx512, kNeon };
+  enum class Search { kFastest, kPortable, kSsse3, kAvx2, kAvx512, kAvx512Vbmi, kNeon };
 
   explicit FindingScreen(const ScanRules& rules, Search search = Search::kFastest);
 

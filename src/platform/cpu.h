@@ -6,6 +6,7 @@ namespace tessaron::platform {
 // (false on other processors).
 bool cpu_has_ssse3();
 bool cpu_has_avx2();
-bool cpu_has_avx512bw();  // AVX-512 F and BW, with the system saving their registers
+bool cpu_has_avx512bw();    // AVX-512 F and BW, with the system saving their registers
+bool cpu_has_avx512vbmi();  // and VBMI besides
 
 }  // namespace tessaron::platform

@@ -41,10 +41,16 @@ bool cpu_has_avx512bw() {
   if (!os_saves_state(kAvx512State)) return false;
   return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0;
 }
+
+bool cpu_has_avx512vbmi() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return cpu_has_avx512bw() && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ecx & bit_AVX512VBMI) != 0;
+}
 #else
 bool cpu_has_ssse3() { return false; }
 bool cpu_has_avx2() { return false; }
 bool cpu_has_avx512bw() { return false; }
+bool cpu_has_avx512vbmi() { return false; }
 #endif
 
 }  // namespace tessaron::platform
