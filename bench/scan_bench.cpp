@@ -10,9 +10,9 @@
 // any kind: the files a run selects, say (bench/run writes such lists).
 // Each round times, over all files:
 //   parse     parse as the checker does, then Arena::reset (the floor);
-//   passes    the same parse, then the line index and the rule pass (which
-//             also collects the declared names) with the built-in lists,
-//             timed on their own;
+//   passes    the same parse, then the rule pass (which also collects the
+//             declared names and finds the lines of findings) with the
+//             built-in lists, timed on their own;
 //   scan      FileScanner::scan, the whole per-file scan as the run does it;
 //   screen    FindingScreen::may_have_findings alone, the test that passes
 //             over texts without findings, in GB/s beside a plain count of
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   Arena arena;
   WalkStack stack;
   LocalNames names;
-  LineCursor index;
+  LineCursor finding_lines;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
   FileScanner scanner(*rules);
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       const Program* program = parse(arena, f.text, parse_options_for_path(f.path, false)).program;
       auto t1 = Clock::now();
-      run_rule_pass(program, *rules, names, f.text, index, stack, findings, candidates);
+      run_rule_pass(program, *rules, names, f.text, finding_lines, stack, findings, candidates);
       auto t2 = Clock::now();
       round.parse += std::chrono::duration<double>(t1 - t0).count();
       round.rules += std::chrono::duration<double>(t2 - t1).count();
@@ -198,12 +198,12 @@ int main(int argc, char** argv) {
   }
   double mb = static_cast<double>(bytes) / 1e6;
   std::printf("corpus: %zu files, %.1f MB, %zu findings with the built-in lists\n", files.size(), mb, best.findings);
-  std::printf("parse          %8.1f ms  %7.1f MB/s\n", best.parse * 1e3, mb / best.parse);
-  std::printf("index + rules  %8.1f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.rules * 1e3, mb / best.rules,
+  std::printf("parse          %8.2f ms  %7.1f MB/s\n", best.parse * 1e3, mb / best.parse);
+  std::printf("lines + rules  %8.2f ms  %7.1f MB/s  (%.1f%% of parse)\n", best.rules * 1e3, mb / best.rules,
               100 * best.rules / best.parse);
-  std::printf("whole scan     %8.1f ms  %7.1f MB/s  (%.1f%% over parse)\n", best.scan * 1e3, mb / best.scan,
+  std::printf("whole scan     %8.2f ms  %7.1f MB/s  (%.1f%% over parse)\n", best.scan * 1e3, mb / best.scan,
               100 * (best.scan / best.parse - 1));
-  std::printf("screen         %8.1f ms  %7.2f GB/s  (%zu of %zu files passed over)\n", best.screen * 1e3,
+  std::printf("screen         %8.2f ms  %7.2f GB/s  (%zu of %zu files passed over)\n", best.screen * 1e3,
               mb / 1e3 / best.screen, passed_over, files.size());
   std::printf("byte count     %8.1f ms  %7.2f GB/s  (screen takes %.2fx its time)\n", best.count * 1e3,
               mb / 1e3 / best.count, best.screen / best.count);
