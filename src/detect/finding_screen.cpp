@@ -200,47 +200,74 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
 #endif
 
 #if defined(TESSARON_SCREEN_SSSE3)
+#define TESSARON_AVX512 __attribute__((target("avx512bw"), always_inline)) inline
+
+// The nibble tables of each place in every 128-bit quarter.
+struct NibbleTables512 {
+  __m512i low[kNeedlePlaces], high[kNeedlePlaces];
+};
+
+TESSARON_AVX512 NibbleTables512 nibble_tables_512(const NeedleMasks& masks) {
+  NibbleTables512 tables;
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
+    tables.low[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
+    tables.high[k] =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
+  }
+  return tables;
+}
+
+// The groups of sixty-four places, `v[k]` holding the bytes k after them.
+TESSARON_AVX512 __m512i nibble_groups_512(const NibbleTables512& tables, const __m512i* v) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  __m512i found = _mm512_set1_epi8(-1);
+  for (size_t k = 0; k < kNeedlePlaces; ++k) {
+    __m512i lo = _mm512_shuffle_epi8(tables.low[k], _mm512_and_si512(v[k], nibble));
+    __m512i hi = _mm512_shuffle_epi8(tables.high[k], _mm512_and_si512(_mm512_srli_epi16(v[k], 4), nibble));
+    found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
+  }
+  return found;
+}
+
+// Hands back the first block of sixteen of the sixty-four at `i` that holds
+// a candidate (`bits`, one a place, not all zero), with `i` moved on to it.
+TESSARON_AVX512 uint32_t first_block_512(__m512i found, uint64_t bits, size_t& i, uint8_t* groups) {
+  const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
+  alignas(64) uint8_t found_bytes[64];
+  _mm512_store_si512(found_bytes, found);
+  std::memcpy(groups, found_bytes + 16 * block, 16);
+  i += 16 * block;
+  return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
+}
+
+TESSARON_AVX512 void note_seen_512(__m512i all, uint8_t& seen) {
+  if (_mm512_movepi8_mask(all) != 0) seen |= 0x80;
+}
+
 // Sixty-four places at a time, AVX-512's byte shuffle looking up the same
 // sixteen-byte tables in each 128-bit quarter. It hands back the first
 // block of sixteen that holds a candidate, with `i` moved on to it.
 __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMasks& masks, const uint8_t* p, size_t n,
                                                                   size_t& i, uint8_t* groups, uint8_t& seen) {
-  const __m512i nibble = _mm512_set1_epi8(0x0F);
-  __m512i low[kNeedlePlaces], high[kNeedlePlaces];
-  for (size_t k = 0; k < kNeedlePlaces; ++k) {
-    low[k] =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
-    high[k] =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
-  }
+  const NibbleTables512 tables = nibble_tables_512(masks);
   __m512i all = _mm512_setzero_si512();
   for (; i + 67 <= n; i += 64) {
-    __m512i found = _mm512_set1_epi8(-1);
-    for (size_t k = 0; k < kNeedlePlaces; ++k) {
-      __m512i v = _mm512_loadu_si512(p + i + k);
-      if (k == 0) all = _mm512_or_si512(all, v);
-      __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v, nibble));
-      __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble));
-      found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
-    }
+    __m512i v[kNeedlePlaces];
+    for (size_t k = 0; k < kNeedlePlaces; ++k) v[k] = _mm512_loadu_si512(p + i + k);
+    all = _mm512_or_si512(all, v[0]);
+    const __m512i found = nibble_groups_512(tables, v);
     const uint64_t bits = _mm512_test_epi8_mask(found, found);
     if (bits == 0) continue;
-    seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
-    const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
-    alignas(64) uint8_t all[64];
-    _mm512_store_si512(all, found);
-    std::memcpy(groups, all + 16 * block, 16);
-    i += 16 * block;
-    return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
+    note_seen_512(all, seen);
+    return first_block_512(found, bits, i, groups);
   }
   // Less than four blocks and their three bytes are left: looked at as the
   // AVX2 search does (any processor with AVX-512 has AVX2).
-  seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
+  note_seen_512(all, seen);
   return search_blocks_avx2(masks, p, n, i, groups, seen);
 }
-#endif
 
-#if defined(TESSARON_SCREEN_SSSE3)
 // Sixty-four places at a time as the AVX-512 search, but where none of the
 // bytes read has the high bit set (most blocks of source text), each byte
 // looks up its groups whole in a table of 128 (AVX-512 VBMI's two-table
@@ -248,13 +275,9 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
 __attribute__((target("avx512bw,avx512vbmi"))) uint32_t search_blocks_avx512vbmi(const NeedleMasks& masks,
                                                                                  const uint8_t* p, size_t n, size_t& i,
                                                                                  uint8_t* groups, uint8_t& seen) {
-  const __m512i nibble = _mm512_set1_epi8(0x0F);
-  __m512i low[kNeedlePlaces], high[kNeedlePlaces], first_half[kNeedlePlaces], second_half[kNeedlePlaces];
+  const NibbleTables512 tables = nibble_tables_512(masks);
+  __m512i first_half[kNeedlePlaces], second_half[kNeedlePlaces];
   for (size_t k = 0; k < kNeedlePlaces; ++k) {
-    low[k] =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.low[k].data())));
-    high[k] =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.high[k].data())));
     first_half[k] = _mm512_loadu_si512(masks.by_byte[k].data());
     second_half[k] = _mm512_loadu_si512(masks.by_byte[k].data() + 64);
   }
@@ -263,32 +286,25 @@ __attribute__((target("avx512bw,avx512vbmi"))) uint32_t search_blocks_avx512vbmi
     __m512i v[kNeedlePlaces];
     for (size_t k = 0; k < kNeedlePlaces; ++k) v[k] = _mm512_loadu_si512(p + i + k);
     all = _mm512_or_si512(all, v[0]);
-    __m512i found = _mm512_set1_epi8(-1);
+    __m512i found;
     // The first and last loads between them hold every byte read.
     if (_mm512_movepi8_mask(_mm512_or_si512(v[0], v[kNeedlePlaces - 1])) == 0) {
+      found = _mm512_set1_epi8(-1);
       for (size_t k = 0; k < kNeedlePlaces; ++k) {
         found = _mm512_and_si512(found, _mm512_permutex2var_epi8(first_half[k], v[k], second_half[k]));
       }
     } else {
-      for (size_t k = 0; k < kNeedlePlaces; ++k) {
-        __m512i lo = _mm512_shuffle_epi8(low[k], _mm512_and_si512(v[k], nibble));
-        __m512i hi = _mm512_shuffle_epi8(high[k], _mm512_and_si512(_mm512_srli_epi16(v[k], 4), nibble));
-        found = _mm512_and_si512(found, _mm512_and_si512(lo, hi));
-      }
+      found = nibble_groups_512(tables, v);
     }
     const uint64_t bits = _mm512_test_epi8_mask(found, found);
     if (bits == 0) continue;
-    seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
-    const size_t block = static_cast<size_t>(std::countr_zero(bits)) / 16;
-    alignas(64) uint8_t found_bytes[64];
-    _mm512_store_si512(found_bytes, found);
-    std::memcpy(groups, found_bytes + 16 * block, 16);
-    i += 16 * block;
-    return static_cast<uint32_t>(bits >> (16 * block)) & 0xFFFFu;
+    note_seen_512(all, seen);
+    return first_block_512(found, bits, i, groups);
   }
-  seen |= _mm512_movepi8_mask(all) != 0 ? 0x80 : 0;
+  note_seen_512(all, seen);
   return search_blocks_avx2(masks, p, n, i, groups, seen);
 }
+#undef TESSARON_AVX512
 #endif
 
 using Search = FindingScreen::Search;
