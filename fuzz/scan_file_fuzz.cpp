@@ -6,9 +6,11 @@
 // column within its line, its snippet a part of that line. The scan's
 // shortcuts must not change what it finds: its single walk reports a
 // global-I/O call exactly when a separate count over the tree finds the
-// callee's name undeclared, and a text that the screen passes over
-// unparsed has no finding (and gets the same answer from the screen's
-// byte-by-byte search as from each vector one this processor can run).
+// callee's name undeclared; the scan, which walks only near the places the
+// screen's search stops at, finds what a walk of the whole tree finds, in
+// the same order; and a text that the screen passes over unparsed has no
+// finding (and gets the same answer from the screen's byte-by-byte search
+// as from each vector one this processor can run).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -104,7 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t io_findings = 0;
   for (const Finding& f : findings) io_findings += f.rule == RuleId::kRawGlobalIo;
   if (io_findings != io.undeclared) __builtin_trap();
+  // The scan walks only near the screen's candidate places: it finds what
+  // the walk of the whole tree finds, in the same order.
   if (violations.size() != findings.size()) __builtin_trap();
+  for (size_t k = 0; k < findings.size(); ++k) {
+    const Violation& v = violations[k];
+    if (v.line != findings[k].line || v.col != findings[k].col || v.rule != findings[k].rule_id()) __builtin_trap();
+  }
   static const FindingScreen screen(rules);
   static const std::vector<FindingScreen> searches = [] {
     std::vector<FindingScreen> all;

@@ -504,14 +504,11 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx, bool& asc
   ascii = false;
   if (!enabled_) return true;
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  size_t n = text.size();
   // The search stops only where something may begin: a quote before the
   // first bytes of a module, a backslash, or the first bytes of a name;
   // each such place then gets the closer look. Every backslash stops it,
   // so escapes are read one after the other as a parse reads them.
   Cursor cursor;
-  alignas(16) uint8_t groups[16];
-  size_t i = 0;
   // Read only for a text with a place that passes the closer look.
   std::optional<TextRegions> regions;
   auto in_code = [&](size_t at) {
@@ -528,18 +525,29 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx, bool& asc
       default: return false;
     }
   };
-  auto look_at = [&](uint32_t bits, size_t base) {
+  // Every byte the searches read from a place on, ORed: the text is ASCII
+  // when its high bit is clear once they have read all of it.
+  uint8_t seen = 0;
+  const bool found = search_text(text, seen, [&](uint32_t bits, size_t base, const uint8_t* groups) {
     for (; bits != 0; bits &= bits - 1) {
       auto lane = static_cast<size_t>(std::countr_zero(bits));
       if (candidate_may_match(text, base + lane, groups[lane], cursor) && in_code(base + lane)) return true;
     }
     return false;
-  };
-  // Every byte the searches read from a place on, ORed: the text is ASCII
-  // when its high bit is clear once they have read all of it.
-  uint8_t seen = 0;
+  });
+  if (found) return true;
+  ascii = (seen & 0x80) == 0;
+  return false;
+}
+
+template <class AtStop>
+bool FindingScreen::search_text(std::string_view text, uint8_t& seen, AtStop&& at_stop) const {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  alignas(16) uint8_t groups[16];
+  size_t i = 0;
   while (uint32_t bits = search_(masks_, p, n, i, groups, seen)) {
-    if (look_at(bits, i)) return true;
+    if (at_stop(bits, i, groups)) return true;
     i += 16;
   }
   // The last bytes, fewer than a block and the three after it: copied into
@@ -548,11 +556,24 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx, bool& asc
   if (n > i) std::memcpy(tail, p + i, n - i);  // an empty text may have no storage at all
   size_t j = 0;
   while (uint32_t bits = search_(masks_, tail, 35, j, groups, seen)) {
-    if (look_at(bits, i + j)) return true;
+    if (at_stop(bits, i + j, groups)) return true;
     j += 16;
   }
-  ascii = (seen & 0x80) == 0;
   return false;
+}
+
+void FindingScreen::mark_candidates(std::string_view text, CandidateBlocks& blocks) const {
+  blocks.reset(static_cast<uint32_t>(text.size()));
+  if (!enabled_) {
+    blocks.mark_all();
+    return;
+  }
+  uint8_t seen = 0;
+  search_text(text, seen, [&](uint32_t bits, size_t base, const uint8_t*) {
+    for (; bits != 0; bits &= bits - 1) blocks.mark(static_cast<uint32_t>(base + std::countr_zero(bits)));
+    return false;
+  });
+  blocks.finish();
 }
 
 bool FindingScreen::candidate_may_match(std::string_view text, size_t at, uint8_t groups, Cursor& cursor) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/candidate_blocks.h"
 #include "detect/needle_groups.h"
 
 namespace tessaron {
@@ -54,6 +55,12 @@ class FindingScreen {
   // be UTF-8 then without checking it).
   bool may_have_findings(std::string_view text, bool jsx, bool& ascii) const;
 
+  // Marks in `blocks` (reset to the text's size first) every place of
+  // `text` the search stops at, before any closer look: each byte that a
+  // finding or a name the rules look up is spelled with begins at such a
+  // place or follows a backslash that is one.
+  void mark_candidates(std::string_view text, CandidateBlocks& blocks) const;
+
   // The groups of patterns that may begin at each place (see
   // needle_groups.h): a quote before a module, a backslash, a name.
   using NeedleMasks = tessaron::NeedleMasks;
@@ -90,6 +97,11 @@ class FindingScreen {
   };
 
   void build_masks();
+  // Calls `at_stop(bits, base, groups)` at each stop of the search over
+  // `text`, its last bytes copied into zeros, until one returns true (and
+  // then returns true); the bytes read are ORed into `seen`.
+  template <class AtStop>
+  bool search_text(std::string_view text, uint8_t& seen, AtStop&& at_stop) const;
   bool candidate_may_match(std::string_view text, size_t at, uint8_t groups, Cursor& cursor) const;
   bool name_may_start_at(std::string_view text, size_t at, Cursor& cursor) const;
   bool word_may_match(std::string_view text, size_t start, size_t end) const;

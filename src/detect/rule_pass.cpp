@@ -85,9 +85,10 @@ void RulePass::finish() {
 
 void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
                    LineCursor& lines, WalkStack& stack, std::vector<Finding>& findings,
-                   RulePass::Candidates& candidates) {
+                   RulePass::Candidates& candidates, const CandidateBlocks* blocks) {
   candidates.clear();
   RulePass pass(rules, local_names, text, lines, findings, candidates);
+  pass.only_near(blocks);
   walk_tree(program, stack, pass);
   pass.finish();
 }

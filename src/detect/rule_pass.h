@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/scan_rules.h"
+#include "detect/candidate_blocks.h"
 #include "detect/finding.h"
 #include "detect/local_names.h"
 #include "detect/syntax/ast.h"
@@ -39,6 +40,11 @@ const std::string* first_match(const std::vector<std::string>& list, std::string
 //
 // The lines of findings are found by a LineCursor, which reads the text
 // only as far as the last finding: most files parsed have none.
+//
+// Given the screen's candidate blocks of the text, the pass walks no
+// subtree whose span meets none of them: nothing there spells a list entry
+// (see CandidateBlocks), so it holds no finding and no name the rules look
+// up, and the findings and their order are those of the whole walk.
 class RulePass {
  public:
   using Candidates = std::vector<std::pair<size_t, std::string_view>>;
@@ -48,6 +54,7 @@ class RulePass {
            std::vector<Finding>& findings, Candidates& candidates);
 
   bool enter(const Node* n) {
+    if (blocks_ != nullptr && !blocks_->any_in(n->span.start, n->span.end)) return false;
     switch (n->kind) {
       case NodeKind::kBindingIdentifier: declare(static_cast<const Identifier*>(n)->name); break;
       case NodeKind::kImportDeclaration: check_import(static_cast<const ImportDeclaration*>(n)); break;
@@ -61,6 +68,9 @@ class RulePass {
   // After the walk: drops the global-I/O candidates whose name the file
   // declares, keeping the order of the rest.
   void finish();
+
+  // The subtrees worth walking; null (the default): all of them.
+  void only_near(const CandidateBlocks* blocks) { blocks_ = blocks; }
 
  private:
   void declare(std::string_view name) {
@@ -76,6 +86,7 @@ class RulePass {
   const ScanRules& rules_;
   LocalNames& local_names_;
   LineCursor& lines_;
+  const CandidateBlocks* blocks_ = nullptr;
   uint64_t call_lengths_ = 0;  // bit k: a global_calls entry of k bytes (bit 63: 63 or more)
   std::vector<Finding>& findings_;
   // Index in findings_ and name of each global-I/O candidate.
@@ -88,7 +99,7 @@ class RulePass {
 // across files.
 void run_rule_pass(const Program* program, const ScanRules& rules, LocalNames& local_names, std::string_view text,
                    LineCursor& lines, WalkStack& stack, std::vector<Finding>& findings,
-                   RulePass::Candidates& candidates);
+                   RulePass::Candidates& candidates, const CandidateBlocks* blocks = nullptr);
 
 
 }  // namespace tessaron

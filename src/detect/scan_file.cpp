@@ -18,7 +18,9 @@ void FileScanner::run(const Program* program, std::string_view source_text) {
   // I/O call is decided once every name of the file is known, so a
   // declaration below a call still counts for it. The lines are counted
   // only as far as the file's last finding.
-  run_rule_pass(program, scan_rules_, local_names_, source_text, lines_, stack_, findings_, io_candidates_);
+  // Only the subtrees near a place the screen's search stops at.
+  screen_.mark_candidates(source_text, blocks_);
+  run_rule_pass(program, scan_rules_, local_names_, source_text, lines_, stack_, findings_, io_candidates_, &blocks_);
 }
 
 FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {

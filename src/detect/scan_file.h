@@ -53,6 +53,7 @@ class FileScanner {
   WalkStack stack_;
   LocalNames local_names_;
   LineCursor lines_;
+  CandidateBlocks blocks_;
   std::vector<Finding> findings_;
   RulePass::Candidates io_candidates_;
   // Where each offending line and each matched name went in the file's

@@ -52,10 +52,10 @@ class TextRegions {
   size_t pos_ = 0;         // what is read ends here
   size_t span_start_ = 0;  // [span_start_, pos_) is the region last read
   Region span_ = Region::kCode;
-  Prev prev_ = Prev::kNone;               // the last token of code, as a `/` after it needs
-  size_t word_start_ = 0, word_end_ = 0;  // the last token, when kWord
-  bool blank_ = false;                    // the region last read is blanks
-  size_t last_start_ = 0, last_end_ = 0;  // the last token read
+  Prev prev_ = Prev::kNone;                   // the last token of code, as a `/` after it needs
+  size_t word_start_ = 0, word_end_ = 0;      // the last token, when kWord
+  bool blank_ = false;                        // the region last read is blanks
+  size_t last_start_ = 0, last_end_ = 0;      // the last token read
   size_t before_start_ = 0, before_end_ = 0;  // the one before it
   // Open template substitutions, innermost last: the braces open in each.
   static constexpr int kMaxTemplates = 16;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "scan_test_util.h"
@@ -147,6 +149,90 @@ TEST(ScanFileTest, MillionTermChains) {
     EXPECT_EQ(scanned, 1u);
     EXPECT_EQ(brief(v), c.findings);
   }
+}
+
+}  // namespace
+}  // namespace tessaron
+
+namespace tessaron {
+namespace {
+
+// The scan walks only the subtrees near a place where the screen's search
+// stops: random programs of nested functions, classes, blocks, literals,
+// comments, escaped names, declarations and calls give it exactly the
+// findings, in the same order, that a walk of the whole tree gives, in
+// every kind of file.
+TEST(ScanFileTest, WalkingOnlyNearCandidatesFindsWhatTheWholeWalkFinds) {
+  const char* const statements[] = {
+      "fetch(u);",
+      "db.query(q);",
+      "a.b.execute(x);",
+      "sql`q`;",
+      "const fetch = 1;",
+      "let { fetch: g } = o;",
+      "\\u0066etch(u);",
+      "f\\u0065tch(u);",
+      "d\\u0062.query(q);",
+      "x = 'fetch(u)';",
+      "/* fetch(u) */",
+      "// db.query(q)\n",
+      "x = `${fetch(u)}`;",
+      "x = fetch;",
+      "new XMLHttpRequest();",
+      "XMLHttpRequest();",
+      "a?.query?.(q);",
+      "x = y;",
+      ";",
+      "\n",
+      "f(() => fetch(u));",
+      "x = [db.query(1), 2];",
+      "x = a ? fetch(u) : b;",
+      "g(sql`${fetch(u)}`);",
+  };
+  const char* const blocks[][2] = {
+      {"function f(a) {", "}"}, {"class A { m() {", "} }"},        {"x = (y) => {", "};"}, {"{", "}"},
+      {"if (a) {", "}"},        {"o = { async fetch() {", "} };"},
+  };
+  const char* const top_only[] = {"import x from 'pg';", "import 'p\\x67';", "import { fetch } from 'x';"};
+  const char* const paths[] = {"src/A.tsx", "src/A.ts", "src/A.jsx", "src/A.js"};
+  const ScanRules rules = rules_of();
+  FileScanner scanner(rules);
+  std::mt19937 random(44);
+  auto program = [&](auto& self, std::string& out, int depth) -> void {
+    const size_t count = random() % 6 + 1;
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t pick = random() % 10;
+      if (depth < 4 && pick < 3) {
+        const auto& block = blocks[random() % std::size(blocks)];
+        out += block[0];
+        self(self, out, depth + 1);
+        out += block[1];
+      } else if (depth == 0 && pick == 3) {
+        out += top_only[random() % std::size(top_only)];
+      } else {
+        out += statements[random() % std::size(statements)];
+      }
+      out += random() % 2 ? "\n" : " ";
+    }
+  };
+  size_t with_findings = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    program(program, text, 0);
+    const char* path = paths[random() % std::size(paths)];
+    if (std::string_view(path).ends_with(".tsx") && random() % 2) text += "x = <div>{fetch(u)}</div>;";
+    std::vector<Finding> findings;
+    scanner.find(path, text, findings);
+    std::string got;
+    for (const Finding& f : findings) {
+      got += std::to_string(f.line) + ":" + std::to_string(f.col) + " " + std::string(f.rule_id()) + " " +
+             std::string(f.name) + "\n";
+    }
+    const std::string want = testing::whole_walk_findings(text, path, rules);
+    with_findings += !want.empty();
+    ASSERT_EQ(got, want) << path << ": " << text;
+  }
+  EXPECT_GT(with_findings, 1500u);
 }
 
 }  // namespace

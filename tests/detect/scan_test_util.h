@@ -60,6 +60,26 @@ inline size_t unscreened_findings(std::string_view source, std::string_view path
   return findings.size();
 }
 
+// The findings of `source` as "line:col rule name" lines, from a walk of the
+// whole tree: what the scan, which walks only near the screen's candidate
+// places, must find.
+inline std::string whole_walk_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
+  Arena arena;
+  const Program* program = parse(arena, source, parse_options_for_path(path_text, false)).program;
+  LocalNames names;
+  LineCursor lines;
+  WalkStack stack;
+  std::vector<Finding> findings;
+  RulePass::Candidates candidates;
+  run_rule_pass(program, rules, names, source, lines, stack, findings, candidates);
+  std::string out;
+  for (const Finding& f : findings) {
+    out += std::to_string(f.line) + ":" + std::to_string(f.col) + " " + std::string(f.rule_id()) + " " +
+           std::string(f.name) + "\n";
+  }
+  return out;
+}
+
 // "line:col rule" for each violation, separated by "; ", with the rule ids
 // shortened to "import", "db", "tag" and "io".
 inline std::string brief(const std::vector<Violation>& violations) {
