@@ -125,6 +125,25 @@ constexpr std::array<KeywordSlot, 128> make_keyword_table() {
 constexpr std::array<KeywordSlot, 128> kKeywordTable = make_keyword_table();
 }  // namespace
 
+namespace {
+// For each first letter, bit n set when some keyword of n letters starts
+// with it: most identifiers are told apart from keywords without a lookup.
+constexpr std::array<uint16_t, 256> make_keyword_lengths() {
+  std::array<uint16_t, 256> t{};
+  for (const KeywordSlot& slot : kKeywordTable) {
+    if (slot.length != 0) t[static_cast<unsigned char>(slot.text[0])] |= static_cast<uint16_t>(1u << slot.length);
+  }
+  t['i'] |= 1u << 10;  // instanceof
+  return t;
+}
+constexpr std::array<uint16_t, 256> kKeywordLengths = make_keyword_lengths();
+
+// Whether `word` (of ASCII identifier characters) may be a keyword.
+inline bool may_be_keyword(const char* word, uint32_t length) {
+  return length < 16 && ((kKeywordLengths[static_cast<unsigned char>(word[0])] >> length) & 1);
+}
+}  // namespace
+
 inline TokenKind lookup_keyword(std::string_view w) {
   size_t n = w.size();
   if (n < 2 || n > 10) return TokenKind::kIdentifier;
@@ -158,6 +177,7 @@ Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_com
       arena_(arena),
       log_(log),
       html_comments_(html_comments),
+      trivia_mask_(html_comments ? chars::kTrivia | chars::kHtmlTrivia : chars::kTrivia),
       comments_(comments) {
   // A hashbang line at the very start is a comment.
   if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') {
@@ -303,7 +323,7 @@ void Lexer::next() {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
-  // Spaces and line breaks (indented lines) without the general loop; a
+  // Spaces, tabs and line feeds (indented lines) without the general loop; a
   // single space between two tokens without the eight-byte skip.
   while (pos < size_) {
     unsigned char c = s[pos];
@@ -313,8 +333,10 @@ void Lexer::next() {
     } else if (c == '\n') {
       flags |= token_flags::kNewlineBefore;
       ++pos;
+    } else if (c == '\t') {
+      ++pos;
     } else {
-      if (chars::may_start_trivia(c)) {
+      if (chars::may_start_trivia(c, trivia_mask_)) {
         s_.pos = pos;
         return next_after_trivia(flags);
       }
@@ -346,8 +368,7 @@ void Lexer::scan_ascii_word(uint32_t pos) {
     std::string_view word(src_ + pos, end - pos);
     s_.token.value = word;
     TokenKind kind = TokenKind::kIdentifier;
-    unsigned char c = s[pos];
-    if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
+    if (may_be_keyword(word.data(), end - pos)) kind = lookup_keyword(word);
     set_token(kind, end);
     return;
   }

@@ -142,6 +142,7 @@ class Lexer {
   Arena& arena_;
   ParseLog& log_;
   bool html_comments_;
+  uint8_t trivia_mask_;  // the classes of bytes that may start trivia here
   std::vector<CommentSpan>* comments_;
   LexerState s_;
 };
@@ -150,7 +151,8 @@ class Lexer {
 namespace chars {
 inline constexpr uint8_t kIdStart = 1;
 inline constexpr uint8_t kIdPart = 2;
-inline constexpr uint8_t kTrivia = 4;  // may start whitespace or a comment
+inline constexpr uint8_t kTrivia = 4;      // may start whitespace or a comment
+inline constexpr uint8_t kHtmlTrivia = 8;  // may start an HTML-like comment (`<!--`, `-->`)
 
 constexpr std::array<uint8_t, 256> make_class_table() {
   std::array<uint8_t, 256> t{};
@@ -159,7 +161,8 @@ constexpr std::array<uint8_t, 256> make_class_table() {
   for (int c = '0'; c <= '9'; ++c) t[c] = kIdPart;
   t['$'] = kIdStart | kIdPart;
   t['_'] = kIdStart | kIdPart;
-  for (int c : {' ', '\t', '\v', '\f', '\n', '\r', '/', '<', '-'}) t[c] |= kTrivia;
+  for (int c : {' ', '\t', '\v', '\f', '\n', '\r', '/'}) t[c] |= kTrivia;
+  for (int c : {'<', '-'}) t[c] |= kHtmlTrivia;
   for (int c = 0x80; c < 0x100; ++c) t[c] |= kTrivia;
   return t;
 }
@@ -167,7 +170,8 @@ inline constexpr std::array<uint8_t, 256> kClass = make_class_table();
 
 inline bool is_id_start_ascii(unsigned char c) { return kClass[c] & kIdStart; }
 inline bool is_id_part_ascii(unsigned char c) { return kClass[c] & kIdPart; }
-inline bool may_start_trivia(unsigned char c) { return kClass[c] & kTrivia; }
+// `mask`: kTrivia, with kHtmlTrivia where HTML-like comments are on.
+inline bool may_start_trivia(unsigned char c, uint8_t mask) { return kClass[c] & mask; }
 bool is_unicode_whitespace(int32_t cp);
 bool is_line_terminator(int32_t cp);
 // Non-ASCII code points accepted in identifiers: all but whitespace and line
