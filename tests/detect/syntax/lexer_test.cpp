@@ -7,22 +7,43 @@
 namespace tessaron {
 namespace {
 
+// The kind the lexer gives the first word of `text`.
+TokenKind scanned_kind(std::string_view text) {
+  Arena arena;
+  ParseLog log;
+  Lexer lexer(text, arena, log, false);
+  lexer.next();
+  return lexer.token().kind;
+}
+
 TEST(LexerTest, KeywordsAreRecognisedAndNothingElse) {
+  // Each word is looked up, and scanned both where the text ends and before
+  // a space (the scan turns most identifiers away before the lookup).
+  auto expect_kind = [](std::string_view word, TokenKind kind) {
+    EXPECT_EQ(keyword_kind(word), kind) << word;
+    if (word.empty()) return;
+    EXPECT_EQ(scanned_kind(word), kind) << word;
+    EXPECT_EQ(scanned_kind(std::string(word) + " "), kind) << word;
+  };
   for (int k = static_cast<int>(kFirstKeyword); k <= static_cast<int>(TokenKind::kWith); ++k) {
     auto kind = static_cast<TokenKind>(k);
     std::string_view text = token_text(kind);
     SCOPED_TRACE(text);
-    EXPECT_EQ(keyword_kind(text), kind);
-    // Near misses: one letter more, one less, one changed.
-    std::string longer = std::string(text) + "s";
-    EXPECT_EQ(keyword_kind(longer), TokenKind::kIdentifier);
-    EXPECT_EQ(keyword_kind(text.substr(0, text.size() - 1)), TokenKind::kIdentifier);
+    expect_kind(text, kind);
+    // Near misses: one letter more, one less, one changed, the first one
+    // upper case.
+    expect_kind(std::string(text) + "s", TokenKind::kIdentifier);
+    expect_kind(text.substr(0, text.size() - 1), TokenKind::kIdentifier);
     std::string changed(text);
     changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x20);
-    EXPECT_EQ(keyword_kind(changed), TokenKind::kIdentifier);
+    expect_kind(changed, TokenKind::kIdentifier);
+    std::string capital(text);
+    capital[0] = static_cast<char>(capital[0] ^ 0x20);
+    expect_kind(capital, TokenKind::kIdentifier);
   }
-  for (std::string_view word : {"let", "async", "await", "yield", "of", "get", "static", "undefined", "x", ""}) {
-    EXPECT_EQ(keyword_kind(word), TokenKind::kIdentifier) << word;
+  for (std::string_view word : {"let", "async", "await", "yield", "of", "get", "static", "undefined", "x", "instanceOf",
+                                "instanceofs", "internally", "i", "b", "breakpoint", "continues", ""}) {
+    expect_kind(word, TokenKind::kIdentifier);
   }
 }
 
