@@ -324,7 +324,7 @@ void Lexer::next() {
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
   // Spaces, tabs and line feeds (indented lines) without the general loop; a
-  // single space between two tokens without the eight-byte skip.
+  // single space between two tokens without the sixteen-byte skip.
   while (pos < size_) {
     unsigned char c = s[pos];
     if (c == ' ') {
