@@ -375,7 +375,7 @@ void Lexer::scan_ascii_word(uint32_t pos) {
   // Escapes or non-ASCII letters: the general scan.
   s_.pos = pos;
   s_.token.value = {};
-  scan_token();
+  scan_identifier();
 }
 
 void Lexer::next_after_trivia(uint8_t flags) {
@@ -394,10 +394,8 @@ void Lexer::scan_token() {
     return;
   }
   unsigned char c = static_cast<unsigned char>(src_[pos]);
-  if (chars::is_id_start_ascii(c) || c == '\\') {
-    scan_identifier();
-    return;
-  }
+  if (chars::is_id_start_ascii(c)) return scan_ascii_word(pos);
+  if (c == '\\') return scan_identifier();
   if (c >= '0' && c <= '9') {
     scan_number();
     return;

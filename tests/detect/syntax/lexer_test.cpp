@@ -104,6 +104,10 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
   const Case cases[] = {
       {"", " +", TokenKind::kIdentifier, 0},
       {"", "\\u0062 +", TokenKind::kIdentifier, 0},  // the escape decodes to b
+      // Words after a comment or a carriage return, scanned on the general path.
+      {"/**/", " +", TokenKind::kIdentifier, 0},
+      {"/**/", "\\u0062 +", TokenKind::kIdentifier, 0},
+      {"\r", " +", TokenKind::kIdentifier, 0},
       {"'", "' +", TokenKind::kString, 0},
       {"'", "\\'x' +", TokenKind::kString, 3},
       {"\"", "\" +", TokenKind::kString, 0},
