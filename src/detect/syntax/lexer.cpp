@@ -243,14 +243,7 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         if (pos + 1 < size_ && s[pos + 1] == '*') {
           uint32_t p = pos + 2;
           for (;;) {
-            while (p + 16 <= size_) {
-              uint32_t stops = bytes_among16(src_ + p, '*', '\n', '\r', static_cast<char>(0xE2));
-              if (stops != 0) {
-                p += static_cast<uint32_t>(std::countr_zero(stops));
-                break;
-              }
-              p += 16;
-            }
+            p = skip_comment_blocks(p, flags);
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);
@@ -312,6 +305,26 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
   }
   s_.pos = pos;
   return flags;
+}
+
+uint32_t Lexer::skip_comment_blocks(uint32_t p, uint8_t& flags) const {
+  // Sixteen bytes and the byte after them at a time: the `*/` that ends the
+  // comment is a `*` lane whose next byte is `/`, and line breaks before it
+  // only add to `flags`, so that a comment of many lines (`/** ... */`)
+  // need not stop at each. At a 0xE2 byte (perhaps U+2028 or U+2029) before
+  // the end, the byte-wise scan decides.
+  while (p + 17 <= size_) {
+    Bytes16 v = load16(src_ + p);
+    Bytes16 after = load16(src_ + p + 1);
+    uint32_t ends = lane_bits(lanes_equal(v, '*') & lanes_equal(after, '/'));
+    uint32_t lines = lane_bits(lanes_equal(v, '\n') | lanes_equal(v, '\r'));
+    uint32_t wide = lane_bits(lanes_equal(v, 0xE2));
+    uint32_t stop = static_cast<uint32_t>(std::countr_zero(ends | wide | 0x10000u));
+    if (lines & ((1u << stop) - 1)) flags |= token_flags::kNewlineBefore;
+    if (stop < 16) return p + stop;
+    p += 16;
+  }
+  return p;
 }
 
 void Lexer::next() {

@@ -95,6 +95,11 @@ class Lexer {
   // current token); anything else goes to scan_token().
   void scan_ascii_word(uint32_t pos);
   uint32_t skip_line(uint32_t pos) const;
+  // Inside a block comment from `p`: skips blocks without its end or a
+  // 0xE2 byte, adding kNewlineBefore to `flags` for the line breaks passed;
+  // returns where the byte-wise scan goes on (at the `*` of `*/`, at a
+  // 0xE2 byte or within the last sixteen bytes of the text).
+  uint32_t skip_comment_blocks(uint32_t p, uint8_t& flags) const;
   void scan_token();
   void scan_punctuator(unsigned char c);
   void scan_identifier();

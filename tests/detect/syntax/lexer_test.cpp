@@ -151,16 +151,33 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
       log = ParseLog{};
     }
   }
-  // A comment with a line terminator after the strides still counts as a
-  // line break.
-  for (size_t n = 1; n <= 40; ++n) {
-    std::string text = "a /*" + std::string(n, 'x') + "\n*/ b";
-    Arena arena;
-    ParseLog log;
-    Lexer lexer(text, arena, log, false);
-    lexer.next();
-    lexer.next();
-    EXPECT_TRUE(lexer.token().flags & token_flags::kNewlineBefore) << n;
+  // A block comment counts as a line break when a line terminator stands in
+  // it (wherever it falls around the strides), and only then: a lone `*`,
+  // a `/` or a 0xE2 byte that starts another character changes nothing.
+  struct Inside {
+    std::string_view text;
+    bool line_break;
+  };
+  const Inside insides[] = {
+      {"\n", true},   {"\r", true}, {"\xE2\x80\xA8", true}, {"\xE2\x80\xA9", true}, {"\xE2\x82\xAC", false},
+      {"* /", false}, {"*", false}, {"/", false},           {"**", false},          {"\xE2\x80\xA8*", true},
+      {"*\n", true}};
+  for (const Inside& inside : insides) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (size_t m : {0, 1, 15, 16, 17}) {
+        std::string text = "a /*" + std::string(n, 'x') + std::string(inside.text) + std::string(m, 'y') + "*/ b";
+        SCOPED_TRACE(text);
+        Arena arena;
+        ParseLog log;
+        Lexer lexer(text, arena, log, false);
+        lexer.next();
+        lexer.next();
+        ASSERT_FALSE(log.gave_up);
+        EXPECT_EQ(lexer.token().kind, TokenKind::kIdentifier);
+        EXPECT_EQ(lexer.token().start, text.size() - 1);
+        EXPECT_EQ(static_cast<bool>(lexer.token().flags & token_flags::kNewlineBefore), inside.line_break);
+      }
+    }
   }
 }
 
