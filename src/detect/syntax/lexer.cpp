@@ -125,6 +125,25 @@ constexpr std::array<KeywordSlot, 128> make_keyword_table() {
 constexpr std::array<KeywordSlot, 128> kKeywordTable = make_keyword_table();
 }  // namespace
 
+namespace {
+// For each first letter, bit n set when some keyword of n letters starts
+// with it: most identifiers are told apart from keywords without a lookup.
+constexpr std::array<uint16_t, 256> make_keyword_lengths() {
+  std::array<uint16_t, 256> t{};
+  for (const KeywordSlot& slot : kKeywordTable) {
+    if (slot.length != 0) t[static_cast<unsigned char>(slot.text[0])] |= static_cast<uint16_t>(1u << slot.length);
+  }
+  t['i'] |= 1u << 10;  // instanceof
+  return t;
+}
+constexpr std::array<uint16_t, 256> kKeywordLengths = make_keyword_lengths();
+
+// Whether `word` (of ASCII identifier characters) may be a keyword.
+inline bool may_be_keyword(const char* word, uint32_t length) {
+  return length < 16 && ((kKeywordLengths[static_cast<unsigned char>(word[0])] >> length) & 1);
+}
+}  // namespace
+
 inline TokenKind lookup_keyword(std::string_view w) {
   size_t n = w.size();
   if (n < 2 || n > 10) return TokenKind::kIdentifier;
@@ -158,6 +177,7 @@ Lexer::Lexer(std::string_view source, Arena& arena, ParseLog& log, bool html_com
       arena_(arena),
       log_(log),
       html_comments_(html_comments),
+      trivia_mask_(html_comments ? chars::kTrivia | chars::kHtmlTrivia : chars::kTrivia),
       comments_(comments) {
   // A hashbang line at the very start is a comment.
   if (size_ >= 2 && src_[0] == '#' && src_[1] == '!') {
@@ -223,14 +243,7 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
         if (pos + 1 < size_ && s[pos + 1] == '*') {
           uint32_t p = pos + 2;
           for (;;) {
-            while (p + 16 <= size_) {
-              uint32_t stops = bytes_among16(src_ + p, '*', '\n', '\r', static_cast<char>(0xE2));
-              if (stops != 0) {
-                p += static_cast<uint32_t>(std::countr_zero(stops));
-                break;
-              }
-              p += 16;
-            }
+            p = skip_comment_blocks(p, flags);
             if (p + 1 >= size_) {
               s_.pos = pos;
               fail(pos, msg::kUnterminatedComment);
@@ -294,6 +307,26 @@ uint8_t Lexer::skip_trivia(uint8_t flags) {
   return flags;
 }
 
+uint32_t Lexer::skip_comment_blocks(uint32_t p, uint8_t& flags) const {
+  // Sixteen bytes and the byte after them at a time: the `*/` that ends the
+  // comment is a `*` lane whose next byte is `/`, and line breaks before it
+  // only add to `flags`, so that a comment of many lines (`/** ... */`)
+  // need not stop at each. At a 0xE2 byte (perhaps U+2028 or U+2029) before
+  // the end, the byte-wise scan decides.
+  while (p + 17 <= size_) {
+    Bytes16 v = load16(src_ + p);
+    Bytes16 after = load16(src_ + p + 1);
+    uint32_t ends = lane_bits(lanes_equal(v, '*') & lanes_equal(after, '/'));
+    uint32_t lines = lane_bits(lanes_equal(v, '\n') | lanes_equal(v, '\r'));
+    uint32_t wide = lane_bits(lanes_equal(v, 0xE2));
+    uint32_t stop = static_cast<uint32_t>(std::countr_zero(ends | wide | 0x10000u));
+    if (lines & ((1u << stop) - 1)) flags |= token_flags::kNewlineBefore;
+    if (stop < 16) return p + stop;
+    p += 16;
+  }
+  return p;
+}
+
 void Lexer::next() {
   // Every call below is the last thing done: the hot path keeps its values
   // in registers that need no saving.
@@ -303,8 +336,8 @@ void Lexer::next() {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src_);
   uint8_t flags = 0;
   uint32_t pos = s_.pos;
-  // Spaces and line breaks (indented lines) without the general loop; a
-  // single space between two tokens without the eight-byte skip.
+  // Spaces, tabs and line feeds (indented lines) without the general loop; a
+  // single space between two tokens without the sixteen-byte skip.
   while (pos < size_) {
     unsigned char c = s[pos];
     if (c == ' ') {
@@ -313,8 +346,10 @@ void Lexer::next() {
     } else if (c == '\n') {
       flags |= token_flags::kNewlineBefore;
       ++pos;
+    } else if (c == '\t') {
+      ++pos;
     } else {
-      if (chars::may_start_trivia(c)) {
+      if (chars::may_start_trivia(c, trivia_mask_)) {
         s_.pos = pos;
         return next_after_trivia(flags);
       }
@@ -346,15 +381,14 @@ void Lexer::scan_ascii_word(uint32_t pos) {
     std::string_view word(src_ + pos, end - pos);
     s_.token.value = word;
     TokenKind kind = TokenKind::kIdentifier;
-    unsigned char c = s[pos];
-    if (word.size() >= 2 && word.size() <= 10 && c >= 'b' && c <= 'w') kind = lookup_keyword(word);
+    if (may_be_keyword(word.data(), end - pos)) kind = lookup_keyword(word);
     set_token(kind, end);
     return;
   }
   // Escapes or non-ASCII letters: the general scan.
   s_.pos = pos;
   s_.token.value = {};
-  scan_token();
+  scan_identifier();
 }
 
 void Lexer::next_after_trivia(uint8_t flags) {
@@ -373,10 +407,8 @@ void Lexer::scan_token() {
     return;
   }
   unsigned char c = static_cast<unsigned char>(src_[pos]);
-  if (chars::is_id_start_ascii(c) || c == '\\') {
-    scan_identifier();
-    return;
-  }
+  if (chars::is_id_start_ascii(c)) return scan_ascii_word(pos);
+  if (c == '\\') return scan_identifier();
   if (c >= '0' && c <= '9') {
     scan_number();
     return;

@@ -95,6 +95,11 @@ class Lexer {
   // current token); anything else goes to scan_token().
   void scan_ascii_word(uint32_t pos);
   uint32_t skip_line(uint32_t pos) const;
+  // Inside a block comment from `p`: skips blocks without its end or a
+  // 0xE2 byte, adding kNewlineBefore to `flags` for the line breaks passed;
+  // returns where the byte-wise scan goes on (at the `*` of `*/`, at a
+  // 0xE2 byte or within the last sixteen bytes of the text).
+  uint32_t skip_comment_blocks(uint32_t p, uint8_t& flags) const;
   void scan_token();
   void scan_punctuator(unsigned char c);
   void scan_identifier();
@@ -142,6 +147,7 @@ class Lexer {
   Arena& arena_;
   ParseLog& log_;
   bool html_comments_;
+  uint8_t trivia_mask_;  // the classes of bytes that may start trivia here
   std::vector<CommentSpan>* comments_;
   LexerState s_;
 };
@@ -150,7 +156,8 @@ class Lexer {
 namespace chars {
 inline constexpr uint8_t kIdStart = 1;
 inline constexpr uint8_t kIdPart = 2;
-inline constexpr uint8_t kTrivia = 4;  // may start whitespace or a comment
+inline constexpr uint8_t kTrivia = 4;      // may start whitespace or a comment
+inline constexpr uint8_t kHtmlTrivia = 8;  // may start an HTML-like comment (`<!--`, `-->`)
 
 constexpr std::array<uint8_t, 256> make_class_table() {
   std::array<uint8_t, 256> t{};
@@ -159,7 +166,8 @@ constexpr std::array<uint8_t, 256> make_class_table() {
   for (int c = '0'; c <= '9'; ++c) t[c] = kIdPart;
   t['$'] = kIdStart | kIdPart;
   t['_'] = kIdStart | kIdPart;
-  for (int c : {' ', '\t', '\v', '\f', '\n', '\r', '/', '<', '-'}) t[c] |= kTrivia;
+  for (int c : {' ', '\t', '\v', '\f', '\n', '\r', '/'}) t[c] |= kTrivia;
+  for (int c : {'<', '-'}) t[c] |= kHtmlTrivia;
   for (int c = 0x80; c < 0x100; ++c) t[c] |= kTrivia;
   return t;
 }
@@ -167,7 +175,8 @@ inline constexpr std::array<uint8_t, 256> kClass = make_class_table();
 
 inline bool is_id_start_ascii(unsigned char c) { return kClass[c] & kIdStart; }
 inline bool is_id_part_ascii(unsigned char c) { return kClass[c] & kIdPart; }
-inline bool may_start_trivia(unsigned char c) { return kClass[c] & kTrivia; }
+// `mask`: kTrivia, with kHtmlTrivia where HTML-like comments are on.
+inline bool may_start_trivia(unsigned char c, uint8_t mask) { return kClass[c] & mask; }
 bool is_unicode_whitespace(int32_t cp);
 bool is_line_terminator(int32_t cp);
 // Non-ASCII code points accepted in identifiers: all but whitespace and line

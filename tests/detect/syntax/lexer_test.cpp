@@ -7,22 +7,43 @@
 namespace tessaron {
 namespace {
 
+// The kind the lexer gives the first word of `text`.
+TokenKind scanned_kind(std::string_view text) {
+  Arena arena;
+  ParseLog log;
+  Lexer lexer(text, arena, log, false);
+  lexer.next();
+  return lexer.token().kind;
+}
+
 TEST(LexerTest, KeywordsAreRecognisedAndNothingElse) {
+  // Each word is looked up, and scanned both where the text ends and before
+  // a space (the scan turns most identifiers away before the lookup).
+  auto expect_kind = [](std::string_view word, TokenKind kind) {
+    EXPECT_EQ(keyword_kind(word), kind) << word;
+    if (word.empty()) return;
+    EXPECT_EQ(scanned_kind(word), kind) << word;
+    EXPECT_EQ(scanned_kind(std::string(word) + " "), kind) << word;
+  };
   for (int k = static_cast<int>(kFirstKeyword); k <= static_cast<int>(TokenKind::kWith); ++k) {
     auto kind = static_cast<TokenKind>(k);
     std::string_view text = token_text(kind);
     SCOPED_TRACE(text);
-    EXPECT_EQ(keyword_kind(text), kind);
-    // Near misses: one letter more, one less, one changed.
-    std::string longer = std::string(text) + "s";
-    EXPECT_EQ(keyword_kind(longer), TokenKind::kIdentifier);
-    EXPECT_EQ(keyword_kind(text.substr(0, text.size() - 1)), TokenKind::kIdentifier);
+    expect_kind(text, kind);
+    // Near misses: one letter more, one less, one changed, the first one
+    // upper case.
+    expect_kind(std::string(text) + "s", TokenKind::kIdentifier);
+    expect_kind(text.substr(0, text.size() - 1), TokenKind::kIdentifier);
     std::string changed(text);
     changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x20);
-    EXPECT_EQ(keyword_kind(changed), TokenKind::kIdentifier);
+    expect_kind(changed, TokenKind::kIdentifier);
+    std::string capital(text);
+    capital[0] = static_cast<char>(capital[0] ^ 0x20);
+    expect_kind(capital, TokenKind::kIdentifier);
   }
-  for (std::string_view word : {"let", "async", "await", "yield", "of", "get", "static", "undefined", "x", ""}) {
-    EXPECT_EQ(keyword_kind(word), TokenKind::kIdentifier) << word;
+  for (std::string_view word : {"let", "async", "await", "yield", "of", "get", "static", "undefined", "x", "instanceOf",
+                                "instanceofs", "internally", "i", "b", "breakpoint", "continues", ""}) {
+    expect_kind(word, TokenKind::kIdentifier);
   }
 }
 
@@ -83,6 +104,10 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
   const Case cases[] = {
       {"", " +", TokenKind::kIdentifier, 0},
       {"", "\\u0062 +", TokenKind::kIdentifier, 0},  // the escape decodes to b
+      // Words after a comment or a carriage return, scanned on the general path.
+      {"/**/", " +", TokenKind::kIdentifier, 0},
+      {"/**/", "\\u0062 +", TokenKind::kIdentifier, 0},
+      {"\r", " +", TokenKind::kIdentifier, 0},
       {"'", "' +", TokenKind::kString, 0},
       {"'", "\\'x' +", TokenKind::kString, 3},
       {"\"", "\" +", TokenKind::kString, 0},
@@ -126,16 +151,33 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
       log = ParseLog{};
     }
   }
-  // A comment with a line terminator after the strides still counts as a
-  // line break.
-  for (size_t n = 1; n <= 40; ++n) {
-    std::string text = "a /*" + std::string(n, 'x') + "\n*/ b";
-    Arena arena;
-    ParseLog log;
-    Lexer lexer(text, arena, log, false);
-    lexer.next();
-    lexer.next();
-    EXPECT_TRUE(lexer.token().flags & token_flags::kNewlineBefore) << n;
+  // A block comment counts as a line break when a line terminator stands in
+  // it (wherever it falls around the strides), and only then: a lone `*`,
+  // a `/` or a 0xE2 byte that starts another character changes nothing.
+  struct Inside {
+    std::string_view text;
+    bool line_break;
+  };
+  const Inside insides[] = {
+      {"\n", true},   {"\r", true}, {"\xE2\x80\xA8", true}, {"\xE2\x80\xA9", true}, {"\xE2\x82\xAC", false},
+      {"* /", false}, {"*", false}, {"/", false},           {"**", false},          {"\xE2\x80\xA8*", true},
+      {"*\n", true}};
+  for (const Inside& inside : insides) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (size_t m : {0, 1, 15, 16, 17}) {
+        std::string text = "a /*" + std::string(n, 'x') + std::string(inside.text) + std::string(m, 'y') + "*/ b";
+        SCOPED_TRACE(text);
+        Arena arena;
+        ParseLog log;
+        Lexer lexer(text, arena, log, false);
+        lexer.next();
+        lexer.next();
+        ASSERT_FALSE(log.gave_up);
+        EXPECT_EQ(lexer.token().kind, TokenKind::kIdentifier);
+        EXPECT_EQ(lexer.token().start, text.size() - 1);
+        EXPECT_EQ(static_cast<bool>(lexer.token().flags & token_flags::kNewlineBefore), inside.line_break);
+      }
+    }
   }
 }
 
