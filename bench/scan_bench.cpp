@@ -10,7 +10,8 @@
 // any kind: the files a run selects, say (bench/run writes such lists).
 // Each round times, over all files:
 //   parse     parse as the checker does, then Arena::reset (the floor);
-//   passes    the same parse, then the rule pass (which also collects the
+//   passes    the same parse, then the rule pass as the scan runs it
+//             (near the screen's candidate places; it also collects the
 //             declared names and finds the lines of findings) with the
 //             built-in lists, timed on their own;
 //   scan      FileScanner::scan, the whole per-file scan as the run does it;
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   WalkStack stack;
   LocalNames names;
   LineCursor finding_lines;
+  CandidateBlocks blocks;
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
   FileScanner scanner(*rules);
@@ -180,7 +182,8 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       const Program* program = parse(arena, f.text, parse_options_for_path(f.path, false)).program;
       auto t1 = Clock::now();
-      run_rule_pass(program, *rules, names, f.text, finding_lines, stack, findings, candidates);
+      screen.mark_candidates(f.text, blocks);
+      run_rule_pass(program, *rules, names, f.text, finding_lines, stack, findings, candidates, &blocks);
       auto t2 = Clock::now();
       round.parse += std::chrono::duration<double>(t1 - t0).count();
       round.rules += std::chrono::duration<double>(t2 - t1).count();
