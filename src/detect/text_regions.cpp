@@ -51,6 +51,8 @@ void TextRegions::read_one() {
     read_code();
   }
   if (pos_ > span_start_ && !blank_ && span_ != Region::kComment) {
+    two_before_start_ = before_start_;
+    two_before_end_ = before_end_;
     before_start_ = last_start_;
     before_end_ = last_end_;
     last_start_ = span_start_;

@@ -32,6 +32,10 @@ class TextRegions {
   // code before it (a punctuator, a word, a literal), comments and blanks
   // left out; empty at the text's start.
   std::string_view token_before() const { return text_.substr(before_start_, before_end_ - before_start_); }
+  // The token of code before that one, alike.
+  std::string_view token_two_before() const {
+    return text_.substr(two_before_start_, two_before_end_ - two_before_start_);
+  }
 
  private:
   // kWord: a name or keyword, told apart only where a `/` follows it.
@@ -52,11 +56,12 @@ class TextRegions {
   size_t pos_ = 0;         // what is read ends here
   size_t span_start_ = 0;  // [span_start_, pos_) is the region last read
   Region span_ = Region::kCode;
-  Prev prev_ = Prev::kNone;               // the last token of code, as a `/` after it needs
-  size_t word_start_ = 0, word_end_ = 0;  // the last token, when kWord
-  bool blank_ = false;                    // the region last read is blanks
-  size_t last_start_ = 0, last_end_ = 0;  // the last token read
-  size_t before_start_ = 0, before_end_ = 0;  // the one before it
+  Prev prev_ = Prev::kNone;                           // the last token of code, as a `/` after it needs
+  size_t word_start_ = 0, word_end_ = 0;              // the last token, when kWord
+  bool blank_ = false;                                // the region last read is blanks
+  size_t last_start_ = 0, last_end_ = 0;              // the last token read
+  size_t before_start_ = 0, before_end_ = 0;          // the one before it
+  size_t two_before_start_ = 0, two_before_end_ = 0;  // and the one before that
   // Open template substitutions, innermost last: the braces open in each.
   static constexpr int kMaxTemplates = 16;
   uint32_t braces_[kMaxTemplates] = {};

@@ -92,6 +92,27 @@ const char* const kTextsWithFindings[] = {
     "x = a ? { } : fetch(u) ;",
     "if (a) {} fetch(u);",
     "function f() {} fetch(u);",
+    "x = a.function\nfetch(u);",
+    "class A { #function; m() { this.#function\nfetch(u); } }",
+    "x; fetch<T>(u) ? a : b;",
+    "a ? fetch<T>(u): b;",
+    "{ fetch<T>(u)\n{} }",
+    "db.query?.(q);",
+    "db.query?. (q);",
+    "db.query?.<Row>(q);",
+    "db. /* c */ query(q);",
+    // Declarations that bind no `fetch`, or only look like one.
+    "import { fetch as f } from 'x'; fetch(u);",
+    "export { fetch } from 'x'; fetch(u);",
+    "export * as fetch from 'x'; fetch(u);",
+    "x.import\n{ a, fetch }\nfetch(u);",
+    "class A { import\nfetch = 1 }\nfetch(u);",
+    "class A { function\n fetch() {} }\nfetch(u);",
+    "// import { fetch } from 'x'\nfetch(u);",
+    "/* function fetch() {} */ fetch(u);",
+    "s = \"import fetch from 'x'\"; fetch(u);",
+    "t = `${a}import { fetch } from 'x'`; fetch(u);",
+    "fetch(u); function f() { return fetch; }",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -144,6 +165,25 @@ const char* const kTextsThatOnlyMention[] = {
     "const o = { a() {}, fetch(u) {}, *query() {} };\n",
     "interface I { fetch(u: string): Promise<void>; execute(): void }\n",
     "declare class C { protected fetch(o: O): R; }\n",
+    // Methods and signatures with type parameters.
+    "interface I {\n  query<T, U = X, K extends Key = Key>(o: O<T, U>): Promise<T>;\n}\n",
+    "class A { execute<T extends A | B>(s: T) {}\n  static raw<T = Array<string[]>>() {} }\n",
+    // Names that follow no dot: plain calls and reads of a member's name.
+    "x;\nexecute();\nconst r = query?.state;\n",
+    "const a = <p />;\n// query(q) runs later\n",
+    // Calls of a name the text declares first: an import's binding or a
+    // function's name, wherever the call stands.
+    "import { a, fetch, b } from 'x';\nfetch(u);\n",
+    "import {\n  a,\n  type fetch,\n} from 'x';\nfetch(u);\n",
+    "import { a as fetch } from 'x';\nfetch(u);\n",
+    "import type { fetch } from 'x';\nfetch(u);\n",
+    "import fetch from 'x-fetch';\nfetch(u);\n",
+    "import fetch, { Headers } from 'x';\nfetch(u);\n",
+    "import X, { fetch } from 'x';\nfetch(u);\n",
+    "import * as fetch from 'x';\nfetch(u);\n",
+    "import fetch = require('x');\nfetch(u);\n",
+    "export async function fetch(u) {}\nfetch(u);\n",
+    "import { fetch } from 'x';\nconst a = <p />;\nfetch(u);\n",
 };
 
 // Texts that are valid without JSX are screened as such too: a `<` then
@@ -319,6 +359,114 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
       }
     }
   }
+}
+
+// A declared name rules out only calls of that name: its other uses (a
+// member's name, a tag), which the rules look up without the names a file
+// declares, still count.
+TEST(FindingScreenTest, ADeclarationRulesOutOnlyCallsOfItsName) {
+  Config config = builtin_config();
+  config.db_methods.push_back("fetch");
+  config.global_calls.push_back("sql");
+  config.global_calls.push_back("load");
+  ScanRules rules = rules_of(config);
+  FindingScreen screen(rules);
+  const char* const with_findings[] = {
+      "import { fetch } from 'x';\ndb.fetch(u);\n",
+      "import { sql } from 'x';\nsql`select 1`;\n",
+      "import { fetch } from 'x';\nload(u);\n",
+      "import { load } from 'x';\nfetch(u);\n",
+  };
+  for (const char* text : with_findings) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+    EXPECT_TRUE(screen.may_have_findings(text));
+  }
+  const char* const without[] = {
+      "import { fetch } from 'x';\nfetch(u);\n",
+      "import { sql, load } from 'x';\nsql(q); load(u);\n",
+  };
+  for (const char* text : without) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+    EXPECT_FALSE(screen.may_have_findings(text));
+  }
+}
+
+// Every form of declaration the screen knows, and near misses, behind each
+// context that may make it no declaration (a member's or private name, a
+// class or interface member, a comment, a string, a template, JSX) and
+// with line breaks where they may matter; then a call. Where the scan
+// finds the call, the screen lets the text through; and it does pass over
+// the plain forms.
+TEST(FindingScreenTest, NoContextMakesADeclarationOfWhatIsNone) {
+  const char* const declarations[] = {
+      "import { a, fetch } from 'x'",
+      "import {\nfetch\n} from 'x'",
+      "import\n{ fetch } from 'x'",
+      "import { b as fetch } from 'x'",
+      "import { fetch as b } from 'x'",
+      "import type { fetch } from 'x'",
+      "import X, { fetch } from 'x'",
+      "import fetch from 'x'",
+      "import\nfetch from 'x'",
+      "import type fetch from 'x'",
+      "import type\nfetch from 'x'",
+      "import fetch, * as y from 'x'",
+      "import * as fetch from 'x'",
+      "import *\nas fetch from 'x'",
+      "import fetch = require('x')",
+      "import\nfetch = 1",
+      "import\nfetch, b",
+      "function fetch() {}",
+      "function\nfetch() {}",
+      "async function fetch() {}",
+      "function* fetch() {}",
+      "export { fetch } from 'x'",
+      "export * as fetch from 'x'",
+      "import { fetch, }",
+  };
+  const char* const contexts[] = {
+      "",
+      "x.",
+      "x?.",
+      "class A { #a() { this.#",
+      "class A { ",
+      "class A {\n",
+      "interface I { ",
+      "// ",
+      "/* ",
+      "s = '",
+      "t = `",
+      "<p>",
+      "x\n",
+      "type T = { ",
+      "x = { ",
+      "declare module 'm' { ",
+      "f(); ",
+  };
+  const char* const closers[] = {"", " */", "'", "`", " }", " } }", "</p>", ";"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  size_t calls = 0, passed_over = 0;
+  for (const char* context : contexts) {
+    for (const char* declaration : declarations) {
+      for (const char* closer : closers) {
+        std::string text = std::string(context) + declaration + closer + "\nfetch(u);\n";
+        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+          const bool jsx = std::string_view(path) != "src/A.ts";
+          if (testing::unscreened_findings(text, path, rules) == 0) {
+            passed_over += !screen.may_have_findings(text, jsx);
+            continue;
+          }
+          ++calls;
+          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(calls, 500u);
+  EXPECT_GT(passed_over, 1000u);
 }
 
 // One block search's stops over a text, as the screen makes them: where it

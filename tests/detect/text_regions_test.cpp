@@ -87,5 +87,31 @@ TEST(TextRegionsTest, AnswersPlaceAfterPlace) {
   }
 }
 
+// The two tokens of code before a token, comments and blanks left out.
+TEST(TextRegionsTest, TellsTheTokensBeforeAToken) {
+  struct Tokens {
+    const char* marked;
+    const char* before;
+    const char* two_before;
+  };
+  const Tokens cases[] = {
+      {"@fetch(u)", "", ""},
+      {"a.function\n@fetch(u)", "function", "."},
+      {"this.#function /* c */ @fetch(u)", "function", "#"},
+      {"x = 1 // c\n; async function @fetch() {}", "function", "async"},
+      {"`a${b}c` . @query(q)", ".", "c`"},  // the template's last piece
+  };
+  for (const Tokens& c : cases) {
+    SCOPED_TRACE(c.marked);
+    std::string text = c.marked;
+    size_t at = text.find('@');
+    text.erase(at, 1);
+    TextRegions regions(text, false);
+    ASSERT_EQ(static_cast<int>(regions.at(at)), static_cast<int>(Region::kCode));
+    EXPECT_EQ(regions.token_before(), c.before);
+    EXPECT_EQ(regions.token_two_before(), c.two_before);
+  }
+}
+
 }  // namespace
 }  // namespace tessaron
