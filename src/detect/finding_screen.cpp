@@ -598,6 +598,11 @@ bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& 
   // begins a new one.
   if (at < cursor.from || at >= cursor.end) {
     size_t end = at;
+    while (end + 16 <= n) {
+      uint32_t k = ascii_word_bytes16(text.data() + end);
+      end += k;
+      if (k < 16) break;
+    }
     while (end < n && kClasses[p[end]] == kWord) ++end;
     cursor.from = at;
     cursor.end = end;

@@ -41,7 +41,7 @@ class TextRegions {
   // kWord: a name or keyword, told apart only where a `/` follows it.
   enum class Prev : uint8_t { kNone, kOperand, kOperator, kDot, kUnsure, kWord };
 
-  void read_one();
+  void read_one(size_t target);
   void read_code();
   void read_word();
   void read_slash();
