@@ -330,6 +330,31 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
   return i < n && (p[i] == '{' || (typed && p[i] == ':'));
 }
 
+// At `open`, a "<" whose list closes at a ">" followed, after blanks, by a
+// template: type arguments of a tagged template, or comparisons; in no
+// reading a call of the name before it. The list holds names, blanks and
+// the punctuation of plain types only (no arrow, call, literal or comment).
+bool tags_after_types(const uint8_t* p, size_t n, size_t open) {
+  const size_t end = std::min(n, open + 4096);
+  size_t i = open;
+  for (int depth = 0; i < end; ++i) {
+    const uint8_t c = p[i];
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      if (--depth == 0) break;
+    } else if (c == '=' && i + 1 < end && p[i + 1] == '>') {
+      return false;
+    } else if (kClasses[c] != kWord && std::memchr(" \t\n\r,=|&.?[]{}:;", c, 16) == nullptr) {
+      return false;
+    }
+  }
+  if (i >= end) return false;
+  ++i;
+  while (i < end && (is_space(p[i]) || p[i] == '\n' || p[i] == '\r')) ++i;
+  return i < end && p[i] == '`';
+}
+
 // The name at `at` follows, on its line and after blanks only, a "." that
 // is not the last of "...": if it is code at all, it is a member's name (a
 // line break between could hide a comment that ends in a dot).
@@ -536,10 +561,14 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx) const {
         return uses != 0 && !call_of_declared(at, uses);
       }
       case TextRegions::Region::kUnknown: return !name || !call_of_declared(at, cursor.uses);
-      case TextRegions::Region::kString:
+      case TextRegions::Region::kString: {
         // A backslash in a string may spell a module; a quote may open the
-        // string, which is then a module's.
-        return p[at] == '\\' || regions->region_start() == at;
+        // string, which is then a module's: a string after `from` or
+        // `import`, as an import's is.
+        if (p[at] != '\\' && regions->region_start() != at) return false;
+        const std::string_view before = regions->token_before();
+        return before == "from" || before == "import";
+      }
       default: return false;
     }
   };
@@ -643,7 +672,8 @@ bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t e
     while (k < n && (is_space(p[k]) || p[k] == '\n' || p[k] == '\r')) ++k;
     optional_call = k == n || p[k] == '(' || p[k] == '<' || p[k] == '/' || p[k] >= 0x80;
   }
-  const bool maybe_call = j == n || after == '(' || optional_call || after == '<' || after == '/' || after >= 0x80;
+  const bool maybe_call = j == n || after == '(' || optional_call || (after == '<' && !tags_after_types(p, n, j)) ||
+                          after == '/' || after >= 0x80;
   const bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
   if (!maybe_call && !maybe_tag) return false;
   // The uses that may count here, and the one name a callee may be.

@@ -28,9 +28,10 @@ class TextRegions {
   Region at(size_t at);
   // Where the region of the place asked about last begins.
   size_t region_start() const { return span_start_; }
-  // After at() answered kCode for a place that begins a token: the token of
-  // code before it (a punctuator, a word, a literal), comments and blanks
-  // left out; empty at the text's start.
+  // After at() answered kCode for a place that begins a token, or kString:
+  // the token of code before that token (the string's), a punctuator, a
+  // word or a literal, comments and blanks left out; empty at the text's
+  // start.
   std::string_view token_before() const { return text_.substr(before_start_, before_end_ - before_start_); }
   // The token of code before that one, alike.
   std::string_view token_two_before() const {

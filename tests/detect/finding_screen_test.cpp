@@ -101,6 +101,11 @@ const char* const kTextsWithFindings[] = {
     "db.query?. (q);",
     "db.query?.<Row>(q);",
     "db. /* c */ query(q);",
+    "import x from 'pg' with { type: 'json' };",
+    "import {} from /* c */ 'pg';",
+    "import x from\n  'p\\x67';",
+    "db.query<A<B>>(q);",
+    "db.query<T>\n(q);",
     // Declarations that bind no `fetch`, or only look like one.
     "import { fetch as f } from 'x'; fetch(u);",
     "export { fetch } from 'x'; fetch(u);",
@@ -171,6 +176,12 @@ const char* const kTextsThatOnlyMention[] = {
     // Names that follow no dot: plain calls and reads of a member's name.
     "x;\nexecute();\nconst r = query?.state;\n",
     "const a = <p />;\n// query(q) runs later\n",
+    // Modules' names in strings that are no import's, and members used as
+    // tags with type arguments.
+    "const kinds = ['pg', \"mysql\"]; f('ky'); x = { db: 'pg', e: 'p\\x67' };\n",
+    "import('pg'); require('mysql');\n",
+    "const rows = await prisma.$queryRaw<Row[]>`select 1`;\n",
+    "x = db.query<{ id: string }>\n  `q`;\n",
     // Calls of a name the text declares first: an import's binding or a
     // function's name, wherever the call stands.
     "import { a, fetch, b } from 'x';\nfetch(u);\n",
@@ -242,7 +253,7 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
 // A text may end right after what the screen looks for: in the last block
 // or in the bytes after it, at every offset into a block.
 TEST(FindingScreenTest, LooksUpToTheLastByte) {
-  const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "x = 'p\\x67'"};
+  const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "import x from 'p\\x67'"};
   ScanRules rules = rules_of();
   for (FindingScreen::Search search : kSearches) {
     SCOPED_TRACE(FindingScreen::search_name(search));
@@ -259,17 +270,18 @@ TEST(FindingScreenTest, LooksUpToTheLastByte) {
   }
 }
 
-// Escapes that may stand for a byte of an entry, or for nothing, keep a text
-// in, wherever they stand; so do names glued to numbers.
+// Escapes in an import's string that may stand for a byte of an entry, or
+// for nothing, keep a text in, wherever they stand; so do names glued to
+// numbers.
 TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
   const char* const texts[] = {
-      "const s = 'a\\sb';\n",        // 's' occurs in "mysql"
-      "const s = 'a\\\nb';\n",       // a line continuation
-      "const s = 'a\\101b';\n",      // an octal escape
-      "const s = 'a\\u0070b';\n",    // 'p'
-      "const s = 'a\\x2Fb';\n",      // '/'
-      "const s = 'a\\u{zz}';\n",     // malformed: no telling
-      "const s = 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
+      "import s from 'a\\sb';\n",        // 's' occurs in "mysql"
+      "import s from 'a\\\nb';\n",       // a line continuation
+      "import s from 'a\\101b';\n",      // an octal escape
+      "import s from 'a\\u0070b';\n",    // 'p'
+      "import s from 'a\\x2Fb';\n",      // '/'
+      "import s from 'a\\u{zz}';\n",     // malformed: no telling
+      "import s from 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
       "1fetch(u);\n",
   };
   ScanRules rules = rules_of();
@@ -359,6 +371,58 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
       }
     }
   }
+}
+
+// A module's name in a string, spelled plainly or with escapes, behind
+// every context that may make the string an import's or not; then what
+// may close the context. Where the scan finds an import, the screen lets
+// the text through; and it does pass over strings that are no import's.
+TEST(FindingScreenTest, OnlyAnImportsStringIsAModule) {
+  const char* const contexts[] = {
+      "import ",
+      "import x from ",
+      "import {} from\n",
+      "import x from /* c */ ",
+      "import x from // c\n",
+      "export * from ",
+      "export {} from ",
+      "x = ",
+      "f(",
+      "import(",
+      "from ",
+      "a.from ",
+      "case ",
+      "<a b=",
+      "`${",
+      "declare module 'm' { import ",
+      "import type x from ",
+      "x\nimport ",
+      "{ import ",
+      "x.import ",
+  };
+  const char* const strings[] = {"'pg'", "\"pg\"", "'p\\x67'", "'\\x70g'", "\"p\\u0067\""};
+  const char* const closers[] = {"", ";", ")", "`", "}", " />", ";\n}"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  size_t imports = 0, passed_over = 0;
+  for (const char* context : contexts) {
+    for (const char* string : strings) {
+      for (const char* closer : closers) {
+        std::string text = std::string(context) + string + closer + "\n";
+        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+          const bool jsx = std::string_view(path) != "src/A.ts";
+          if (testing::unscreened_findings(text, path, rules) == 0) {
+            passed_over += !screen.may_have_findings(text, jsx);
+            continue;
+          }
+          ++imports;
+          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(imports, 100u);
+  EXPECT_GT(passed_over, 500u);
 }
 
 // A declared name rules out only calls of that name: its other uses (a
