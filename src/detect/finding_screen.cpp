@@ -355,6 +355,25 @@ bool tags_after_types(const uint8_t* p, size_t n, size_t open) {
   return i < end && p[i] == '`';
 }
 
+// Before the line break at `at`, past blanks and blank lines, the last
+// byte ends a line that holds no comment (no "/", "<!--" or "-->") and is
+// not a ".": the code token that ends there, if any, is no dot, and no
+// dot hides before a comment.
+bool ends_in_no_dot(const uint8_t* p, size_t at) {
+  size_t q = at;
+  while (q > 0 && (is_space(p[q - 1]) || p[q - 1] == '\n' || p[q - 1] == '\r')) --q;
+  if (q == 0) return true;  // the text's start: nothing before
+  const uint8_t last = p[q - 1];
+  if (last == '.' || last == '/' || last >= 0x80) return false;
+  const size_t floor = q > 4096 ? q - 4096 : 0;
+  size_t i = q;
+  while (i > floor && p[i - 1] != '\n' && p[i - 1] != '\r') --i;
+  if (i == floor && floor > 0) return false;  // a long line: not looked into
+  const std::string_view line(reinterpret_cast<const char*>(p + i), q - i);
+  return line.find('/') == std::string_view::npos && line.find("<!--") == std::string_view::npos &&
+         line.find("-->") == std::string_view::npos;
+}
+
 // The name at `at` follows, on its line and after blanks only, a "." that
 // is not the last of "...": if it is code at all, it is a member's name (a
 // line break between could hide a comment that ends in a dot).
@@ -703,8 +722,8 @@ bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t e
       while (k > 0 && is_space(p[k - 1])) --k;
       if (k > 0) {
         uint8_t before = p[k - 1];
-        if (before == '.' || (before == '/' && k > 1 && p[k - 2] == '*') || before == '\n' || before == '\r' ||
-            before >= 0x80) {
+        if (before == '.' || (before == '/' && k > 1 && p[k - 2] == '*') ||
+            ((before == '\n' || before == '\r') && !ends_in_no_dot(p, k - 1)) || before >= 0x80) {
           cursor.uses |= kMember;
         }
       }

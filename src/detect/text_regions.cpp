@@ -191,6 +191,9 @@ void TextRegions::read_code() {
       return;
     case '+':
     case '-':
+      // `-->` may begin a comment to the line's end (outside modules, at a
+      // line's start): no guess.
+      if (c == '-' && next == '-' && pos_ + 2 < n && s[pos_ + 2] == '>') return stop();
       if (next == c) {
         pos_ += 2;
         prev_ = Prev::kUnsure;  // postfix or prefix
@@ -199,6 +202,8 @@ void TextRegions::read_code() {
       break;
     case '<':
       if (jsx_ && (kKinds[next] == kWordByte || next == '>' || next >= 0x80)) return stop();
+      // `<!--` begins a comment to the line's end outside modules.
+      if (next == '!' && pos_ + 3 < n && s[pos_ + 2] == '-' && s[pos_ + 3] == '-') return stop();
       break;
     default: break;
   }

@@ -11,8 +11,9 @@ namespace tessaron {
 // start, as a lexer would, and knows only what no reading of the text can
 // contradict: where the reading would need the parser's context (a `/` after
 // `)`, `}` or a word like `await` that may or may not be a keyword; a `<` that
-// may open JSX; an escape or a non-ASCII byte outside literals; a line break
-// inside a string or a regular expression; templates nested past a bound), it
+// may open JSX; `<!--` or `-->`, which may begin a comment; an escape or a
+// non-ASCII byte outside literals; a line break inside a string or a
+// regular expression; templates nested past a bound), it
 // stops, and every place from there on is kUnknown. So a place it calls
 // anything but kCode or kUnknown holds no token of the program's code.
 class TextRegions {

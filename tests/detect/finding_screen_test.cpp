@@ -118,6 +118,13 @@ const char* const kTextsWithFindings[] = {
     "s = \"import fetch from 'x'\"; fetch(u);",
     "t = `${a}import { fetch } from 'x'`; fetch(u);",
     "fetch(u); function f() { return fetch; }",
+    // Comments to the line's end outside modules, before a comment's
+    // opener or a member's name.
+    "x <!-- /*\nfetch(u); // */",
+    "--> /*\nfetch(u); // */",
+    "db. <!-- c\nquery(q);",
+    "db.\n--> c\nquery(q);",
+    "db. // c\n\n  query(q);",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -175,6 +182,7 @@ const char* const kTextsThatOnlyMention[] = {
     "class A { execute<T extends A | B>(s: T) {}\n  static raw<T = Array<string[]>>() {} }\n",
     // Names that follow no dot: plain calls and reads of a member's name.
     "x;\nexecute();\nconst r = query?.state;\n",
+    "const a = <p />;\nf(x)\n  execute(q);\nconst b = {\n  query({ a }) {},\n};\n",
     "const a = <p />;\n// query(q) runs later\n",
     // Modules' names in strings that are no import's, and members used as
     // tags with type arguments.

@@ -60,6 +60,12 @@ constexpr Case kCases[] = {
     {"f\\u0065tch(u); // @c", false, Region::kUnknown},
     {"caf\xC3\xA9(u); // @c", false, Region::kUnknown},
     {"\xEF\xBB\xBF// @c", false, Region::kComment},
+    // Comments to the line's end outside modules, which no reading of
+    // the lexer's own tells.
+    {"x <!-- /*\n@fetch(u)", false, Region::kUnknown},
+    {"--> /*\n@fetch(u)", false, Region::kUnknown},
+    {"x = a-->b; // @c", false, Region::kUnknown},
+    {"x = a < !b; // @c", false, Region::kComment},
 };
 
 TEST(TextRegionsTest, PlacesEachMarkedPlace) {
