@@ -335,7 +335,7 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
 // reading a call of the name before it. The list holds names, blanks and
 // the punctuation of plain types only (no arrow, call, literal or comment).
 bool tags_after_types(const uint8_t* p, size_t n, size_t open) {
-  const size_t end = std::min(n, open + 4096);
+  const size_t end = std::min(n, open + 1024);
   size_t i = open;
   for (int depth = 0; i < end; ++i) {
     const uint8_t c = p[i];
@@ -762,6 +762,7 @@ bool FindingScreen::declared_before(std::string_view text, size_t limit, const s
   };
   TextRegions regions(text, jsx);
   size_t asked = 0;
+  size_t list_name = SIZE_MAX, list_start = 0;  // the last NAME a list was read back from, and its start
   // A token of code begins at `at` (asked in increasing order; a place
   // before the last one asked is taken as no).
   auto code_token = [&](size_t at) {
@@ -812,9 +813,19 @@ bool FindingScreen::declared_before(std::string_view text, size_t limit, const s
       // The last name of a specifier in `import {` (or `import type {`, or
       // `import X, {`) is what it binds: only names, blanks and commas
       // stand between the brace and NAME, so NAME is inside the list.
+      // The list's start is read back once for all the NAMEs in it: a
+      // read that reaches the last NAME read back from ends where that one
+      // ended.
       size_t k = at;
-      const size_t floor = at > 16384 ? at - 16384 : 0;
-      while (k > floor && (kClasses[p[k - 1]] == kWord || is_blank(p[k - 1]) || p[k - 1] == ',')) --k;
+      while (k > 0 && (kClasses[p[k - 1]] == kWord || is_blank(p[k - 1]) || p[k - 1] == ',')) {
+        --k;
+        if (k == list_name) {
+          k = list_start;
+          break;
+        }
+      }
+      list_name = at;
+      list_start = k;
       if (k == 0 || p[k - 1] != '{') continue;
       const size_t brace = k - 1;
       size_t s1 = 0;

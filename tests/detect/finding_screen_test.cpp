@@ -118,6 +118,7 @@ const char* const kTextsWithFindings[] = {
     "s = \"import fetch from 'x'\"; fetch(u);",
     "t = `${a}import { fetch } from 'x'`; fetch(u);",
     "fetch(u); function f() { return fetch; }",
+    "import { a, b } from 'x';\nx = { fetch, fetch };\nfetch(u);",
     // Comments to the line's end outside modules, before a comment's
     // opener or a member's name.
     "x <!-- /*\nfetch(u); // */",
@@ -203,6 +204,7 @@ const char* const kTextsThatOnlyMention[] = {
     "import fetch = require('x');\nfetch(u);\n",
     "export async function fetch(u) {}\nfetch(u);\n",
     "import { fetch } from 'x';\nconst a = <p />;\nfetch(u);\n",
+    "x = { fetch, fetch };\nimport { a, fetch as b, c,\n  fetch } from 'x';\nfetch(u);\n",
 };
 
 // Texts that are valid without JSX are screened as such too: a `<` then
