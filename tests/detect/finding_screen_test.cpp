@@ -459,7 +459,12 @@ TEST(FindingScreenTest, ADeclarationRulesOutOnlyCallsOfItsName) {
   const char* const without[] = {
       "import { fetch } from 'x';\nfetch(u);\n",
       "import { sql, load } from 'x';\nsql(q); load(u);\n",
+      "import { fetch } from 'x';\nfetch(u);\nclass {\n",
   };
+  // A text the parser gives up on yields no finding at all (its tree is
+  // empty), whatever came before the place it gave up at: what the screen
+  // reads as declared needs no parse that reached it.
+  ASSERT_EQ(testing::unscreened_findings("fetch(u);\nclass {\n", "src/A.tsx", rules), 0u);
   for (const char* text : without) {
     SCOPED_TRACE(text);
     ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
