@@ -358,8 +358,10 @@ constexpr Search kWidestFirst[] = {Search::kAvx512Vbmi, Search::kAvx512, Search:
 // "{". A list holding
 // a quote, a slash, a brace or a backslash, or longer than a bound, is not
 // looked into.
-bool defines_a_function(std::string_view text, size_t at, std::string_view before) {
-  if (before == "function") return true;
+bool defines_a_function(std::string_view text, size_t at, std::string_view before, std::string_view two_before) {
+  // `function` is the keyword unless it is a member's or a private name
+  // (`a.function` then a line break and a call).
+  if (before == "function") return two_before != "." && two_before != "#";
   const bool typed = is_one_of(before, {"{", ";", "}", "async", "get", "set", "static", "public", "private",
                                         "protected", "override", "abstract", "readonly", "accessor", "declare"});
   if (!typed && before != "," && before != "*") return false;
@@ -368,6 +370,26 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
   size_t i = at;
   while (i < n && kClasses[p[i]] == kWord) ++i;
   while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+  if (typed && i < n && p[i] == '<') {
+    // Type parameters: names, defaults and constraints of plain type
+    // words, nested lists among them; no arrow (its `>`), call, literal
+    // or comment.
+    for (int depth = 0; i < n; ++i) {
+      const uint8_t c = p[i];
+      if (c == '<') {
+        ++depth;
+      } else if (c == '>') {
+        if (--depth == 0) break;
+      } else if (c == '=' && i + 1 < n && p[i + 1] == '>') {
+        return false;
+      } else if (kClasses[c] != kWord && std::memchr(" \t,=|&.?[]", c, 10) == nullptr) {
+        return false;
+      }
+    }
+    if (i >= n) return false;
+    ++i;
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+  }
   if (i >= n || p[i] != '(') return false;
   for (int depth = 0; i < n; ++i) {
     const uint8_t c = p[i];
@@ -383,6 +405,50 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
   ++i;
   while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
   return i < n && (p[i] == '{' || (typed && p[i] == ':'));
+}
+
+// At `open`, a "<" whose list closes at a ">" followed, after blanks, by a
+// template: type arguments of a tagged template, or comparisons; in no
+// reading a call of the name before it. The list holds names, blanks and
+// the punctuation of plain types only (no arrow, call, literal or comment).
+bool tags_after_types(const uint8_t* p, size_t n, size_t open) {
+  const size_t end = std::min(n, open + 1024);
+  size_t i = open;
+  for (int depth = 0; i < end; ++i) {
+    const uint8_t c = p[i];
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      if (--depth == 0) break;
+    } else if (c == '=' && i + 1 < end && p[i + 1] == '>') {
+      return false;
+    } else if (kClasses[c] != kWord && std::memchr(" \t\n\r,=|&.?[]{}:;", c, 16) == nullptr) {
+      return false;
+    }
+  }
+  if (i >= end) return false;
+  ++i;
+  while (i < end && (is_space(p[i]) || p[i] == '\n' || p[i] == '\r')) ++i;
+  return i < end && p[i] == '`';
+}
+
+// Before the line break at `at`, past blanks and blank lines, the last
+// byte ends a line that holds no comment (no "/", "<!--" or "-->") and is
+// not a ".": the code token that ends there, if any, is no dot, and no
+// dot hides before a comment.
+bool ends_in_no_dot(const uint8_t* p, size_t at) {
+  size_t q = at;
+  while (q > 0 && (is_space(p[q - 1]) || p[q - 1] == '\n' || p[q - 1] == '\r')) --q;
+  if (q == 0) return true;  // the text's start: nothing before
+  const uint8_t last = p[q - 1];
+  if (last == '.' || last == '/' || last >= 0x80) return false;
+  const size_t floor = q > 4096 ? q - 4096 : 0;
+  size_t i = q;
+  while (i > floor && p[i - 1] != '\n' && p[i - 1] != '\r') --i;
+  if (i == floor && floor > 0) return false;  // a long line: not looked into
+  const std::string_view line(reinterpret_cast<const char*>(p + i), q - i);
+  return line.find('/') == std::string_view::npos && line.find("<!--") == std::string_view::npos &&
+         line.find("-->") == std::string_view::npos;
 }
 
 // The name at `at` follows, on its line and after blanks only, a "." that
@@ -511,17 +577,38 @@ bool FindingScreen::may_have_findings(std::string_view text, bool jsx, bool& asc
   Cursor cursor;
   // Read only for a text with a place that passes the closer look.
   std::optional<TextRegions> regions;
+  // A name's candidate whose only use that may count is a call of one
+  // name the text surely declares before it: no call of that name is a
+  // finding, wherever it stands.
+  auto call_of_declared = [&](size_t at, uint8_t uses) {
+    if (uses != kCallee || cursor.callee >= names_.size() || cursor.callee >= 64) return false;
+    if (!declared_before(text, at, names_[cursor.callee].text, jsx)) return false;
+    cursor.declared |= uint64_t{1} << cursor.callee;
+    return true;
+  };
   auto in_code = [&](size_t at) {
     if (!regions) regions.emplace(text, jsx);
+    const bool name = kClasses[p[at]] == kWord;
     switch (regions->at(at)) {
-      case TextRegions::Region::kCode:
-        return kClasses[p[at]] != kWord || regions->region_start() != at ||
-               !defines_a_function(text, at, regions->token_before());
-      case TextRegions::Region::kUnknown: return true;
-      case TextRegions::Region::kString:
+      case TextRegions::Region::kCode: {
+        if (!name) return true;
+        if (regions->region_start() != at) return !call_of_declared(at, cursor.uses);
+        const std::string_view before = regions->token_before();
+        if (defines_a_function(text, at, before, regions->token_two_before())) return false;
+        // A member's name follows a dot (of "." or "?."), comments aside.
+        uint8_t uses = cursor.uses;
+        if (before != ".") uses &= static_cast<uint8_t>(~kMember);
+        return uses != 0 && !call_of_declared(at, uses);
+      }
+      case TextRegions::Region::kUnknown: return !name || !call_of_declared(at, cursor.uses);
+      case TextRegions::Region::kString: {
         // A backslash in a string may spell a module; a quote may open the
-        // string, which is then a module's.
-        return p[at] == '\\' || regions->region_start() == at;
+        // string, which is then a module's: a string after `from` or
+        // `import`, as an import's is.
+        if (p[at] != '\\' && regions->region_start() != at) return false;
+        const std::string_view before = regions->token_before();
+        return before == "from" || before == "import";
+      }
       default: return false;
     }
   };
@@ -608,6 +695,11 @@ bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& 
   // begins a new one.
   if (at < cursor.from || at >= cursor.end) {
     size_t end = at;
+    while (end + 16 <= n) {
+      uint32_t k = ascii_word_bytes16(text.data() + end);
+      end += k;
+      if (k < 16) break;
+    }
     while (end < n && kClasses[p[end]] == kWord) ++end;
     cursor.from = at;
     cursor.end = end;
@@ -621,11 +713,11 @@ bool FindingScreen::name_may_start_at(std::string_view text, size_t at, Cursor& 
     cursor.start = start;
     cursor.start_known = true;
   }
-  return word_may_match(text, cursor.start, cursor.end);
+  return word_may_match(text, cursor.start, cursor.end, cursor);
 }
 
 
-bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end) const {
+bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t end, Cursor& cursor) const {
   auto* p = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
   size_t run = end - start;
@@ -636,33 +728,180 @@ bool FindingScreen::word_may_match(std::string_view text, size_t start, size_t e
   bool suffixes = is_digit(p[start]) || (start > 0 && p[start - 1] == '\\');
   uint64_t lengths = last_byte_lengths_[p[end - 1]];
   if (suffixes ? lengths == 0 : (run >= 64 || !((lengths >> run) & 1))) return false;
-  for (const Name& name : names_) {
+  // What may stand after a callee or tag: blanks and line breaks, then
+  // "(" of a call, "?." and "(" of an optional one, "<" of type arguments,
+  // "`" of a template, or a comment; a non-ASCII byte may be a blank.
+  size_t j = end;
+  while (j < n && (is_space(p[j]) || p[j] == '\n' || p[j] == '\r')) ++j;
+  uint8_t after = j < n ? p[j] : 0;
+  bool optional_call = false;
+  if (after == '?' && j + 1 < n && p[j + 1] == '.') {
+    size_t k = j + 2;
+    while (k < n && (is_space(p[k]) || p[k] == '\n' || p[k] == '\r')) ++k;
+    optional_call = k == n || p[k] == '(' || p[k] == '<' || p[k] == '/' || p[k] >= 0x80;
+  }
+  const bool maybe_call = j == n || after == '(' || optional_call || (after == '<' && !tags_after_types(p, n, j)) ||
+                          after == '/' || after >= 0x80;
+  const bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
+  if (!maybe_call && !maybe_tag) return false;
+  // The uses that may count here, and the one name a callee may be.
+  cursor.uses = 0;
+  cursor.callee = kNoName;
+  for (size_t index = 0; index < names_.size(); ++index) {
+    const Name& name = names_[index];
     size_t len = name.text.size();
     if (suffixes ? len > run : len != run) continue;
     size_t at = end - len;
     if (std::memcmp(p + at, name.text.data(), len) != 0) continue;
-    // What may stand after a callee or tag: blanks and line breaks, then
-    // "(" or "?." of a call, "<" of type arguments, "`" of a template, or
-    // a comment; a non-ASCII byte may be a blank.
-    size_t j = end;
-    while (j < n && (is_space(p[j]) || p[j] == '\n' || p[j] == '\r')) ++j;
-    uint8_t after = j < n ? p[j] : 0;
-    bool maybe_call = j == n || after == '(' || (after == '?' && j + 1 < n && p[j + 1] == '.') || after == '<' ||
-                      after == '/' || after >= 0x80;
-    bool maybe_tag = j == n || after == '`' || after == '<' || after == '/' || after >= 0x80;
     // A callee or tag is a plain name: not a member's, nor what `new` builds.
-    if ((name.uses & kTag) && maybe_tag && !after_member_dot(p, at)) return true;
-    if ((name.uses & kCallee) && maybe_call && !after_member_dot(p, at) && !after_new(p, at)) return true;
+    if ((name.uses & kTag) && maybe_tag && !after_member_dot(p, at)) cursor.uses |= kTag;
+    if ((name.uses & kCallee) && maybe_call && !after_member_dot(p, at) && !after_new(p, at) &&
+        !(index < 64 && (cursor.declared >> index & 1))) {
+      // A second callee (one suffix and another) is no one name.
+      cursor.callee = cursor.uses & kCallee ? kManyNames : index;
+      cursor.uses |= kCallee;
+    }
     if ((name.uses & kMember) && maybe_call) {
       // A member name follows "." or "?.", perhaps after blanks, a line
       // break or a comment (whose text the screen cannot tell apart, so a
-      // line break before the name is taken as a maybe).
+      // line break before the name is taken as a maybe). On the name's
+      // line, a comment ends in "*/": a "/" after anything else is no
+      // comment's end.
       size_t k = at;
       while (k > 0 && is_space(p[k - 1])) --k;
       if (k > 0) {
         uint8_t before = p[k - 1];
-        if (before == '.' || before == '/' || before == '\n' || before == '\r' || before >= 0x80) return true;
+        if (before == '.' || (before == '/' && k > 1 && p[k - 2] == '*') ||
+            ((before == '\n' || before == '\r') && !ends_in_no_dot(p, k - 1)) || before >= 0x80) {
+          cursor.uses |= kMember;
+        }
       }
+    }
+  }
+  return cursor.uses != 0;
+}
+
+bool FindingScreen::declared_before(std::string_view text, size_t limit, const std::string& name, bool jsx) const {
+  // Declarations whose name the parse surely binds, by their bytes; then
+  // the reading must place each of their tokens in code, and `import` or
+  // `function` must be the keyword (no member's or private name).
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  auto is_blank = [](uint8_t c) { return is_space(c) || c == '\n' || c == '\r'; };
+  auto skip_back = [&](size_t i) {
+    while (i > 0 && is_blank(p[i - 1])) --i;
+    return i;
+  };
+  auto word_back = [&](size_t i) {
+    while (i > 0 && kClasses[p[i - 1]] == kWord) --i;
+    return i;
+  };
+  // The word that ends at `end`, blanks before `end` left out, and where it
+  // begins.
+  auto word_before = [&](size_t end, size_t& start) {
+    end = skip_back(end);
+    start = word_back(end);
+    return text.substr(start, end - start);
+  };
+  // A keyword and the name after it stand on one line: across a line
+  // break, `function` or `import` could be a class field's name (or an
+  // interface member's) and NAME the next member's.
+  auto one_line = [&](size_t from, size_t to) {
+    return std::memchr(p + from, '\n', to - from) == nullptr && std::memchr(p + from, '\r', to - from) == nullptr;
+  };
+  TextRegions regions(text, jsx);
+  size_t asked = 0;
+  size_t list_name = SIZE_MAX, list_start = 0;  // the last NAME a list was read back from, and its start
+  // A token of code begins at `at` (asked in increasing order; a place
+  // before the last one asked is taken as no).
+  auto code_token = [&](size_t at) {
+    if (at < asked) return false;
+    asked = at;
+    return regions.at(at) == TextRegions::Region::kCode && regions.region_start() == at;
+  };
+  auto keyword = [&](size_t at) {
+    if (!code_token(at)) return false;
+    std::string_view before = regions.token_before();
+    return before != "." && before != "#";
+  };
+  for (size_t at = text.find(name); at < limit; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at > 0 && kClasses[p[at - 1]] == kWord) || (end < n && kClasses[p[end]] == kWord)) continue;
+    size_t after = end;
+    while (after < n && is_blank(p[after])) ++after;
+    const uint8_t next = after < n ? p[after] : 0;
+    size_t w1 = 0;
+    std::string_view first = word_before(at, w1);
+    size_t w2 = 0;
+    std::string_view second = word_before(w1, w2);
+    if (first == "function") {
+      if (one_line(w1, at) && keyword(w1) && code_token(at)) return true;
+      continue;
+    }
+    const bool from_next =
+        after + 4 <= n && std::memcmp(p + after, "from", 4) == 0 && (after + 4 == n || kClasses[p[after + 4]] != kWord);
+    if (next == ',' || next == '=' || from_next) {
+      // `import NAME` or `import type NAME`, then `from`, "," or "=": a
+      // default import or an import-equals.
+      if (first == "import" && one_line(w1, at) && keyword(w1) && code_token(at)) return true;
+      if (first == "type" && second == "import" && one_line(w2, at) && keyword(w2) && code_token(w1) &&
+          code_token(at)) {
+        return true;
+      }
+    }
+    if (first == "as") {
+      // `import * as NAME`.
+      size_t star = skip_back(w1);
+      size_t w3 = 0;
+      if (star > 0 && p[star - 1] == '*' && word_before(star - 1, w3) == "import" && one_line(w3, at) && keyword(w3) &&
+          code_token(star - 1) && code_token(at)) {
+        return true;
+      }
+    }
+    if (next == ',' || next == '}') {
+      // The last name of a specifier in `import {` (or `import type {`, or
+      // `import X, {`) is what it binds: only names, blanks and commas
+      // stand between the brace and NAME, so NAME is inside the list.
+      // The list's start is read back once for all the NAMEs in it: a
+      // read that reaches the last NAME read back from ends where that one
+      // ended.
+      size_t k = at;
+      while (k > 0 && (kClasses[p[k - 1]] == kWord || is_blank(p[k - 1]) || p[k - 1] == ',')) {
+        --k;
+        if (k == list_name) {
+          k = list_start;
+          break;
+        }
+      }
+      list_name = at;
+      list_start = k;
+      if (k == 0 || p[k - 1] != '{') continue;
+      const size_t brace = k - 1;
+      size_t s1 = 0;
+      std::string_view head = word_before(brace, s1);
+      size_t s2 = 0;
+      std::string_view two = word_before(s1, s2);
+      size_t import_at = SIZE_MAX, type_at = SIZE_MAX;
+      if (head == "import") {
+        import_at = s1;
+      } else if (head == "type" && two == "import") {
+        import_at = s2;
+        type_at = s1;
+      } else if (head.empty()) {
+        size_t comma = skip_back(brace);
+        if (comma > 0 && p[comma - 1] == ',') {
+          size_t d = 0;
+          std::string_view name_of_default = word_before(comma - 1, d);
+          size_t i = 0;
+          if (!name_of_default.empty() && word_before(d, i) == "import") {
+            import_at = i;
+            type_at = d;  // the default's name: a token of code too
+          }
+        }
+      }
+      if (import_at == SIZE_MAX || !one_line(import_at, brace) || !keyword(import_at)) continue;
+      if (type_at != SIZE_MAX && !code_token(type_at)) continue;
+      if (code_token(brace) && code_token(at)) return true;
     }
   }
   return false;

@@ -86,6 +86,7 @@ class FindingScreen {
     std::string text;
     uint8_t uses;  // kCallee, kMember, kTag: where the name counts
   };
+  static constexpr size_t kNoName = SIZE_MAX, kManyNames = SIZE_MAX - 1;
   // What one candidate leaves to the next (they come in increasing order):
   // where the last escape ends, and the word run a name candidate lies in,
   // so that no byte of a run is read more than twice.
@@ -94,6 +95,13 @@ class FindingScreen {
     size_t from = 0, end = 0;  // [from, end) word bytes, then the end of the run
     size_t start = 0;
     bool start_known = false;
+    // Of the last name that may match: the uses that may count there, and
+    // the index of the one name a callee may be (kNoName, kManyNames).
+    uint8_t uses = 0;
+    size_t callee = kNoName;
+    // Bit k: names_[k] (k < 64) is surely declared before this place, so
+    // that no call of it is a finding.
+    uint64_t declared = 0;
   };
 
   void build_masks();
@@ -104,7 +112,8 @@ class FindingScreen {
   bool search_text(std::string_view text, uint8_t& seen, AtStop&& at_stop) const;
   bool candidate_may_match(std::string_view text, size_t at, uint8_t groups, Cursor& cursor) const;
   bool name_may_start_at(std::string_view text, size_t at, Cursor& cursor) const;
-  bool word_may_match(std::string_view text, size_t start, size_t end) const;
+  bool word_may_match(std::string_view text, size_t start, size_t end, Cursor& cursor) const;
+  bool declared_before(std::string_view text, size_t limit, const std::string& name, bool jsx) const;
   bool quoted_may_match(std::string_view text, size_t quote) const;
   bool escape_may_matter(std::string_view text, size_t backslash, size_t& next) const;
   bool escape_char_may_matter(std::string_view text, size_t backslash, size_t& next) const;

@@ -1,9 +1,12 @@
 #include "detect/text_regions.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
+#include "common/byte_lanes.h"
 #include "common/one_of.h"
+
 namespace tessaron {
 namespace {
 
@@ -34,27 +37,64 @@ bool is_line_separator(std::string_view text, size_t i) {
          (static_cast<uint8_t>(text[i + 2]) & 0xFE) == 0xA8;
 }
 
+// Lanes of the blanks a run of them is made of: ' ', and '\t' to '\r'.
+inline uint32_t blank_bits16(const uint8_t* p) {
+  Bytes16 v = load16(p);
+  return lane_bits(lanes_equal(v, ' ') | lanes_in_range(v, '\t', 5));
+}
+
+// The first place from `i` on, in steps of sixteen bytes while sixteen
+// are left, where one of a, b, c and d may stand: where one does, or where
+// fewer than sixteen bytes are left (read byte by byte from there).
+inline size_t skip_to_any(const uint8_t* s, size_t n, size_t i, char a, char b, char c, char d) {
+  while (i + 16 <= n) {
+    uint32_t bits = bytes_among16(reinterpret_cast<const char*>(s + i), a, b, c, d);
+    if (bits != 0) return i + static_cast<size_t>(std::countr_zero(bits));
+    i += 16;
+  }
+  return i;
+}
+
+// The end of the run of word bytes from `i`.
+inline size_t word_end(const uint8_t* s, size_t n, size_t i) {
+  while (i + 16 <= n) {
+    uint32_t k = ascii_word_bytes16(reinterpret_cast<const char*>(s + i));
+    i += k;
+    if (k < 16) return i;
+  }
+  while (i < n && is_word_byte(s[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 TextRegions::Region TextRegions::at(size_t at) {
-  while (pos_ <= at && !stopped_) read_one();
+  while (pos_ <= at && !stopped_) read_one(at);
   // A read that stops leaves pos_ where it began.
   return at < pos_ ? span_ : Region::kUnknown;
 }
 
-void TextRegions::read_one() {
-  span_start_ = pos_;
-  blank_ = false;
-  if (in_template_text_) {
-    read_template_text();
-  } else {
-    read_code();
-  }
-  if (pos_ > span_start_ && !blank_ && span_ != Region::kComment) {
-    before_start_ = last_start_;
-    before_end_ = last_end_;
-    last_start_ = span_start_;
-    last_end_ = pos_;
+void TextRegions::read_one(size_t target) {
+  // Blanks and comments are no tokens: when `target` lies past them, the
+  // token after them is read at once.
+  for (;;) {
+    span_start_ = pos_;
+    blank_ = false;
+    if (in_template_text_) {
+      read_template_text();
+    } else {
+      read_code();
+    }
+    if (pos_ > span_start_ && !blank_ && span_ != Region::kComment) {
+      two_before_start_ = before_start_;
+      two_before_end_ = before_end_;
+      before_start_ = last_start_;
+      before_end_ = last_end_;
+      last_start_ = span_start_;
+      last_end_ = pos_;
+      return;
+    }
+    if (pos_ > target || stopped_) return;
   }
 }
 
@@ -65,7 +105,16 @@ void TextRegions::read_code() {
   span_ = Region::kCode;
   switch (kKinds[c]) {
     case kSpace:
-      while (pos_ < n && kKinds[s[pos_]] == kSpace) ++pos_;
+      ++pos_;
+      if (pos_ < n && kKinds[s[pos_]] == kSpace) {
+        // A longer run (a line's indent): sixteen bytes at a time.
+        while (pos_ + 16 <= n) {
+          uint32_t k = static_cast<uint32_t>(std::countr_zero(~blank_bits16(s + pos_)));
+          pos_ += k;
+          if (k < 16) break;
+        }
+        while (pos_ < n && kKinds[s[pos_]] == kSpace) ++pos_;
+      }
       blank_ = true;
       return;
     case kWordByte:
@@ -142,6 +191,9 @@ void TextRegions::read_code() {
       return;
     case '+':
     case '-':
+      // `-->` may begin a comment to the line's end (outside modules, at a
+      // line's start): no guess.
+      if (c == '-' && next == '-' && pos_ + 2 < n && s[pos_ + 2] == '>') return stop();
       if (next == c) {
         pos_ += 2;
         prev_ = Prev::kUnsure;  // postfix or prefix
@@ -150,6 +202,8 @@ void TextRegions::read_code() {
       break;
     case '<':
       if (jsx_ && (kKinds[next] == kWordByte || next == '>' || next >= 0x80)) return stop();
+      // `<!--` begins a comment to the line's end outside modules.
+      if (next == '!' && pos_ + 3 < n && s[pos_ + 2] == '-' && s[pos_ + 3] == '-') return stop();
       break;
     default: break;
   }
@@ -170,7 +224,7 @@ void TextRegions::read_word() {
     prev_ = Prev::kOperand;
     return;
   }
-  while (pos_ < n && is_word_byte(s[pos_])) ++pos_;
+  pos_ = word_end(s, n, pos_);
   if (pos_ < n && (s[pos_] == '\\' || s[pos_] >= 0x80)) {
     pos_ = start;
     return stop();
@@ -200,7 +254,10 @@ void TextRegions::read_slash() {
   const uint8_t next = pos_ + 1 < n ? s[pos_ + 1] : 0;
   if (next == '/') {
     size_t i = pos_ + 2;
-    while (i < n && s[i] != '\n' && s[i] != '\r' && !is_line_separator(text_, i)) ++i;
+    for (;; ++i) {
+      i = skip_to_any(s, n, i, '\n', '\r', '\xE2', '\n');
+      if (i >= n || s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) break;
+    }
     pos_ = i;
     span_ = Region::kComment;
     return;
@@ -259,6 +316,8 @@ void TextRegions::read_string() {
   const size_t n = text_.size();
   const uint8_t quote = s[pos_];
   for (size_t i = pos_ + 1; i < n; ++i) {
+    i = skip_to_any(s, n, i, static_cast<char>(quote), '\\', '\n', '\r');
+    if (i >= n) break;
     if (s[i] == quote) {
       pos_ = i + 1;
       span_ = Region::kString;
@@ -280,6 +339,8 @@ void TextRegions::read_template_text() {
   const size_t n = text_.size();
   span_ = Region::kTemplateText;
   for (size_t i = pos_; i < n; ++i) {
+    i = skip_to_any(s, n, i, '`', '\\', '$', '$');
+    if (i >= n) break;
     if (s[i] == '`') {
       pos_ = i + 1;
       in_template_text_ = false;

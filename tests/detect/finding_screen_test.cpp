@@ -92,6 +92,40 @@ const char* const kTextsWithFindings[] = {
     "x = a ? { } : fetch(u) ;",
     "if (a) {} fetch(u);",
     "function f() {} fetch(u);",
+    "x = a.function\nfetch(u);",
+    "class A { #function; m() { this.#function\nfetch(u); } }",
+    "x; fetch<T>(u) ? a : b;",
+    "a ? fetch<T>(u): b;",
+    "{ fetch<T>(u)\n{} }",
+    "db.query?.(q);",
+    "db.query?. (q);",
+    "db.query?.<Row>(q);",
+    "db. /* c */ query(q);",
+    "import x from 'pg' with { type: 'json' };",
+    "import {} from /* c */ 'pg';",
+    "import x from\n  'p\\x67';",
+    "db.query<A<B>>(q);",
+    "db.query<T>\n(q);",
+    // Declarations that bind no `fetch`, or only look like one.
+    "import { fetch as f } from 'x'; fetch(u);",
+    "export { fetch } from 'x'; fetch(u);",
+    "export * as fetch from 'x'; fetch(u);",
+    "x.import\n{ a, fetch }\nfetch(u);",
+    "class A { import\nfetch = 1 }\nfetch(u);",
+    "class A { function\n fetch() {} }\nfetch(u);",
+    "// import { fetch } from 'x'\nfetch(u);",
+    "/* function fetch() {} */ fetch(u);",
+    "s = \"import fetch from 'x'\"; fetch(u);",
+    "t = `${a}import { fetch } from 'x'`; fetch(u);",
+    "fetch(u); function f() { return fetch; }",
+    "import { a, b } from 'x';\nx = { fetch, fetch };\nfetch(u);",
+    // Comments to the line's end outside modules, before a comment's
+    // opener or a member's name.
+    "x <!-- /*\nfetch(u); // */",
+    "--> /*\nfetch(u); // */",
+    "db. <!-- c\nquery(q);",
+    "db.\n--> c\nquery(q);",
+    "db. // c\n\n  query(q);",
 };
 
 // The path makes .tsx texts TypeScript with JSX.
@@ -144,6 +178,33 @@ const char* const kTextsThatOnlyMention[] = {
     "const o = { a() {}, fetch(u) {}, *query() {} };\n",
     "interface I { fetch(u: string): Promise<void>; execute(): void }\n",
     "declare class C { protected fetch(o: O): R; }\n",
+    // Methods and signatures with type parameters.
+    "interface I {\n  query<T, U = X, K extends Key = Key>(o: O<T, U>): Promise<T>;\n}\n",
+    "class A { execute<T extends A | B>(s: T) {}\n  static raw<T = Array<string[]>>() {} }\n",
+    // Names that follow no dot: plain calls and reads of a member's name.
+    "x;\nexecute();\nconst r = query?.state;\n",
+    "const a = <p />;\nf(x)\n  execute(q);\nconst b = {\n  query({ a }) {},\n};\n",
+    "const a = <p />;\n// query(q) runs later\n",
+    // Modules' names in strings that are no import's, and members used as
+    // tags with type arguments.
+    "const kinds = ['pg', \"mysql\"]; f('ky'); x = { db: 'pg', e: 'p\\x67' };\n",
+    "import('pg'); require('mysql');\n",
+    "const rows = await prisma.$queryRaw<Row[]>`select 1`;\n",
+    "x = db.query<{ id: string }>\n  `q`;\n",
+    // Calls of a name the text declares first: an import's binding or a
+    // function's name, wherever the call stands.
+    "import { a, fetch, b } from 'x';\nfetch(u);\n",
+    "import {\n  a,\n  type fetch,\n} from 'x';\nfetch(u);\n",
+    "import { a as fetch } from 'x';\nfetch(u);\n",
+    "import type { fetch } from 'x';\nfetch(u);\n",
+    "import fetch from 'x-fetch';\nfetch(u);\n",
+    "import fetch, { Headers } from 'x';\nfetch(u);\n",
+    "import X, { fetch } from 'x';\nfetch(u);\n",
+    "import * as fetch from 'x';\nfetch(u);\n",
+    "import fetch = require('x');\nfetch(u);\n",
+    "export async function fetch(u) {}\nfetch(u);\n",
+    "import { fetch } from 'x';\nconst a = <p />;\nfetch(u);\n",
+    "x = { fetch, fetch };\nimport { a, fetch as b, c,\n  fetch } from 'x';\nfetch(u);\n",
 };
 
 // Texts that are valid without JSX are screened as such too: a `<` then
@@ -202,7 +263,7 @@ TEST(FindingScreenTest, AnswersTheSameAtEveryPlaceInALongText) {
 // A text may end right after what the screen looks for: in the last block
 // or in the bytes after it, at every offset into a block.
 TEST(FindingScreenTest, LooksUpToTheLastByte) {
-  const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "x = 'p\\x67'"};
+  const char* const ends[] = {"import 'pg'", "import \"ky\"", "fetch", "db.query", "sql`", "import x from 'p\\x67'"};
   ScanRules rules = rules_of();
   for (FindingScreen::Search search : kSearches) {
     SCOPED_TRACE(FindingScreen::search_name(search));
@@ -219,17 +280,18 @@ TEST(FindingScreenTest, LooksUpToTheLastByte) {
   }
 }
 
-// Escapes that may stand for a byte of an entry, or for nothing, keep a text
-// in, wherever they stand; so do names glued to numbers.
+// Escapes in an import's string that may stand for a byte of an entry, or
+// for nothing, keep a text in, wherever they stand; so do names glued to
+// numbers.
 TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
   const char* const texts[] = {
-      "const s = 'a\\sb';\n",        // 's' occurs in "mysql"
-      "const s = 'a\\\nb';\n",       // a line continuation
-      "const s = 'a\\101b';\n",      // an octal escape
-      "const s = 'a\\u0070b';\n",    // 'p'
-      "const s = 'a\\x2Fb';\n",      // '/'
-      "const s = 'a\\u{zz}';\n",     // malformed: no telling
-      "const s = 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
+      "import s from 'a\\sb';\n",        // 's' occurs in "mysql"
+      "import s from 'a\\\nb';\n",       // a line continuation
+      "import s from 'a\\101b';\n",      // an octal escape
+      "import s from 'a\\u0070b';\n",    // 'p'
+      "import s from 'a\\x2Fb';\n",      // '/'
+      "import s from 'a\\u{zz}';\n",     // malformed: no telling
+      "import s from 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
       "1fetch(u);\n",
   };
   ScanRules rules = rules_of();
@@ -328,6 +390,171 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
       }
     }
   }
+}
+
+// A module's name in a string, spelled plainly or with escapes, behind
+// every context that may make the string an import's or not; then what
+// may close the context. Where the scan finds an import, the screen lets
+// the text through; and it does pass over strings that are no import's.
+TEST(FindingScreenTest, OnlyAnImportsStringIsAModule) {
+  const char* const contexts[] = {
+      "import ",
+      "import x from ",
+      "import {} from\n",
+      "import x from /* c */ ",
+      "import x from // c\n",
+      "export * from ",
+      "export {} from ",
+      "x = ",
+      "f(",
+      "import(",
+      "from ",
+      "a.from ",
+      "case ",
+      "<a b=",
+      "`${",
+      "declare module 'm' { import ",
+      "import type x from ",
+      "x\nimport ",
+      "{ import ",
+      "x.import ",
+  };
+  const char* const strings[] = {"'pg'", "\"pg\"", "'p\\x67'", "'\\x70g'", "\"p\\u0067\""};
+  const char* const closers[] = {"", ";", ")", "`", "}", " />", ";\n}"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  size_t imports = 0, passed_over = 0;
+  for (const char* context : contexts) {
+    for (const char* string : strings) {
+      for (const char* closer : closers) {
+        std::string text = std::string(context) + string + closer + "\n";
+        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+          const bool jsx = std::string_view(path) != "src/A.ts";
+          if (testing::unscreened_findings(text, path, rules) == 0) {
+            passed_over += !screen.may_have_findings(text, jsx);
+            continue;
+          }
+          ++imports;
+          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(imports, 100u);
+  EXPECT_GT(passed_over, 500u);
+}
+
+// A declared name rules out only calls of that name: its other uses (a
+// member's name, a tag), which the rules look up without the names a file
+// declares, still count.
+TEST(FindingScreenTest, ADeclarationRulesOutOnlyCallsOfItsName) {
+  Config config = builtin_config();
+  config.db_methods.push_back("fetch");
+  config.global_calls.push_back("sql");
+  config.global_calls.push_back("load");
+  ScanRules rules = rules_of(config);
+  FindingScreen screen(rules);
+  const char* const with_findings[] = {
+      "import { fetch } from 'x';\ndb.fetch(u);\n",
+      "import { sql } from 'x';\nsql`select 1`;\n",
+      "import { fetch } from 'x';\nload(u);\n",
+      "import { load } from 'x';\nfetch(u);\n",
+  };
+  for (const char* text : with_findings) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+    EXPECT_TRUE(screen.may_have_findings(text));
+  }
+  const char* const without[] = {
+      "import { fetch } from 'x';\nfetch(u);\n",
+      "import { sql, load } from 'x';\nsql(q); load(u);\n",
+      "import { fetch } from 'x';\nfetch(u);\nclass {\n",
+  };
+  // A text the parser gives up on yields no finding at all (its tree is
+  // empty), whatever came before the place it gave up at: what the screen
+  // reads as declared needs no parse that reached it.
+  ASSERT_EQ(testing::unscreened_findings("fetch(u);\nclass {\n", "src/A.tsx", rules), 0u);
+  for (const char* text : without) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+    EXPECT_FALSE(screen.may_have_findings(text));
+  }
+}
+
+// Every form of declaration the screen knows, and near misses, behind each
+// context that may make it no declaration (a member's or private name, a
+// class or interface member, a comment, a string, a template, JSX) and
+// with line breaks where they may matter; then a call. Where the scan
+// finds the call, the screen lets the text through; and it does pass over
+// the plain forms.
+TEST(FindingScreenTest, NoContextMakesADeclarationOfWhatIsNone) {
+  const char* const declarations[] = {
+      "import { a, fetch } from 'x'",
+      "import {\nfetch\n} from 'x'",
+      "import\n{ fetch } from 'x'",
+      "import { b as fetch } from 'x'",
+      "import { fetch as b } from 'x'",
+      "import type { fetch } from 'x'",
+      "import X, { fetch } from 'x'",
+      "import fetch from 'x'",
+      "import\nfetch from 'x'",
+      "import type fetch from 'x'",
+      "import type\nfetch from 'x'",
+      "import fetch, * as y from 'x'",
+      "import * as fetch from 'x'",
+      "import *\nas fetch from 'x'",
+      "import fetch = require('x')",
+      "import\nfetch = 1",
+      "import\nfetch, b",
+      "function fetch() {}",
+      "function\nfetch() {}",
+      "async function fetch() {}",
+      "function* fetch() {}",
+      "export { fetch } from 'x'",
+      "export * as fetch from 'x'",
+      "import { fetch, }",
+  };
+  const char* const contexts[] = {
+      "",
+      "x.",
+      "x?.",
+      "class A { #a() { this.#",
+      "class A { ",
+      "class A {\n",
+      "interface I { ",
+      "// ",
+      "/* ",
+      "s = '",
+      "t = `",
+      "<p>",
+      "x\n",
+      "type T = { ",
+      "x = { ",
+      "declare module 'm' { ",
+      "f(); ",
+  };
+  const char* const closers[] = {"", " */", "'", "`", " }", " } }", "</p>", ";"};
+  ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  size_t calls = 0, passed_over = 0;
+  for (const char* context : contexts) {
+    for (const char* declaration : declarations) {
+      for (const char* closer : closers) {
+        std::string text = std::string(context) + declaration + closer + "\nfetch(u);\n";
+        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+          const bool jsx = std::string_view(path) != "src/A.ts";
+          if (testing::unscreened_findings(text, path, rules) == 0) {
+            passed_over += !screen.may_have_findings(text, jsx);
+            continue;
+          }
+          ++calls;
+          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(calls, 500u);
+  EXPECT_GT(passed_over, 1000u);
 }
 
 // One block search's stops over a text, as the screen makes them: where it

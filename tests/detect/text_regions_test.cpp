@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tessaron {
 namespace {
@@ -59,6 +60,12 @@ constexpr Case kCases[] = {
     {"f\\u0065tch(u); // @c", false, Region::kUnknown},
     {"caf\xC3\xA9(u); // @c", false, Region::kUnknown},
     {"\xEF\xBB\xBF// @c", false, Region::kComment},
+    // Comments to the line's end outside modules, which no reading of
+    // the lexer's own tells.
+    {"x <!-- /*\n@fetch(u)", false, Region::kUnknown},
+    {"--> /*\n@fetch(u)", false, Region::kUnknown},
+    {"x = a-->b; // @c", false, Region::kUnknown},
+    {"x = a < !b; // @c", false, Region::kComment},
 };
 
 TEST(TextRegionsTest, PlacesEachMarkedPlace) {
@@ -84,6 +91,86 @@ TEST(TextRegionsTest, AnswersPlaceAfterPlace) {
   for (size_t i = 0; i < text.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(static_cast<int>(regions.at(i)), static_cast<int>(expected[i]));
+  }
+}
+
+// The two tokens of code before a token, comments and blanks left out.
+TEST(TextRegionsTest, TellsTheTokensBeforeAToken) {
+  struct Tokens {
+    const char* marked;
+    const char* before;
+    const char* two_before;
+  };
+  const Tokens cases[] = {
+      {"@fetch(u)", "", ""},
+      {"a.function\n@fetch(u)", "function", "."},
+      {"this.#function /* c */ @fetch(u)", "function", "#"},
+      {"x = 1 // c\n; async function @fetch() {}", "function", "async"},
+      {"`a${b}c` . @query(q)", ".", "c`"},  // the template's last piece
+  };
+  for (const Tokens& c : cases) {
+    SCOPED_TRACE(c.marked);
+    std::string text = c.marked;
+    size_t at = text.find('@');
+    text.erase(at, 1);
+    TextRegions regions(text, false);
+    ASSERT_EQ(static_cast<int>(regions.at(at)), static_cast<int>(Region::kCode));
+    EXPECT_EQ(regions.token_before(), c.before);
+    EXPECT_EQ(regions.token_two_before(), c.two_before);
+  }
+}
+
+// The reading skips comments, strings, templates' text, names and blanks
+// sixteen bytes at a time where sixteen are left, byte by byte after
+// that: each place gets the same answer wherever the text stands against
+// those blocks and its end, with pieces long enough to span several.
+TEST(TextRegionsTest, AnswersTheSameAtEveryOffset) {
+  // Each piece ends a few bytes after the byte that ends a skip (or that
+  // a skip must not take for its end), so that blanks after the text put
+  // that byte now in a block of sixteen, now in the bytes after the last.
+  const std::string l(37, 'n');
+  const std::string texts[] = {
+      "// " + l + "\r" + "x;",
+      "// " + l + "\xE2\x80\xA8" + "x;",
+      "// " + l + "\xE2\x82\xAC" + "x;",
+      "a = '" + l + "\\'" + "b';",
+      "a = '" + l + "\\\r\n" + "b';",
+      "a = '" + l + "\n" + "b';",
+      "a = \"" + l + "\r" + "b\";",
+      "a = '" + l + "\"';",
+      "x = `" + l + "${y}`;",
+      "x = `" + l + "$" + "y`;",
+      "x = `" + l + "\\`" + "y`;",
+      "x = `" + l + "'`;",
+      l + "\\u0061;",
+      l + "\xC3\xA9;",
+      l + "/ 2;",
+      "x\n" + std::string(35, ' ') + "\t\r\n/ 2;",
+      "x\n" + std::string(35, ' ') + "\xE2\x80\xA8y;",
+  };
+  for (const std::string& text : texts) {
+    for (bool jsx : {false, true}) {
+      TextRegions plain(text, jsx);
+      std::vector<Region> expected;
+      std::vector<size_t> starts;
+      for (size_t i = 0; i < text.size(); ++i) {
+        expected.push_back(plain.at(i));
+        starts.push_back(plain.region_start());
+      }
+      for (size_t pad = 1; pad <= 32; ++pad) {
+        SCOPED_TRACE(::testing::Message() << text << ", pad " << pad);
+        // Blanks before it move the text against the blocks; blanks after
+        // it, how far each of its places stands from the end.
+        const std::string padded = std::string(pad, ' ') + text + std::string(pad % 17, ' ');
+        TextRegions regions(padded, jsx);
+        for (size_t i = 0; i < text.size(); ++i) {
+          ASSERT_EQ(static_cast<int>(regions.at(pad + i)), static_cast<int>(expected[i])) << i;
+          if (expected[i] != Region::kUnknown) {
+            ASSERT_EQ(regions.region_start(), pad + starts[i]) << i;
+          }
+        }
+      }
+    }
   }
 }
 
