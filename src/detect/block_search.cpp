@@ -137,11 +137,8 @@ __attribute__((target("avx2"))) uint32_t search_blocks_avx2(const NeedleMasks& m
     _mm_storeu_si128(reinterpret_cast<__m128i*>(groups), _mm256_extracti128_si256(found, 1));
     return bits >> 16;
   }
-  // Less than two blocks and their three bytes are left: at most one block
-  // of sixteen, looked at as the SSSE3 search does (any processor with
-  // AVX2 has SSSE3).
   seen |= _mm256_movemask_epi8(all) != 0 ? 0x80 : 0;
-  return search_blocks_ssse3(masks, p, n, i, groups, seen);
+  return 0;
 }
 #endif
 
@@ -208,10 +205,8 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
     note_seen_512(all, seen);
     return first_block_512(found, bits, i, groups);
   }
-  // Less than four blocks and their three bytes are left: looked at as the
-  // AVX2 search does (any processor with AVX-512 has AVX2).
   note_seen_512(all, seen);
-  return search_blocks_avx2(masks, p, n, i, groups, seen);
+  return 0;
 }
 
 // Sixty-four places at a time as the AVX-512 search, but where none of the
@@ -248,7 +243,7 @@ __attribute__((target("avx512bw,avx512vbmi"))) uint32_t search_blocks_avx512vbmi
     return first_block_512(found, bits, i, groups);
   }
   note_seen_512(all, seen);
-  return search_blocks_avx2(masks, p, n, i, groups, seen);
+  return 0;
 }
 #undef TESSARON_AVX512
 #endif

@@ -354,12 +354,12 @@ bool FindingScreen::search_text(std::string_view text, uint8_t& seen, AtStop&& a
     if (at_stop(bits, i, groups)) return true;
     i += 16;
   }
-  // The last bytes, fewer than a block and the three after it: copied into
+  // The last bytes, fewer than a step and the three after it: copied into
   // zeros, which begin no pattern, and searched alike.
-  alignas(16) uint8_t tail[48] = {};
+  alignas(64) uint8_t tail[kTailBytes] = {};
   if (n > i) std::memcpy(tail, p + i, n - i);  // an empty text may have no storage at all
   size_t j = 0;
-  while (uint32_t bits = search_(masks_, tail, 35, j, groups, seen)) {
+  while (uint32_t bits = search_(masks_, tail, kTailBytes, j, groups, seen)) {
     if (at_stop(bits, i + j, groups)) return true;
     j += 16;
   }

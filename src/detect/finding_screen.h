@@ -64,17 +64,22 @@ class FindingScreen {
   // The groups of patterns that may begin at each place (see
   // needle_groups.h): a quote before a module, a backslash, a name.
   using NeedleMasks = tessaron::NeedleMasks;
-  // Finds, from `i` on, the first block of sixteen places with a candidate
-  // while the block and the three bytes after it lie in `p[0, n)`; leaves
-  // `i` at it (or after the last block) and each place's groups in
-  // `groups`. Zero when no block is left; else one bit per candidate, place
-  // 0 in bit 0. A search may look at several blocks at once where all and
-  // the three bytes after them lie in `p[0, n)`, but it returns the first
-  // with a candidate.
+  // Finds, from `i` on, the first block of sixteen places with a candidate;
+  // leaves `i` at it and each place's groups in `groups`, and returns one
+  // bit per candidate, place 0 in bit 0. A search takes a step of one or
+  // more such blocks while the step and the three bytes after it lie in
+  // `p[0, n)`, and returns zero, with `i` after its last step, when no such
+  // step is left: fewer than kTailPlaces places then remain, which the
+  // screen copies into zeros (which begin no pattern) and searches again.
   // Every byte the search reads at the first of a place's bytes (all of
   // the block it returns, at least) is ORed into `seen`.
   using BlockSearch = uint32_t (*)(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups,
                                    uint8_t& seen);
+  // The widest step, 64 places, and the three bytes after it.
+  static constexpr size_t kTailPlaces = 67;
+  // The copy of those last places, in zeros: every search steps over all
+  // of them.
+  static constexpr size_t kTailBytes = 2 * 64 + 32;
   // The block search the screen runs for `search`.
   static BlockSearch block_search_for(Search search);
 

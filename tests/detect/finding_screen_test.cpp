@@ -557,12 +557,12 @@ TEST(FindingScreenTest, NoContextMakesADeclarationOfWhatIsNone) {
   EXPECT_GT(passed_over, 1000u);
 }
 
-// One block search's stops over a text, as the screen makes them: where it
-// leaves `i`, which places it marks and the groups it gives each, until it
-// finds no more (the last stop, with no bits, tells where it ended and, in
-// its first group, whether a byte it read had the high bit set).
+// One block search's stops over a text, as the screen makes them (the text,
+// then its last places copied into zeros): at which block, which places it
+// marks and the groups it gives each; the last stop, with no bits, tells in
+// its first group whether a byte it read had the high bit set.
 struct Stop {
-  size_t i;
+  size_t at;
   uint32_t bits;
   std::array<uint8_t, 16> groups;
   bool operator==(const Stop&) const = default;
@@ -571,17 +571,24 @@ struct Stop {
 std::vector<Stop> stops_of(FindingScreen::BlockSearch search, const FindingScreen::NeedleMasks& masks,
                            const std::string& text) {
   std::vector<Stop> stops;
-  auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  size_t i = 0;
   alignas(16) uint8_t groups[16];
   uint8_t seen = 0;
-  while (uint32_t bits = search(masks, p, text.size(), i, groups, seen)) {
-    Stop stop{i, bits, {}};
-    std::memcpy(stop.groups.data(), groups, 16);
-    stops.push_back(stop);
-    i += 16;
-  }
-  stops.push_back(Stop{i, 0, {static_cast<uint8_t>(seen & 0x80)}});
+  auto run = [&](const uint8_t* p, size_t n, size_t base) {
+    size_t i = 0;
+    while (uint32_t bits = search(masks, p, n, i, groups, seen)) {
+      Stop stop{base + i, bits, {}};
+      std::memcpy(stop.groups.data(), groups, 16);
+      stops.push_back(stop);
+      i += 16;
+    }
+    return i;
+  };
+  const size_t end = run(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0);
+  EXPECT_LT(text.size() - end, FindingScreen::kTailPlaces);
+  std::array<uint8_t, FindingScreen::kTailBytes> tail{};
+  std::memcpy(tail.data(), text.data() + end, text.size() - end);
+  run(tail.data(), tail.size(), end);
+  stops.push_back(Stop{0, 0, {static_cast<uint8_t>(seen & 0x80)}});
   return stops;
 }
 
@@ -691,6 +698,10 @@ TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
         masks.low[k][h] = static_cast<uint8_t>(k == 0 ? r & (r >> 8) & (r >> 16) : r | (r >> 8));
         masks.high[k][h] = static_cast<uint8_t>(k == 0 ? r >> 24 : r >> 16 | r >> 24);
       }
+      // Bytes below 0x10 begin no pattern, as a zero never does in the
+      // screen's own tables (the copy of a text's last places is padded
+      // with zeros).
+      if (k == 0) masks.high[k][0] = 0;
       for (size_t b = 0; b < 256; ++b) masks.by_byte[k][b] = masks.low[k][b & 15] & masks.high[k][b >> 4];
     }
     // A filler byte that begins no candidate, with other bytes sprinkled in
