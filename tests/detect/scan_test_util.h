@@ -45,25 +45,10 @@ inline std::vector<Violation> scan_text(std::string_view source, std::string_vie
   return violations;
 }
 
-// How many findings the rule pass makes of `source` parsed as `path_text`,
-// without the screen that lets the scan pass over texts: the answer a
-// screen must never contradict.
-inline size_t unscreened_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
-  Arena arena;
-  const Program* program = parse(arena, source, parse_options_for_path(path_text, false)).program;
-  LocalNames names;
-  LineCursor line_index;
-  WalkStack stack;
-  std::vector<Finding> findings;
-  RulePass::Candidates candidates;
-  run_rule_pass(program, rules, names, source, line_index, stack, findings, candidates);
-  return findings.size();
-}
-
-// The findings of `source` as "line:col rule name" lines, from a walk of the
-// whole tree: what the scan, which walks only near the screen's candidate
-// places, must find.
-inline std::string whole_walk_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
+// The findings the rule pass makes of `source` parsed as `path_text`, in a
+// walk of the whole tree, without the screen: what the scan, which passes
+// over texts and walks only near the screen's candidate places, must find.
+inline std::vector<Finding> whole_walk(std::string_view source, std::string_view path_text, const ScanRules& rules) {
   Arena arena;
   const Program* program = parse(arena, source, parse_options_for_path(path_text, false)).program;
   LocalNames names;
@@ -72,6 +57,17 @@ inline std::string whole_walk_findings(std::string_view source, std::string_view
   std::vector<Finding> findings;
   RulePass::Candidates candidates;
   run_rule_pass(program, rules, names, source, lines, stack, findings, candidates);
+  return findings;
+}
+
+// How many: the answer a screen must never contradict.
+inline size_t unscreened_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
+  return whole_walk(source, path_text, rules).size();
+}
+
+// The same as "line:col rule name" lines.
+inline std::string whole_walk_findings(std::string_view source, std::string_view path_text, const ScanRules& rules) {
+  const std::vector<Finding> findings = whole_walk(source, path_text, rules);
   std::string out;
   for (const Finding& f : findings) {
     out += std::to_string(f.line) + ":" + std::to_string(f.col) + " " + std::string(f.rule_id()) + " " +
