@@ -725,7 +725,14 @@ bool FindingScreen::escape_char_may_matter(std::string_view text, size_t backsla
     case 'u': {
       int64_t cp;
       next = read_unicode_escape(p, n, i, cp);
-      if (next == 0) return true;
+      if (next == 0) {
+        // Not a whole escape: in a string or a name the parser gives up on
+        // the text (which then yields nothing); anywhere else (a comment, a
+        // template's text, a regular expression) it spells no name and no
+        // module. It never matters.
+        next = i + 1;
+        return false;
+      }
       return produces_entry_char(static_cast<uint32_t>(cp));
     }
     case 'x': {

@@ -290,7 +290,6 @@ TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
       "import s from 'a\\101b';\n",      // an octal escape
       "import s from 'a\\u0070b';\n",    // 'p'
       "import s from 'a\\x2Fb';\n",      // '/'
-      "import s from 'a\\u{zz}';\n",     // malformed: no telling
       "import s from 'a\\\\\\x70b';\n",  // an escaped backslash, then an escape of 'p'
       "1fetch(u);\n",
   };
@@ -300,6 +299,27 @@ TEST(FindingScreenTest, KeepsTextsWithEscapesOrGluedNamesItCannotRuleOut) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(screen.may_have_findings(text));
   }
+}
+
+// A `\u` that is not a whole escape spells nothing: in a string or a name
+// the parser gives up on the text, elsewhere it is no escape of a name or a
+// module. The screen passes over such texts, and still lets through what
+// stands after one.
+TEST(FindingScreenTest, PassesOverBrokenUnicodeEscapes) {
+  const ScanRules rules = rules_of();
+  FindingScreen screen(rules);
+  const char* const broken[] = {"import s from 'a\\u{zz}';\n", "import s from 'p\\uXXXX';\n",    "const a\\uXX = 1;\n",
+                                "// decode \\uXXXX escapes\n", "x = String.raw`\\u{110000}`;\n", "x = /\\u12/;\n"};
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(testing::unscreened_findings(text, "src/A.jsx", rules), 0u);
+    EXPECT_FALSE(screen.may_have_findings(text));
+    const std::string then_a_call = std::string(text) + "fetch(u);\n";
+    EXPECT_TRUE(screen.may_have_findings(then_a_call));
+  }
+  // The scan agrees: after a broken escape outside strings and names, the
+  // call is a finding.
+  EXPECT_EQ(testing::unscreened_findings("// \\uXX\nfetch(u);\n", "src/A.jsx", rules), 1u);
 }
 
 // Names it cannot reason about byte by byte turn it off: every text is
