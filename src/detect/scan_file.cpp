@@ -23,15 +23,16 @@ void FileScanner::run(const Program* program, std::string_view source_text) {
   run_rule_pass(program, scan_rules_, local_names_, source_text, lines_, stack_, findings_, io_candidates_, &blocks_);
 }
 
-FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text) {
+FileScanner::Outcome FileScanner::find_in_file(std::string_view path_text, std::string_view source_text,
+                                               bool check_utf8) {
   // A text that cannot yield a finding is counted without being parsed:
-  // its tree, names and rules could only come to nothing.
+  // its tree, names and rules could only come to nothing. The screen tells
+  // on the way whether it read only ASCII, which needs no UTF-8 check.
   const ParseOptions options = parse_options_for_path(path_text, false);
-  if (!screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry)) return Outcome::kScreenedOut;
-  return parse_and_run(source_text, options);
-}
-
-FileScanner::Outcome FileScanner::parse_and_run(std::string_view source_text, const ParseOptions& options) {
+  bool ascii = false;
+  const bool maybe = screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry, ascii);
+  if (check_utf8 && !ascii && !is_valid_utf8(source_text)) return Outcome::kNotUtf8;
+  if (!maybe) return Outcome::kScreenedOut;
   ParseResult parsed = parse(arena_, source_text, options);
   run(parsed.program, source_text);
   return parsed.gave_up ? Outcome::kGaveUp : Outcome::kParsed;
@@ -49,20 +50,16 @@ void FileScanner::clear_file() {
 void FileScanner::scan(std::string_view path_text, std::string_view source_text, std::vector<FileFindings>& run_files,
                        uint64_t& scanned) {
   ++scanned;
-  if (find_in_file(path_text, source_text) == Outcome::kScreenedOut) return;
+  if (find_in_file(path_text, source_text, false) == Outcome::kScreenedOut) return;
   keep_findings(path_text, run_files);
 }
 
 bool FileScanner::scan_unchecked(std::string_view path_text, std::string_view source_text,
                                  std::vector<FileFindings>& run_files, uint64_t& scanned) {
-  const ParseOptions options = parse_options_for_path(path_text, false);
-  bool ascii = false;
-  const bool maybe = screen_.may_have_findings(source_text, options.kind.jsx || options.jsx_retry, ascii);
-  if (!ascii && !is_valid_utf8(source_text)) return false;
+  const Outcome outcome = find_in_file(path_text, source_text, true);
+  if (outcome == Outcome::kNotUtf8) return false;
   ++scanned;
-  if (!maybe) return true;
-  parse_and_run(source_text, options);
-  keep_findings(path_text, run_files);
+  if (outcome != Outcome::kScreenedOut) keep_findings(path_text, run_files);
   return true;
 }
 
@@ -97,7 +94,7 @@ void FileScanner::keep_findings(std::string_view path_text, std::vector<FileFind
 bool FileScanner::find(std::string_view path_text, std::string_view source_text, std::vector<Finding>& findings) {
   // The editor's view of a file tells a text the parser gave up on; it is
   // scanned exactly as the checker scans it.
-  const Outcome outcome = find_in_file(path_text, source_text);
+  const Outcome outcome = find_in_file(path_text, source_text, false);
   findings.clear();
   findings.swap(findings_);
   clear_file();

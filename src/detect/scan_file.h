@@ -11,7 +11,6 @@
 #include "detect/local_names.h"
 #include "detect/rule_pass.h"
 #include "detect/syntax/arena.h"
-#include "detect/syntax/parser.h"
 #include "detect/syntax/walk.h"
 
 namespace tessaron {
@@ -66,10 +65,10 @@ class FileScanner {
   // Runs the rules over one file: screened out (nothing parsed, findings_
   // untouched), or parsed, whole or given up on, with findings_ holding
   // what was found.
-  enum class Outcome { kScreenedOut, kParsed, kGaveUp };
-  Outcome find_in_file(std::string_view path_text, std::string_view source_text);
-  // The parse and the rules, for a text the screen let through.
-  Outcome parse_and_run(std::string_view source_text, const ParseOptions& options);
+  // `check_utf8`: the text is not yet known to be UTF-8 (kNotUtf8 when it
+  // is not, with nothing parsed).
+  enum class Outcome { kScreenedOut, kParsed, kGaveUp, kNotUtf8 };
+  Outcome find_in_file(std::string_view path_text, std::string_view source_text, bool check_utf8);
   // Appends the findings of the file to `run_files` and empties the
   // scratch space for the next.
   void keep_findings(std::string_view path_text, std::vector<FileFindings>& run_files);

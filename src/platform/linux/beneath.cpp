@@ -10,11 +10,9 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
-#include "platform/unix/entry_type.h"
 #include "platform/unix/shared.h"
 
 namespace tessaron::platform {
-namespace {
 
 int open_beneath(BeneathRoot& root, const std::string& relative, int flags) {
   if (root.dir == kNoDir) {
@@ -34,19 +32,8 @@ int open_beneath(BeneathRoot& root, const std::string& relative, int flags) {
   const int dir = walk_to_last(root.dir, relative, last);
   if (dir < 0) return -1;
   const int fd = ::openat(dir, last.c_str(), flags | O_NOFOLLOW);
-  const int saved = errno;
-  ::close(dir);
-  errno = saved;
+  close_keeping_errno(dir);
   return fd;
-}
-
-}  // namespace
-
-BeneathRoot open_working_folder() {
-  BeneathRoot root;
-  root.dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  root.path = current_directory().value_or(std::string());
-  return root;
 }
 
 bool look_up_beneath(BeneathRoot& root, const std::string& relative, bool folder, FileIdentity* id) {
@@ -59,22 +46,12 @@ bool look_up_beneath(BeneathRoot& root, const std::string& relative, bool folder
     ok = ::fstat(fd, &st) == 0;
     if (ok) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   }
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
+  close_keeping_errno(fd);
   return ok;
 }
 
 FileHandle open_beneath_to_read(BeneathRoot& root, const std::string& relative) {
   return open_beneath(root, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-}
-
-bool list_beneath(BeneathRoot& root, const std::string& relative, DirEntries& out, std::vector<char>& scratch) {
-  const int fd = open_beneath(root, relative, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = list_open_dir(fd, out, scratch);
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace tessaron::platform

@@ -8,11 +8,9 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
-#include "platform/unix/entry_type.h"
 #include "platform/unix/shared.h"
 
 namespace tessaron::platform {
-namespace {
 
 // Opens `relative` beneath `root`, a final link not followed: a folder
 // asked for (O_DIRECTORY) that is a link is refused as leading out.
@@ -36,25 +34,13 @@ int open_beneath(BeneathRoot& root, const std::string& relative, int flags) {
   return fd;
 }
 
-}  // namespace
-
-BeneathRoot open_working_folder() {
-  BeneathRoot root;
-  root.dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  root.path = current_directory().value_or(std::string());
-  root.kernel_resolves = false;
-  return root;
-}
-
 bool look_up_beneath(BeneathRoot& root, const std::string& relative, bool folder, FileIdentity* id) {
   struct stat st;
   if (folder) {
     const int fd = open_beneath(root, relative, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fstat(fd, &st) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
+    close_keeping_errno(fd);
     if (!ok) return false;
   } else {
     if (root.dir == kNoDir) {
@@ -65,9 +51,7 @@ bool look_up_beneath(BeneathRoot& root, const std::string& relative, bool folder
     const int dir = walk_to_last(root.dir, relative, last);
     if (dir < 0) return false;
     const bool ok = ::fstatat(dir, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    const int saved = errno;
-    ::close(dir);
-    errno = saved;
+    close_keeping_errno(dir);
     if (!ok) return false;
   }
   if (id != nullptr) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -76,14 +60,6 @@ bool look_up_beneath(BeneathRoot& root, const std::string& relative, bool folder
 
 FileHandle open_beneath_to_read(BeneathRoot& root, const std::string& relative) {
   return open_beneath(root, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-}
-
-bool list_beneath(BeneathRoot& root, const std::string& relative, DirEntries& out, std::vector<char>& scratch) {
-  const int fd = open_beneath(root, relative, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = list_open_dir(fd, out, scratch);
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace tessaron::platform

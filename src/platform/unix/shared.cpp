@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dir.h"
+#include "platform/paths.h"
+#include "platform/unix/entry_type.h"
+
 namespace tessaron::platform {
 namespace {
 
@@ -19,6 +23,31 @@ constexpr int kSearchFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #else
 constexpr int kSearchFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
+
+}  // namespace
+
+void close_keeping_errno(int fd) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+}
+
+BeneathRoot open_working_folder() {
+  BeneathRoot root;
+  root.dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  root.path = current_directory().value_or(std::string());
+  return root;
+}
+
+bool list_beneath(BeneathRoot& root, const std::string& relative, DirEntries& out, std::vector<char>& scratch) {
+  const int fd = open_beneath(root, relative, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = list_open_dir(fd, out, scratch);
+  ::close(fd);
+  return ok;
+}
+
+namespace {
 
 void close_all(const std::vector<int>& fds) {
   const int saved = errno;
