@@ -1,6 +1,8 @@
 // The block searches of the finding screen: from a place on, the first
 // block of sixteen places where one of its groups of patterns may begin,
-// byte by byte or with each processor's vector byte shuffles.
+// byte by byte or with each processor's vector byte shuffles (by the
+// halves of each byte, or by whole bytes where the processor has a
+// shuffle of 128 bytes).
 #include "detect/block_search.h"
 
 #include <bit>
@@ -22,8 +24,9 @@ namespace {
 
 using NeedleMasks = FindingScreen::NeedleMasks;
 
-// Places `i` to `i + 15` compared one by one: the reference the vector
-// searches must agree with, and the search where there is none.
+// Places `i` to `i + 15` looked up one by one, by whole bytes: the search
+// where there is no other, and the reference of the others (those by
+// halves stop at its places and at the mixtures of halves too).
 uint32_t search_blocks_portable(const NeedleMasks& masks, const uint8_t* p, size_t n, size_t& i, uint8_t* groups,
                                 uint8_t& seen) {
   for (; i + 19 <= n; i += 16) {
@@ -209,33 +212,35 @@ __attribute__((target("avx512bw"))) uint32_t search_blocks_avx512(const NeedleMa
   return 0;
 }
 
-// Sixty-four places at a time as the AVX-512 search, but where none of the
-// bytes read has the high bit set (most blocks of source text), each byte
-// looks up its groups whole in a table of 128 (AVX-512 VBMI's two-table
-// byte permute): one instruction a place in place of six.
+// Sixty-four places at a time as the AVX-512 search, but by whole bytes,
+// as the byte-by-byte search: AVX-512 VBMI's two-table byte permute looks
+// up a byte's groups in a table of 128, one instruction a place where none
+// of the bytes read has the high bit set (most blocks of source text), two
+// and a blend where some has.
 __attribute__((target("avx512bw,avx512vbmi"))) uint32_t search_blocks_avx512vbmi(const NeedleMasks& masks,
                                                                                  const uint8_t* p, size_t n, size_t& i,
                                                                                  uint8_t* groups, uint8_t& seen) {
-  const NibbleTables512 tables = nibble_tables_512(masks);
-  __m512i first_half[kNeedlePlaces], second_half[kNeedlePlaces];
-  for (size_t k = 0; k < kNeedlePlaces; ++k) {
-    first_half[k] = _mm512_loadu_si512(masks.by_byte[k].data());
-    second_half[k] = _mm512_loadu_si512(masks.by_byte[k].data() + 64);
+  __m512i quarter[4][kNeedlePlaces];
+  for (size_t q = 0; q < 4; ++q) {
+    for (size_t k = 0; k < kNeedlePlaces; ++k) quarter[q][k] = _mm512_loadu_si512(masks.by_byte[k].data() + 64 * q);
   }
   __m512i all = _mm512_setzero_si512();
   for (; i + 67 <= n; i += 64) {
     __m512i v[kNeedlePlaces];
     for (size_t k = 0; k < kNeedlePlaces; ++k) v[k] = _mm512_loadu_si512(p + i + k);
     all = _mm512_or_si512(all, v[0]);
-    __m512i found;
+    __m512i found = _mm512_set1_epi8(-1);
     // The first and last loads between them hold every byte read.
     if (_mm512_movepi8_mask(_mm512_or_si512(v[0], v[kNeedlePlaces - 1])) == 0) {
-      found = _mm512_set1_epi8(-1);
       for (size_t k = 0; k < kNeedlePlaces; ++k) {
-        found = _mm512_and_si512(found, _mm512_permutex2var_epi8(first_half[k], v[k], second_half[k]));
+        found = _mm512_and_si512(found, _mm512_permutex2var_epi8(quarter[0][k], v[k], quarter[1][k]));
       }
     } else {
-      found = nibble_groups_512(tables, v);
+      for (size_t k = 0; k < kNeedlePlaces; ++k) {
+        const __m512i below = _mm512_permutex2var_epi8(quarter[0][k], v[k], quarter[1][k]);
+        const __m512i above = _mm512_permutex2var_epi8(quarter[2][k], v[k], quarter[3][k]);
+        found = _mm512_and_si512(found, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v[k]), below, above));
+      }
     }
     const uint64_t bits = _mm512_test_epi8_mask(found, found);
     if (bits == 0) continue;
@@ -271,6 +276,11 @@ bool can_run(Search search) {
 #endif
     default: return false;
   }
+}
+
+bool by_whole_bytes(Search search) {
+  return search == Search::kPortable || search == Search::kAvx512Vbmi ||
+         (search == Search::kFastest && by_whole_bytes(FindingScreen::available_searches().front()));
 }
 
 FindingScreen::BlockSearch block_search(Search search) {

@@ -11,6 +11,9 @@ using Search = FindingScreen::Search;
 bool can_run(Search search);
 // The search itself; the byte-by-byte one for kFastest and kPortable.
 FindingScreen::BlockSearch block_search(Search search);
+// Whether `search` looks up whole bytes (NeedleMasks::by_byte), as the
+// byte-by-byte one does, rather than their halves.
+bool by_whole_bytes(Search search);
 // Every search, the widest first and kPortable last.
 extern const Search kWidestFirst[6];
 

@@ -23,14 +23,18 @@ constexpr uint16_t kByteWeights[256] = {
     1,  1,   1,  1,   1,   1,   1,   1,  1,    1,   4,   1,  1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,
     1,  1,   1,  1,   1,   1,   1,   1,  1,    1,   1,   1,  1,   1,   1,   1};
 
-// The bytes a group lets through at one place: every byte whose low half
-// is in `lows` and whose high half is in `highs` (bit h of each).
+// The bytes a group lets through at one place: by halves, every byte whose
+// low half is in `lows` and whose high half is in `highs` (bit h of each);
+// whole, the bytes its patterns hold there (bit b of `bytes`).
 struct Place {
   uint16_t lows = 0, highs = 0;
+  std::array<uint64_t, 4> bytes{};
   void widen(const Place& other) {
     lows |= other.lows;
     highs |= other.highs;
+    for (size_t w = 0; w < bytes.size(); ++w) bytes[w] |= other.bytes[w];
   }
+  bool holds(size_t b) const { return (bytes[b / 64] >> (b % 64)) & 1; }
 };
 
 struct Group {
@@ -78,9 +82,10 @@ NeedleGroups group_needles(const std::vector<Needle>& needles) {
     for (size_t k = 0; k < kNeedlePlaces; ++k) {
       if (k < needle.bytes.size()) {
         const auto b = static_cast<uint8_t>(needle.bytes[k]);
-        group.places[k] = Place{static_cast<uint16_t>(1u << (b & 15)), static_cast<uint16_t>(1u << (b >> 4))};
+        group.places[k] = Place{static_cast<uint16_t>(1u << (b & 15)), static_cast<uint16_t>(1u << (b >> 4)), {}};
+        group.places[k].bytes[b / 64] = uint64_t{1} << (b % 64);
       } else {
-        group.places[k] = Place{0xFFFF, 0xFFFF};
+        group.places[k] = Place{0xFFFF, 0xFFFF, {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}}};
       }
     }
     groups.push_back(group);
@@ -128,13 +133,11 @@ NeedleGroups group_needles(const std::vector<Needle>& needles) {
         if (group.places[k].lows >> half & 1) result.masks.low[k][half] |= bit;
         if (group.places[k].highs >> half & 1) result.masks.high[k][half] |= bit;
       }
+      for (size_t b = 0; b < 256; ++b) {
+        if (group.places[k].holds(b)) result.masks.by_byte[k][b] |= bit;
+      }
     }
     ++g;
-  }
-  for (size_t k = 0; k < kNeedlePlaces; ++k) {
-    for (size_t b = 0; b < 256; ++b) {
-      result.masks.by_byte[k][b] = result.masks.low[k][b & 15] & result.masks.high[k][b >> 4];
-    }
   }
   return result;
 }

@@ -17,14 +17,17 @@ namespace tessaron {
 inline constexpr size_t kNeedlePlaces = 4;
 inline constexpr size_t kNeedleGroups = 8;
 
-// For each of the bytes from a place on, and each half of such a byte, the
-// groups that may begin there (by way of a shuffle of sixteen bytes, one
-// lookup per lane); a place is a candidate where some group has the bit in
-// all of them.
+// For each of the bytes from a place on, the groups that may begin there;
+// a place is a candidate where some group has the bit in all of them. The
+// groups come by the halves of a byte (a shuffle of sixteen bytes looks up
+// each) or by the whole byte (where a search can look up 128 or 256 at
+// once): whole, a group holds the bytes of its patterns at that place; by
+// halves, those and the mixtures of their halves as well. The places found
+// by whole bytes are thus among those found by halves.
 struct NeedleMasks {
   std::array<std::array<uint8_t, 16>, kNeedlePlaces> low{};
   std::array<std::array<uint8_t, 16>, kNeedlePlaces> high{};
-  std::array<std::array<uint8_t, 256>, kNeedlePlaces> by_byte{};  // low & high of each byte
+  std::array<std::array<uint8_t, 256>, kNeedlePlaces> by_byte{};  // a subset of low & high of each byte
 };
 
 // One pattern: the bytes it begins with (those past kNeedlePlaces do not

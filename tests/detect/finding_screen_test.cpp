@@ -8,11 +8,13 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "detect/block_search.h"
 #include "scan_test_util.h"
 
 namespace tessaron {
@@ -371,8 +373,8 @@ std::vector<std::pair<Config, std::vector<std::string>>> lists_and_findings() {
 
 // Under each list, its findings are let through at every offset into a
 // block; and random texts made of the pieces the screen looks for get the
-// same answer from every vector search as from the byte-by-byte one, never
-// "no" where the scan finds something.
+// same answer from every search of a kind (by whole bytes or by halves),
+// never "no" where the scan finds something.
 TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
   const char* const pieces[] = {
       "'",         "\"",   "\\", "\\\\", "\\u0066", "\\x70",    "\\u{67}", "\\\n", "pg",  "ky",
@@ -385,7 +387,6 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
     ScanRules rules = rules_of(config);
     std::vector<FindingScreen> screens;
     for (FindingScreen::Search search : kSearches) screens.emplace_back(rules, search);
-    const FindingScreen& portable = screens.back();
     for (const std::string& finding : findings) {
       SCOPED_TRACE(finding);
       ASSERT_FALSE(scan_text(finding, "src/A.tsx", rules).empty());
@@ -401,12 +402,18 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
       size_t count = random() % 40;
       for (size_t k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
       SCOPED_TRACE(text);
-      bool maybe = portable.may_have_findings(text);
-      for (size_t s = 0; s + 1 < screens.size(); ++s) {
-        ASSERT_EQ(maybe, screens[s].may_have_findings(text)) << FindingScreen::search_name(kSearches[s]);
-      }
-      if (!maybe) {
-        ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+      std::optional<bool> by_kind[2];
+      for (size_t s = 0; s < screens.size(); ++s) {
+        SCOPED_TRACE(FindingScreen::search_name(kSearches[s]));
+        const bool maybe = screens[s].may_have_findings(text);
+        std::optional<bool>& kind = by_kind[block_search_detail::by_whole_bytes(kSearches[s])];
+        if (kind) {
+          ASSERT_EQ(maybe, *kind);
+        }
+        kind = maybe;
+        if (!maybe) {
+          ASSERT_EQ(testing::unscreened_findings(text, "src/A.tsx", rules), 0u);
+        }
       }
     }
   }
@@ -613,8 +620,10 @@ std::vector<Stop> stops_of(FindingScreen::BlockSearch search, const FindingScree
 }
 
 // Each vector search stops where the byte-by-byte one does, with the same
-// places and groups, however wide its steps: for random tables and texts
-// of every length with candidates few or many, at any place of a step.
+// places and groups, however wide its steps: by whole bytes, with the
+// tables as they are; by halves, with whole-byte tables that let through
+// every mixture of halves. For random tables and texts of every length
+// with candidates few or many, at any place of a step.
 // Random texts of the pieces that open and close comments, strings,
 // templates and regular expressions around a call: the screen passes over
 // none that the scan finds something in, with JSX and without.
@@ -722,12 +731,19 @@ TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
       // screen's own tables (the copy of a text's last places is padded
       // with zeros).
       if (k == 0) masks.high[k][0] = 0;
-      for (size_t b = 0; b < 256; ++b) masks.by_byte[k][b] = masks.low[k][b & 15] & masks.high[k][b >> 4];
+      // By whole bytes, some of what the halves let through.
+      for (size_t b = 0; b < 256; ++b) {
+        masks.by_byte[k][b] = masks.low[k][b & 15] & masks.high[k][b >> 4] & static_cast<uint8_t>(random() | random());
+      }
+    }
+    FindingScreen::NeedleMasks halves = masks;
+    for (size_t k = 0; k < kNeedlePlaces; ++k) {
+      for (size_t b = 0; b < 256; ++b) halves.by_byte[k][b] = masks.low[k][b & 15] & masks.high[k][b >> 4];
     }
     // A filler byte that begins no candidate, with other bytes sprinkled in
     // more or less densely.
     uint8_t filler = 0;
-    while (masks.by_byte[0][filler] != 0 && filler < 255) ++filler;
+    while (halves.by_byte[0][filler] != 0 && filler < 255) ++filler;
     uint32_t density = random() % 64 + 1;
     std::string text(random() % 400, static_cast<char>(filler));
     for (char& c : text) {
@@ -735,11 +751,13 @@ TEST(FindingScreenTest, EverySearchStopsWhereTheBytesDo) {
       if (random() % 256 < density) c = static_cast<char>(random() % (round % 2 ? 256 : 128));
     }
     SCOPED_TRACE(::testing::Message() << "round " << round << ", " << text.size() << " bytes");
-    std::vector<Stop> expected =
-        stops_of(FindingScreen::block_search_for(FindingScreen::Search::kPortable), masks, text);
+    const FindingScreen::BlockSearch portable = FindingScreen::block_search_for(FindingScreen::Search::kPortable);
+    const std::vector<Stop> by_whole_bytes = stops_of(portable, masks, text);
+    const std::vector<Stop> by_halves = stops_of(portable, halves, text);
     for (FindingScreen::Search search : kSearches) {
       SCOPED_TRACE(FindingScreen::search_name(search));
-      ASSERT_EQ(stops_of(FindingScreen::block_search_for(search), masks, text), expected);
+      ASSERT_EQ(stops_of(FindingScreen::block_search_for(search), masks, text),
+                block_search_detail::by_whole_bytes(search) ? by_whole_bytes : by_halves);
     }
   }
 }
