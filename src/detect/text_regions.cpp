@@ -66,6 +66,21 @@ inline size_t word_end(const uint8_t* s, size_t n, size_t i) {
   return i;
 }
 
+// Bytes that are a token of their own wherever they stand in code outside
+// literals, an operator (so that a `/` after them begins a regular
+// expression), and that no other token holds: the reading can begin anew
+// after one.
+constexpr std::array<bool, 256> kOperatorBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (char c : {'(', '[', ';', ',', '=', ':', '?', '!', '~', '*', '%', '^', '&', '|', '@'}) {
+    bytes[static_cast<uint8_t>(c)] = true;
+  }
+  return bytes;
+}();
+
+// A stretch of plain code shorter than this is read token by token.
+constexpr size_t kLeastSkip = 32;
+
 }  // namespace
 
 TextRegions::Region TextRegions::at(size_t at) {
@@ -74,7 +89,71 @@ TextRegions::Region TextRegions::at(size_t at) {
   return at < pos_ ? span_ : Region::kUnknown;
 }
 
+// The first place from `from` on, before `to`, that may open or close a
+// comment, a literal or a template's substitution, or stop the reading: a
+// byte of / " ' ` \\, a < or - that may begin `<!--`, `-->` or JSX, a byte
+// outside ASCII, a control byte but blanks, and inside a substitution {
+// and }. Between `from` and it stand only names, numbers, blanks and
+// punctuators.
+size_t TextRegions::plain_code_end(size_t from, size_t to) const {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = text_.size();
+  const bool braces = templates_ > 0;
+  size_t i = from;
+  for (; i + 16 <= to; i += 16) {
+    const Bytes16 v = load16(s + i);
+    Bytes16 special = lanes_equal(v, '/') | lanes_equal(v, '"') | lanes_equal(v, '\'') | lanes_equal(v, '`') |
+                      lanes_equal(v, '\\') | lanes_equal(v, 0x7F) |
+                      (lanes_in_range(v, 0, 0x20) & ~lanes_in_range(v, '\t', 5));
+    if (braces) special |= lanes_equal(v, '{') | lanes_equal(v, '}');
+    uint32_t bits = lane_bits(special | v);
+    // `<` and `-` only where they may begin `<!--`, `-->` or JSX.
+    for (uint32_t maybe = lane_bits(lanes_equal(v, '<') | lanes_equal(v, '-')); maybe != 0; maybe &= maybe - 1) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(maybe));
+      const uint8_t next = at + 1 < n ? s[at + 1] : 0;
+      const bool may_open = s[at] == '<'
+                                ? next == '!' || (jsx_ && (kKinds[next] == kWordByte || next == '>' || next >= 0x80))
+                                : next == '-';
+      if (may_open) {
+        bits |= maybe & (~maybe + 1);
+        break;
+      }
+    }
+    if (bits != 0) return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+  return i;
+}
+
+// Reading towards a place far ahead, a stretch of plain code (see
+// plain_code_end) is not read token by token: the reading begins anew
+// after the second last operator byte of the stretch (kOperatorBytes). As
+// such a byte is an operator token whatever stands before it, what the
+// reading knows after it is what a reading from the start would know, and
+// the tokens before any later one are read, not guessed: the byte itself,
+// and the last operator byte or a token after it.
+void TextRegions::skip_plain_code(size_t target) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t end = plain_code_end(pos_, target);
+  plain_looked_to_ = end;
+  if (end - pos_ < kLeastSkip) return;
+  const bool braces_plain = templates_ == 0;  // then `{` is an operator alone
+  size_t at = end, found = 0;
+  while (at > pos_ && found < 2) {
+    --at;
+    if (kOperatorBytes[s[at]] || (braces_plain && s[at] == '{')) ++found;
+  }
+  if (found < 2) return;
+  pos_ = at + 1;
+  prev_ = Prev::kOperator;
+  last_start_ = at;
+  last_end_ = pos_;
+}
+
 void TextRegions::read_one(size_t target) {
+  // A long way to `target`: plain code is passed over.
+  if (!in_template_text_ && target >= pos_ + kLeastSkip && pos_ > plain_looked_to_) {
+    skip_plain_code(target);
+  }
   // Blanks and comments are no tokens: when `target` lies past them, the
   // token after them is read at once.
   for (;;) {

@@ -44,6 +44,8 @@ class TextRegions {
   enum class Prev : uint8_t { kNone, kOperand, kOperator, kDot, kUnsure, kWord };
 
   void read_one(size_t target);
+  size_t plain_code_end(size_t from, size_t to) const;
+  void skip_plain_code(size_t target);
   void read_code();
   void read_word();
   void read_slash();
@@ -69,6 +71,9 @@ class TextRegions {
   uint32_t braces_[kMaxTemplates] = {};
   int templates_ = 0;
   bool in_template_text_ = false;
+  // Where the last look for plain code (see skip_plain_code) ended: no
+  // other look before the reading has passed it.
+  size_t plain_looked_to_ = 0;
 };
 
 }  // namespace tessaron

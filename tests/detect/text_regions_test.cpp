@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,105 @@ TEST(TextRegionsTest, AnswersTheSameAtEveryOffset) {
       }
     }
   }
+}
+
+// Towards a place far ahead the reading passes over stretches of plain
+// code without reading their tokens: every place gets the same answer
+// (its region, where the token there begins, the two tokens before it)
+// whether the places before it were asked about one by one or few of
+// them were, for random texts of plain stretches and of the bytes that
+// end them.
+TEST(TextRegionsTest, AnswersTheSameHoweverFewPlacesWereAsked) {
+  const char* const pieces[] = {
+      "a",
+      "bb",
+      " ",
+      "\n",
+      "\t",
+      "(",
+      ")",
+      "[",
+      "]",
+      ";",
+      ",",
+      "=",
+      "==",
+      ".",
+      "x.y",
+      "1.5",
+      "...",
+      "++",
+      "--",
+      "-->",
+      "<!--",
+      "<a>",
+      "<",
+      "-",
+      "+",
+      ">",
+      "!",
+      "?",
+      ":",
+      "{",
+      "}",
+      "/",
+      "/re/",
+      "'s'",
+      "\"t\"",
+      "`t${",
+      "`",
+      "return ",
+      "typeof ",
+      "await ",
+      "\\u0061",
+      "\xC3\xA9",
+      "// c\n",
+      "/* c */",
+      "function f",
+      "aaaa bbbb = cccc(dddd, eeee) && ffff[gggg] || hhhh; ",
+      "x ? y : z, w = v * u % t ^ s & r | q; ",
+  };
+  std::mt19937 random(41);
+  size_t compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t count = random() % 80;
+    // Most pieces plain code, long stretches of it.
+    for (size_t k = 0; k < count; ++k) {
+      text += random() % 2 ? pieces[std::size(pieces) - 1 - random() % 3] : pieces[random() % std::size(pieces)];
+    }
+    if (text.empty()) continue;
+    for (bool jsx : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << text << (jsx ? ", JSX" : ""));
+      TextRegions dense(text, jsx), sparse(text, jsx);
+      const size_t gap = 1 + random() % 200;
+      size_t next = random() % gap;
+      for (size_t at = 0; at < text.size(); ++at) {
+        const Region region = dense.at(at);
+        if (at == next) {
+          next += 1 + random() % gap;
+          ASSERT_EQ(static_cast<int>(sparse.at(at)), static_cast<int>(region)) << at;
+          if (region != Region::kCode && region != Region::kString) continue;
+          ASSERT_EQ(sparse.region_start(), dense.region_start()) << at;
+          // The tokens before are told for a place that begins a token.
+          const auto c = static_cast<uint8_t>(text[at]);
+          if (dense.region_start() != at || c == ' ' || c == '\n' || c == '\t') continue;
+          ASSERT_EQ(sparse.token_before(), dense.token_before()) << at;
+          ASSERT_EQ(sparse.token_two_before(), dense.token_two_before()) << at;
+          ++compared;
+        }
+        if (region == Region::kUnknown) {
+          // Where the reading one by one gives up, no other reading may
+          // know better.
+          if (next < text.size()) {
+            ASSERT_EQ(static_cast<int>(sparse.at(next)), static_cast<int>(region)) << next;
+          }
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000u);
 }
 
 }  // namespace
