@@ -11,6 +11,10 @@ namespace {
 // The read buffer is reused from file to file; one that a very large file
 // has grown is given back rather than kept for the rest of the walk.
 constexpr size_t kKeptBufferBytes = size_t{8} << 20;
+// Room the buffer has from the start: the system gives it pages only as
+// files fill them, and the buffer need not move (copying what it holds and
+// filling the rest, on pages new each time) whenever a larger file comes.
+constexpr size_t kReservedBufferBytes = size_t{4} << 20;
 
 // True when no file below the directory `entry` can be selected: every
 // path below it is exempt, or none is a presentation path. Such a
@@ -36,6 +40,7 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
   Walker walker(root);
   WalkEntry entry;
   std::string buffer;
+  buffer.reserve(kReservedBufferBytes);
   std::string text_path;  // reused from entry to entry
   const Utf8Check check = sink.checks_utf8() ? Utf8Check::kByCaller : Utf8Check::kHere;
   while (walker.next(entry)) {
@@ -61,7 +66,10 @@ void scan_root(std::string_view root, const GlobSet& presentation, const GlobSet
     } else if (!sink.on_unchecked_file(text_path, read->text)) {
       errors.push_back("read " + text_path + ": " + kNotUtf8);
     }
-    if (buffer.size() > kKeptBufferBytes) std::string().swap(buffer);
+    if (buffer.size() > kKeptBufferBytes) {
+      std::string().swap(buffer);
+      buffer.reserve(kReservedBufferBytes);
+    }
   }
 }
 
