@@ -1,5 +1,6 @@
 #include "detect/text_regions.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -124,29 +125,109 @@ size_t TextRegions::plain_code_end(size_t from, size_t to) const {
   return i;
 }
 
+// Where the string literal opened by the quote at `quote` ends (one past
+// its closing quote) if it ends by `to`, as read_string reads it; 0 if not.
+size_t TextRegions::string_end_by(size_t quote, size_t to) const {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = std::min(text_.size(), to);
+  for (size_t i = quote + 1; i < n; ++i) {
+    i = skip_to_any(s, n, i, static_cast<char>(s[quote]), '\\', '\n', '\r');
+    if (i >= n || s[i] == '\n' || s[i] == '\r') return 0;
+    if (s[i] == s[quote]) return i + 1;
+    if (i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n') ++i;  // an escaped line break of two bytes
+    ++i;                                                         // the escaped byte
+  }
+  return 0;
+}
+
+// Where the comment that begins at the slash at `slash` ends (the line
+// break after `//`, or one past `*/`) if it begins there and ends by `to`,
+// as read_slash reads it; 0 if not.
+size_t TextRegions::comment_end_by(size_t slash, size_t to) const {
+  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t n = std::min(text_.size(), to);
+  if (slash + 1 >= n) return 0;
+  if (s[slash + 1] == '/') {
+    for (size_t i = slash + 2;; ++i) {
+      i = skip_to_any(s, n, i, '\n', '\r', '\xE2', '\n');
+      if (i >= n) return 0;
+      if (s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) return i;
+    }
+  }
+  if (s[slash + 1] != '*') return 0;
+  for (size_t i = slash + 2; i < n;) {
+    const void* star = std::memchr(s + i, '*', n - i);
+    if (star == nullptr) return 0;
+    i = static_cast<size_t>(static_cast<const uint8_t*>(star) - s) + 1;
+    if (i < n && s[i] == '/') return i + 1;
+  }
+  return 0;
+}
+
 // Reading towards a place far ahead, a stretch of plain code (see
-// plain_code_end) is not read token by token: the reading begins anew
-// after the second last operator byte of the stretch (kOperatorBytes). As
-// such a byte is an operator token whatever stands before it, what the
-// reading knows after it is what a reading from the start would know, and
-// the tokens before any later one are read, not guessed: the byte itself,
-// and the last operator byte or a token after it.
+// plain_code_end), with the string literals and comments that end in it,
+// is not read
+// token by token: the reading begins anew after the second last token of
+// the stretch that leaves no doubt of what follows, an operator byte
+// (kOperatorBytes) or a string. As such a token is one whatever stands
+// before it, what the reading knows after it is what a reading from the
+// start would know, and the tokens before any later one are read, not
+// guessed: that token, and the last such one or a token after it.
 void TextRegions::skip_plain_code(size_t target) {
   const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
-  const size_t end = plain_code_end(pos_, target);
+  // The last strings and comments of the stretch, [start, end) each; the
+  // stretch is looked back over only as far as it knows them all.
+  constexpr size_t kKnownSpans = 8;
+  size_t span_start[kKnownSpans], span_end[kKnownSpans];
+  bool span_is_string[kKnownSpans];
+  size_t spans = 0, known_from = pos_;
+  size_t end = plain_code_end(pos_, target);
+  while (end < target) {
+    const bool string = s[end] == '"' || s[end] == '\'';
+    const size_t after = string ? string_end_by(end, target) : s[end] == '/' ? comment_end_by(end, target) : 0;
+    if (after == 0) break;
+    if (spans == kKnownSpans) {
+      known_from = span_end[0];
+      std::memmove(span_start, span_start + 1, sizeof span_start - sizeof span_start[0]);
+      std::memmove(span_end, span_end + 1, sizeof span_end - sizeof span_end[0]);
+      std::memmove(span_is_string, span_is_string + 1, sizeof span_is_string - sizeof span_is_string[0]);
+      --spans;
+    }
+    span_start[spans] = end;
+    span_end[spans] = after;
+    span_is_string[spans++] = string;
+    end = plain_code_end(after, target);
+  }
   plain_looked_to_ = end;
   if (end - pos_ < kLeastSkip) return;
   const bool braces_plain = templates_ == 0;  // then `{` is an operator alone
-  size_t at = end, found = 0;
-  while (at > pos_ && found < 2) {
+  size_t at = end, found = 0, resume = 0, token_start = 0;
+  bool after_string = false;
+  while (found < 2) {
+    if (spans > 0 && at == span_end[spans - 1]) {
+      --spans;
+      if (span_is_string[spans]) {
+        ++found;
+        resume = at;
+        token_start = span_start[spans];
+        after_string = true;
+      }
+      at = span_start[spans];
+      continue;
+    }
+    if (at <= known_from) return;
     --at;
-    if (kOperatorBytes[s[at]] || (braces_plain && s[at] == '{')) ++found;
+    if (kOperatorBytes[s[at]] || (braces_plain && s[at] == '{')) {
+      ++found;
+      resume = at + 1;
+      token_start = at;
+      after_string = false;
+    }
   }
-  if (found < 2) return;
-  pos_ = at + 1;
-  prev_ = Prev::kOperator;
-  last_start_ = at;
-  last_end_ = pos_;
+  pos_ = resume;
+  prev_ = after_string ? Prev::kOperand : Prev::kOperator;
+  last_start_ = token_start;
+  last_end_ = resume;
 }
 
 void TextRegions::read_one(size_t target) {

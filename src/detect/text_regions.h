@@ -45,6 +45,8 @@ class TextRegions {
 
   void read_one(size_t target);
   size_t plain_code_end(size_t from, size_t to) const;
+  size_t string_end_by(size_t quote, size_t to) const;
+  size_t comment_end_by(size_t slash, size_t to) const;
   void skip_plain_code(size_t target);
   void read_code();
   void read_word();

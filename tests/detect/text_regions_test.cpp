@@ -230,15 +230,18 @@ TEST(TextRegionsTest, AnswersTheSameHoweverFewPlacesWereAsked) {
       "function f",
       "aaaa bbbb = cccc(dddd, eeee) && ffff[gggg] || hhhh; ",
       "x ? y : z, w = v * u % t ^ s & r | q; ",
+      "f('a', \"b\") + 'c\\'d' + \"e\" ",
+      "\"s\"",
+      "a /* c */ + b // d\n",
   };
   std::mt19937 random(41);
   size_t compared = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const size_t count = random() % 80;
-    // Most pieces plain code, long stretches of it.
+    // Most pieces plain code, strings and comments, long stretches of them.
     for (size_t k = 0; k < count; ++k) {
-      text += random() % 2 ? pieces[std::size(pieces) - 1 - random() % 3] : pieces[random() % std::size(pieces)];
+      text += random() % 2 ? pieces[std::size(pieces) - 1 - random() % 6] : pieces[random() % std::size(pieces)];
     }
     if (text.empty()) continue;
     for (bool jsx : {false, true}) {
