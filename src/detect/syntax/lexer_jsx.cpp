@@ -1,6 +1,8 @@
 // The two JSX scans: children (text up to `{` or `<`) and tag contents
 // (names that may hold `-`, strings without escapes, one-character
 // punctuators).
+#include <bit>
+
 #include "detect/syntax/lexer.h"
 
 namespace tessaron {
@@ -16,8 +18,20 @@ void Lexer::next_jsx_child() {
   char c = src_[start];
   if (c == '<') return set_token(TokenKind::kLt, start + 1);
   if (c == '{') return set_token(TokenKind::kLBrace, start + 1);
-  uint32_t p = start;
-  while (p < size_ && src_[p] != '<' && src_[p] != '{') ++p;
+  // Sixteen bytes at a time while they last, then byte by byte.
+  uint32_t p = start + 1;
+  for (;;) {
+    if (p + 16 > size_) {
+      while (p < size_ && src_[p] != '<' && src_[p] != '{') ++p;
+      break;
+    }
+    const uint32_t stops = bytes_among16(src_ + p, '<', '{', '<', '{');
+    if (stops != 0) {
+      p += static_cast<uint32_t>(std::countr_zero(stops));
+      break;
+    }
+    p += 16;
+  }
   s_.token.value = std::string_view(src_ + start, p - start);
   set_token(TokenKind::kJsxText, p);
 }

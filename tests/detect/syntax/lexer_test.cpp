@@ -181,5 +181,34 @@ TEST(LexerTest, LongTokensStopAtTheRightByteWhereverItFalls) {
   }
 }
 
+// JSX text is scanned sixteen bytes at a time: the `<` or `{` that ends it
+// (or the end of the text) at every offset around those strides.
+TEST(LexerTest, JsxTextStopsAtTheRightByteWhereverItFalls) {
+  for (std::string_view filler : {"a", " ", "\n", "\xC3\xA9", "}>"}) {
+    for (size_t n = 1; n <= 40; ++n) {
+      std::string body;
+      while (body.size() < n) body += filler;
+      for (std::string_view after : {"<", "{", ""}) {
+        std::string text = body + std::string(after) + " x";
+        if (after.empty()) text = body;
+        SCOPED_TRACE(text);
+        Arena arena;
+        ParseLog log;
+        Lexer lexer(text, arena, log, false);
+        lexer.next_jsx_child();
+        ASSERT_FALSE(log.gave_up);
+        EXPECT_EQ(lexer.token().kind, TokenKind::kJsxText);
+        EXPECT_EQ(lexer.token().value, body);
+        lexer.next_jsx_child();
+        const TokenKind expected = after == "<"   ? TokenKind::kLt
+                                   : after == "{" ? TokenKind::kLBrace
+                                                  : TokenKind::kEndOfFile;
+        EXPECT_EQ(lexer.token().kind, expected);
+        EXPECT_EQ(lexer.token().start, body.size());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaron
