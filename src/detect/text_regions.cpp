@@ -130,12 +130,13 @@ size_t TextRegions::plain_code_end(size_t from, size_t to) const {
 size_t TextRegions::string_end_by(size_t quote, size_t to) const {
   const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
   const size_t n = std::min(text_.size(), to);
-  for (size_t i = quote + 1; i < n; ++i) {
+  size_t i = quote + 1;
+  while (i < n) {
     i = skip_to_any(s, n, i, static_cast<char>(s[quote]), '\\', '\n', '\r');
     if (i >= n || s[i] == '\n' || s[i] == '\r') return 0;
     if (s[i] == s[quote]) return i + 1;
-    if (i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n') ++i;  // an escaped line break of two bytes
-    ++i;                                                         // the escaped byte
+    // The backslash, then the escaped byte or a line break of two bytes.
+    i += i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n' ? 3 : 2;
   }
   return 0;
 }
