@@ -67,6 +67,20 @@ inline size_t word_end(const uint8_t* s, size_t n, size_t i) {
   return i;
 }
 
+// One past the `*/` that ends a block comment whose text begins at `i`, or
+// `n` when none does: the rest of the text is the comment. Sixteen places
+// at a time while the two bytes of each are there.
+inline size_t block_comment_end(const uint8_t* s, size_t n, size_t i) {
+  for (; i + 17 <= n; i += 16) {
+    const uint32_t ends = lane_bits(lanes_equal(load16(s + i), '*') & lanes_equal(load16(s + i + 1), '/'));
+    if (ends != 0) return i + static_cast<size_t>(std::countr_zero(ends)) + 2;
+  }
+  for (; i + 1 < n; ++i) {
+    if (s[i] == '*' && s[i + 1] == '/') return i + 2;
+  }
+  return n;
+}
+
 // Bytes that are a token of their own wherever they stand in code outside
 // literals, an operator (so that a `/` after them begins a regular
 // expression), and that no other token holds: the reading can begin anew
@@ -156,13 +170,8 @@ size_t TextRegions::comment_end_by(size_t slash, size_t to) const {
     }
   }
   if (s[slash + 1] != '*') return 0;
-  for (size_t i = slash + 2; i < n;) {
-    const void* star = std::memchr(s + i, '*', n - i);
-    if (star == nullptr) return 0;
-    i = static_cast<size_t>(static_cast<const uint8_t*>(star) - s) + 1;
-    if (i < n && s[i] == '/') return i + 1;
-  }
-  return 0;
+  const size_t end = block_comment_end(s, n, slash + 2);
+  return end < n || (n >= slash + 4 && s[n - 2] == '*' && s[n - 1] == '/') ? end : 0;
 }
 
 // Reading towards a place far ahead, a stretch of plain code (see
@@ -178,6 +187,7 @@ void TextRegions::skip_plain_code(size_t target) {
   const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
   // The last strings and comments of the stretch, [start, end) each; the
   // stretch is looked back over only as far as it knows them all.
+  // A ring: span k (counted from the first of the stretch) at k % kKnownSpans.
   constexpr size_t kKnownSpans = 8;
   size_t span_start[kKnownSpans], span_end[kKnownSpans];
   bool span_is_string[kKnownSpans];
@@ -187,33 +197,30 @@ void TextRegions::skip_plain_code(size_t target) {
     const bool string = s[end] == '"' || s[end] == '\'';
     const size_t after = string ? string_end_by(end, target) : s[end] == '/' ? comment_end_by(end, target) : 0;
     if (after == 0) break;
-    if (spans == kKnownSpans) {
-      known_from = span_end[0];
-      std::memmove(span_start, span_start + 1, sizeof span_start - sizeof span_start[0]);
-      std::memmove(span_end, span_end + 1, sizeof span_end - sizeof span_end[0]);
-      std::memmove(span_is_string, span_is_string + 1, sizeof span_is_string - sizeof span_is_string[0]);
-      --spans;
-    }
-    span_start[spans] = end;
-    span_end[spans] = after;
-    span_is_string[spans++] = string;
+    const size_t slot = spans % kKnownSpans;
+    if (spans >= kKnownSpans) known_from = span_end[slot];  // the oldest, forgotten
+    span_start[slot] = end;
+    span_end[slot] = after;
+    span_is_string[slot] = string;
+    ++spans;
     end = plain_code_end(after, target);
   }
+  const size_t oldest = spans > kKnownSpans ? spans - kKnownSpans : 0;
   plain_looked_to_ = end;
   if (end - pos_ < kLeastSkip) return;
   const bool braces_plain = templates_ == 0;  // then `{` is an operator alone
   size_t at = end, found = 0, resume = 0, token_start = 0;
   bool after_string = false;
   while (found < 2) {
-    if (spans > 0 && at == span_end[spans - 1]) {
-      --spans;
-      if (span_is_string[spans]) {
+    if (spans > oldest && at == span_end[(spans - 1) % kKnownSpans]) {
+      const size_t slot = --spans % kKnownSpans;
+      if (span_is_string[slot]) {
         ++found;
         resume = at;
-        token_start = span_start[spans];
+        token_start = span_start[slot];
         after_string = true;
       }
-      at = span_start[spans];
+      at = span_start[slot];
       continue;
     }
     if (at <= known_from) return;
@@ -424,20 +431,7 @@ void TextRegions::read_slash() {
     return;
   }
   if (next == '*') {
-    size_t i = pos_ + 2;
-    for (;;) {
-      const void* star = i < n ? std::memchr(s + i, '*', n - i) : nullptr;
-      if (star == nullptr) {
-        i = n;  // no end: the rest is the comment
-        break;
-      }
-      i = static_cast<size_t>(static_cast<const uint8_t*>(star) - s) + 1;
-      if (i < n && s[i] == '/') {
-        ++i;
-        break;
-      }
-    }
-    pos_ = i;
+    pos_ = block_comment_end(s, n, pos_ + 2);
     span_ = Region::kComment;
     return;
   }

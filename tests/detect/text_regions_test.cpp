@@ -132,6 +132,10 @@ TEST(TextRegionsTest, AnswersTheSameAtEveryOffset) {
   const std::string l(37, 'n');
   const std::string texts[] = {
       "// " + l + "\r" + "x;",
+      "/* " + l + "*/" + "x;",
+      "/* " + l + "**/" + "x;",
+      "/* " + l + "* /" + "x;",
+      "/*/" + l + "*/" + "x;",
       "// " + l + "\xE2\x80\xA8" + "x;",
       "// " + l + "\xE2\x82\xAC" + "x;",
       "a = '" + l + "\\'" + "b';",
