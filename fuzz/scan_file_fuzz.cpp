@@ -8,11 +8,12 @@
 // global-I/O call exactly when a separate count over the tree finds the
 // callee's name undeclared; the scan, which walks only near the places the
 // screen's search stops at, finds what a walk of the whole tree finds, in
-// the same order; and a text that the screen passes over unparsed has no
-// finding (and gets the same answer from the screen's byte-by-byte search
-// as from each vector one this processor can run).
+// the same order; and a text that the screen passes over unparsed, with
+// any of the searches this processor can run, has no finding (and the
+// searches of a kind, by whole bytes or by halves, give the same answer).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "common/utf8.h"
 #include "config/config.h"
 #include "config/scan_rules.h"
+#include "detect/block_search.h"
 #include "detect/finding_screen.h"
 #include "detect/rule_pass.h"
 #include "detect/scan_file.h"
@@ -121,10 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   const ParseOptions options = parse_options_for_path(path, false);
   if (!screen.may_have_findings(text, options.kind.jsx || options.jsx_retry) && !findings.empty()) __builtin_trap();
-  bool maybe = screen.may_have_findings(text);
-  if (!maybe && !findings.empty()) __builtin_trap();
-  for (const FindingScreen& other : searches) {
-    if (maybe != other.may_have_findings(text)) __builtin_trap();  // every search finds what the bytes do
+  if (!screen.may_have_findings(text) && !findings.empty()) __builtin_trap();
+  static const std::vector<FindingScreen::Search> kinds = FindingScreen::available_searches();
+  std::optional<bool> by_kind[2];
+  for (size_t k = 0; k < searches.size(); ++k) {
+    const bool maybe = searches[k].may_have_findings(text);
+    if (!maybe && !findings.empty()) __builtin_trap();
+    // Every search of a kind finds what the bytes do.
+    std::optional<bool>& kind = by_kind[block_search_detail::by_whole_bytes(kinds[k])];
+    if (kind && *kind != maybe) __builtin_trap();
+    kind = maybe;
   }
 
   for (const Violation& v : violations) {
