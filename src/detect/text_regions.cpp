@@ -149,8 +149,12 @@ size_t TextRegions::string_end_by(size_t quote, size_t to) const {
     i = skip_to_any(s, n, i, static_cast<char>(s[quote]), '\\', '\n', '\r');
     if (i >= n || s[i] == '\n' || s[i] == '\r') return 0;
     if (s[i] == s[quote]) return i + 1;
-    // The backslash, then the escaped byte or a line break of two bytes.
-    i += i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n' ? 3 : 2;
+    if (s[i] != '\\') {
+      ++i;  // a byte of the last ones, which skip_to_any leaves to be read one by one
+    } else {
+      // The backslash, then the escaped byte or a line break of two bytes.
+      i += i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n' ? 3 : 2;
+    }
   }
   return 0;
 }

@@ -67,6 +67,10 @@ constexpr Case kCases[] = {
     {"--> /*\n@fetch(u)", false, Region::kUnknown},
     {"x = a-->b; // @c", false, Region::kUnknown},
     {"x = a < !b; // @c", false, Region::kComment},
+    // Strings in plain code passed over, their ends among the last bytes
+    // before the place asked about.
+    {"a = b; c = d; e = f; g = h; i = j; k = l; f('a', '', 'ab',@fetch(u));", false, Region::kCode},
+    {"a = b; c = d; e = f; g = h; i = j; k = l; f('a', '', 'ab','@c');", false, Region::kString},
 };
 
 TEST(TextRegionsTest, PlacesEachMarkedPlace) {
@@ -236,6 +240,8 @@ TEST(TextRegionsTest, AnswersTheSameHoweverFewPlacesWereAsked) {
       "x ? y : z, w = v * u % t ^ s & r | q; ",
       "f('a', \"b\") + 'c\\'d' + \"e\" ",
       "\"s\"",
+      "''",
+      "'abc'",
       "a /* c */ + b // d\n",
   };
   std::mt19937 random(41);
@@ -245,7 +251,7 @@ TEST(TextRegionsTest, AnswersTheSameHoweverFewPlacesWereAsked) {
     const size_t count = random() % 80;
     // Most pieces plain code, strings and comments, long stretches of them.
     for (size_t k = 0; k < count; ++k) {
-      text += random() % 2 ? pieces[std::size(pieces) - 1 - random() % 6] : pieces[random() % std::size(pieces)];
+      text += random() % 2 ? pieces[std::size(pieces) - 1 - random() % 8] : pieces[random() % std::size(pieces)];
     }
     if (text.empty()) continue;
     for (bool jsx : {false, true}) {
