@@ -67,6 +67,35 @@ inline size_t word_end(const uint8_t* s, size_t n, size_t i) {
   return i;
 }
 
+// One past the quote that closes the string literal opened at `quote`, or
+// 0 when no quote does before `n` or a line break comes first (no string
+// of valid code).
+inline size_t string_end(const uint8_t* s, size_t n, size_t quote) {
+  size_t i = quote + 1;
+  while (i < n) {
+    i = skip_to_any(s, n, i, static_cast<char>(s[quote]), '\\', '\n', '\r');
+    if (i >= n || s[i] == '\n' || s[i] == '\r') return 0;
+    if (s[i] == s[quote]) return i + 1;
+    if (s[i] != '\\') {
+      ++i;  // a byte of the last ones, which skip_to_any leaves to be read one by one
+    } else {
+      // The backslash, then the escaped byte or a line break of two bytes.
+      i += i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n' ? 3 : 2;
+    }
+  }
+  return 0;
+}
+
+// The line break that ends a line comment whose text begins at `i`, or `n`
+// when none does before it.
+inline size_t line_comment_end(std::string_view text, size_t n, size_t i) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  for (;; ++i) {
+    i = skip_to_any(s, n, i, '\n', '\r', '\xE2', '\n');
+    if (i >= n || s[i] == '\n' || s[i] == '\r' || is_line_separator(text, i)) return i;
+  }
+}
+
 // One past the `*/` that ends a block comment whose text begins at `i`, or
 // `n` when none does: the rest of the text is the comment. Sixteen places
 // at a time while the two bytes of each are there.
@@ -142,21 +171,7 @@ size_t TextRegions::plain_code_end(size_t from, size_t to) const {
 // Where the string literal opened by the quote at `quote` ends (one past
 // its closing quote) if it ends by `to`, as read_string reads it; 0 if not.
 size_t TextRegions::string_end_by(size_t quote, size_t to) const {
-  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
-  const size_t n = std::min(text_.size(), to);
-  size_t i = quote + 1;
-  while (i < n) {
-    i = skip_to_any(s, n, i, static_cast<char>(s[quote]), '\\', '\n', '\r');
-    if (i >= n || s[i] == '\n' || s[i] == '\r') return 0;
-    if (s[i] == s[quote]) return i + 1;
-    if (s[i] != '\\') {
-      ++i;  // a byte of the last ones, which skip_to_any leaves to be read one by one
-    } else {
-      // The backslash, then the escaped byte or a line break of two bytes.
-      i += i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n' ? 3 : 2;
-    }
-  }
-  return 0;
+  return string_end(reinterpret_cast<const uint8_t*>(text_.data()), std::min(text_.size(), to), quote);
 }
 
 // Where the comment that begins at the slash at `slash` ends (the line
@@ -167,15 +182,13 @@ size_t TextRegions::comment_end_by(size_t slash, size_t to) const {
   const size_t n = std::min(text_.size(), to);
   if (slash + 1 >= n) return 0;
   if (s[slash + 1] == '/') {
-    for (size_t i = slash + 2;; ++i) {
-      i = skip_to_any(s, n, i, '\n', '\r', '\xE2', '\n');
-      if (i >= n) return 0;
-      if (s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) return i;
-    }
+    const size_t end = line_comment_end(text_, n, slash + 2);
+    return end < n ? end : 0;
   }
   if (s[slash + 1] != '*') return 0;
+  // Up to `n` the end is a `*/` only if the comment's last bytes are one.
   const size_t end = block_comment_end(s, n, slash + 2);
-  return end < n || (n >= slash + 4 && s[n - 2] == '*' && s[n - 1] == '/') ? end : 0;
+  return end >= slash + 4 && s[end - 2] == '*' && s[end - 1] == '/' ? end : 0;
 }
 
 // Reading towards a place far ahead, a stretch of plain code (see
@@ -425,12 +438,7 @@ void TextRegions::read_slash() {
   const size_t n = text_.size();
   const uint8_t next = pos_ + 1 < n ? s[pos_ + 1] : 0;
   if (next == '/') {
-    size_t i = pos_ + 2;
-    for (;; ++i) {
-      i = skip_to_any(s, n, i, '\n', '\r', '\xE2', '\n');
-      if (i >= n || s[i] == '\n' || s[i] == '\r' || is_line_separator(text_, i)) break;
-    }
-    pos_ = i;
+    pos_ = line_comment_end(text_, n, pos_ + 2);
     span_ = Region::kComment;
     return;
   }
@@ -471,26 +479,11 @@ void TextRegions::read_slash() {
 }
 
 void TextRegions::read_string() {
-  const auto* s = reinterpret_cast<const uint8_t*>(text_.data());
-  const size_t n = text_.size();
-  const uint8_t quote = s[pos_];
-  for (size_t i = pos_ + 1; i < n; ++i) {
-    i = skip_to_any(s, n, i, static_cast<char>(quote), '\\', '\n', '\r');
-    if (i >= n) break;
-    if (s[i] == quote) {
-      pos_ = i + 1;
-      span_ = Region::kString;
-      prev_ = Prev::kOperand;
-      return;
-    }
-    if (s[i] == '\n' || s[i] == '\r') return stop();  // no string of valid code
-    if (s[i] == '\\') {
-      // The escaped byte, or a line break of one or two bytes.
-      ++i;
-      if (i + 1 < n && s[i] == '\r' && s[i + 1] == '\n') ++i;
-    }
-  }
-  stop();
+  const size_t end = string_end(reinterpret_cast<const uint8_t*>(text_.data()), text_.size(), pos_);
+  if (end == 0) return stop();  // a line break or the text's end first: no string of valid code
+  pos_ = end;
+  span_ = Region::kString;
+  prev_ = Prev::kOperand;
 }
 
 void TextRegions::read_template_text() {
