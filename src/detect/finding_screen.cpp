@@ -75,6 +75,26 @@ size_t read_unicode_escape(const uint8_t* p, size_t n, size_t u, int64_t& cp) {
 // "{". A list holding
 // a quote, a slash, a brace or a backslash, or longer than a bound, is not
 // looked into.
+// From the "<" at `open`, the ">" that closes its list, when the list
+// (nested lists among it) holds only word bytes and the bytes of `plain`,
+// and no arrow; `end` when it holds anything else or no ">" closes it
+// before `end`.
+size_t type_list_close(const uint8_t* p, size_t end, size_t open, std::string_view plain) {
+  for (int depth = 0; open < end; ++open) {
+    const uint8_t c = p[open];
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      if (--depth == 0) return open;
+    } else if (c == '=' && open + 1 < end && p[open + 1] == '>') {
+      return end;
+    } else if (kClasses[c] != kWord && plain.find(static_cast<char>(c)) == std::string_view::npos) {
+      return end;
+    }
+  }
+  return end;
+}
+
 bool defines_a_function(std::string_view text, size_t at, std::string_view before, std::string_view two_before) {
   // `function` is the keyword unless it is a member's or a private name
   // (`a.function` then a line break and a call).
@@ -91,18 +111,7 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
     // Type parameters: names, defaults and constraints of plain type
     // words, nested lists among them; no arrow (its `>`), call, literal
     // or comment.
-    for (int depth = 0; i < n; ++i) {
-      const uint8_t c = p[i];
-      if (c == '<') {
-        ++depth;
-      } else if (c == '>') {
-        if (--depth == 0) break;
-      } else if (c == '=' && i + 1 < n && p[i + 1] == '>') {
-        return false;
-      } else if (kClasses[c] != kWord && std::memchr(" \t,=|&.?[]", c, 10) == nullptr) {
-        return false;
-      }
-    }
+    i = type_list_close(p, n, i, " \t,=|&.?[]");
     if (i >= n) return false;
     ++i;
     while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
@@ -130,19 +139,7 @@ bool defines_a_function(std::string_view text, size_t at, std::string_view befor
 // the punctuation of plain types only (no arrow, call, literal or comment).
 bool tags_after_types(const uint8_t* p, size_t n, size_t open) {
   const size_t end = std::min(n, open + 1024);
-  size_t i = open;
-  for (int depth = 0; i < end; ++i) {
-    const uint8_t c = p[i];
-    if (c == '<') {
-      ++depth;
-    } else if (c == '>') {
-      if (--depth == 0) break;
-    } else if (c == '=' && i + 1 < end && p[i + 1] == '>') {
-      return false;
-    } else if (kClasses[c] != kWord && std::memchr(" \t\n\r,=|&.?[]{}:;", c, 16) == nullptr) {
-      return false;
-    }
-  }
+  size_t i = type_list_close(p, end, open, " \t\n\r,=|&.?[]{}:;");
   if (i >= end) return false;
   ++i;
   while (i < end && (is_space(p[i]) || p[i] == '\n' || p[i] == '\r')) ++i;
