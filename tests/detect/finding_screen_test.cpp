@@ -419,6 +419,26 @@ TEST(FindingScreenTest, EverySearchAgreesAndPassesOverNoFinding) {
   }
 }
 
+// How a text fares under each kind of source file: where the scan finds
+// something, the screen must let the text through (counted in
+// `with_findings`); elsewhere `passed_over` counts the kinds it passes over.
+struct Tally {
+  size_t with_findings = 0, passed_over = 0;
+};
+
+void expect_let_through_where_found(const FindingScreen& screen, const ScanRules& rules, const std::string& text,
+                                    Tally& tally) {
+  for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
+    const bool jsx = std::string_view(path) != "src/A.ts";
+    if (testing::unscreened_findings(text, path, rules) == 0) {
+      tally.passed_over += !screen.may_have_findings(text, jsx);
+      continue;
+    }
+    ++tally.with_findings;
+    EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
+  }
+}
+
 // A module's name in a string, spelled plainly or with escapes, behind
 // every context that may make the string an import's or not; then what
 // may close the context. Where the scan finds an import, the screen lets
@@ -450,25 +470,16 @@ TEST(FindingScreenTest, OnlyAnImportsStringIsAModule) {
   const char* const closers[] = {"", ";", ")", "`", "}", " />", ";\n}"};
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
-  size_t imports = 0, passed_over = 0;
+  Tally imports;
   for (const char* context : contexts) {
     for (const char* string : strings) {
       for (const char* closer : closers) {
-        std::string text = std::string(context) + string + closer + "\n";
-        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
-          const bool jsx = std::string_view(path) != "src/A.ts";
-          if (testing::unscreened_findings(text, path, rules) == 0) {
-            passed_over += !screen.may_have_findings(text, jsx);
-            continue;
-          }
-          ++imports;
-          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
-        }
+        expect_let_through_where_found(screen, rules, std::string(context) + string + closer + "\n", imports);
       }
     }
   }
-  EXPECT_GT(imports, 100u);
-  EXPECT_GT(passed_over, 500u);
+  EXPECT_GT(imports.with_findings, 100u);
+  EXPECT_GT(imports.passed_over, 500u);
 }
 
 // A declared name rules out only calls of that name: its other uses (a
@@ -563,25 +574,17 @@ TEST(FindingScreenTest, NoContextMakesADeclarationOfWhatIsNone) {
   const char* const closers[] = {"", " */", "'", "`", " }", " } }", "</p>", ";"};
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
-  size_t calls = 0, passed_over = 0;
+  Tally calls;
   for (const char* context : contexts) {
     for (const char* declaration : declarations) {
       for (const char* closer : closers) {
-        std::string text = std::string(context) + declaration + closer + "\nfetch(u);\n";
-        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
-          const bool jsx = std::string_view(path) != "src/A.ts";
-          if (testing::unscreened_findings(text, path, rules) == 0) {
-            passed_over += !screen.may_have_findings(text, jsx);
-            continue;
-          }
-          ++calls;
-          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
-        }
+        expect_let_through_where_found(screen, rules, std::string(context) + declaration + closer + "\nfetch(u);\n",
+                                       calls);
       }
     }
   }
-  EXPECT_GT(calls, 500u);
-  EXPECT_GT(passed_over, 1000u);
+  EXPECT_GT(calls.with_findings, 500u);
+  EXPECT_GT(calls.passed_over, 1000u);
 }
 
 // One block search's stops over a text, as the screen makes them (the text,
@@ -670,21 +673,16 @@ TEST(FindingScreenTest, NoContextHidesACallBehindALiteral) {
   const char* const closers[] = {"'", "\"", "`", "*/", "/", "}", "</p>"};
   ScanRules rules = rules_of();
   FindingScreen screen(rules);
-  size_t calls = 0;
+  Tally calls;
   for (const char* context : contexts) {
     for (const char* literal : literals) {
       for (const char* closer : closers) {
-        std::string text = std::string(context) + literal + "; fetch(u); // " + closer;
-        for (const char* path : {"src/A.tsx", "src/A.ts", "src/A.js"}) {
-          if (testing::unscreened_findings(text, path, rules) == 0) continue;
-          ++calls;
-          const bool jsx = std::string_view(path) != "src/A.ts";
-          EXPECT_TRUE(screen.may_have_findings(text, jsx)) << path << ": " << text;
-        }
+        expect_let_through_where_found(screen, rules, std::string(context) + literal + "; fetch(u); // " + closer,
+                                       calls);
       }
     }
   }
-  EXPECT_GT(calls, 1000u);
+  EXPECT_GT(calls.with_findings, 1000u);
 }
 
 // A "no" tells whether the text is ASCII: one byte with the high bit set,
